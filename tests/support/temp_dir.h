@@ -1,0 +1,35 @@
+// A temporary folder removed with everything in it when the object ends.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace testsupport {
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Whole-file helpers; they throw std::runtime_error on failure (tests only).
+std::string ReadFile(const std::filesystem::path& path);
+void WriteFile(const std::filesystem::path& path, std::string_view bytes);
+
+// Runs a command line through /bin/sh and returns its exit status; output
+// goes to `output` when given. Tests use it to drive outside programs.
+int RunCommand(const std::string& command, std::string* output = nullptr);
+
+// True when a program is found on PATH.
+bool HaveProgram(const std::string& name);
+
+}  // namespace testsupport
