@@ -1,0 +1,151 @@
+#include "designer/shell/widget_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace widget_geometry {
+
+int TruncateToInt(double value) {
+  if (std::isnan(value)) return 0;
+  constexpr double lo = std::numeric_limits<std::int32_t>::min();
+  constexpr double hi = std::numeric_limits<std::int32_t>::max();
+  return static_cast<int>(std::clamp(std::trunc(value), lo, hi));
+}
+
+std::uint32_t ScrollButtonSize(double length) {
+  return std::min(static_cast<std::uint32_t>(TruncateToInt(length * 0.25)), 30u);
+}
+
+ButtonArrow ScrollButtonArrow(ArrowDirection direction, double left, double top, double right,
+                              double bottom) {
+  const int w = TruncateToInt(right - left);
+  const int h = TruncateToInt(bottom - top);
+  const double halfW = UnsignedHalf(w);
+  const double halfH = UnsignedHalf(h);
+  const double cx = left + halfW;
+  const double cy = top + halfH;
+  ButtonArrow arrow;
+  arrow.size = static_cast<double>(static_cast<std::uint32_t>(std::min(w, h)) >> 2);
+  switch (direction) {
+    case ArrowDirection::Up: {
+      const double c = TruncateToInt(halfH * 1.2);
+      arrow.tail = {cx, top + c + halfW};
+      arrow.head = {cx, top + c};
+      break;
+    }
+    case ArrowDirection::Down:
+      arrow.tail = {cx, cy - halfW};
+      arrow.head = {cx, cy};
+      break;
+    case ArrowDirection::Right:
+      arrow.tail = {left, cy};
+      arrow.head = {cx, cy};
+      break;
+    case ArrowDirection::Left:
+      arrow.tail = {left + 2 * halfW, cy};
+      arrow.head = {cx, cy};
+      break;
+  }
+  return arrow;
+}
+
+std::optional<double> ScrollThumbLength(double length, std::uint32_t buttonSize,
+                                        std::uint32_t viewCount, std::uint32_t totalCount) {
+  if (totalCount == 0) return std::nullopt;
+  const double track = length - 2.0 * (static_cast<double>(buttonSize) + 2.0);
+  return static_cast<double>(viewCount) * track / static_cast<double>(totalCount);
+}
+
+std::vector<GripLine> ThumbGripLines(double left, double top, double right, double bottom,
+                                     bool vertical) {
+  const std::int64_t w = TruncateToInt(right - left);
+  const std::int64_t h = TruncateToInt(bottom - top);
+  // Across the thumb: the lines are centred on the thumb's breadth; along
+  // it they sit around its middle.
+  const std::int64_t breadth = vertical ? w : h;
+  const std::int64_t length = vertical ? h : w;
+  const std::int64_t alongStart = TruncateToInt(vertical ? top : left);
+  const std::int64_t acrossStart = TruncateToInt(vertical ? left : top);
+  const std::int64_t c = alongStart + UnsignedHalf(length);
+  const std::int64_t mid = acrossStart + UnsignedHalf(breadth) - 1;
+  const std::int64_t k = UnsignedHalf(breadth - 6);
+  const double from = static_cast<double>(mid - (k >> 1));
+  const double to = static_cast<double>(mid + k - (k >> 1));
+
+  struct Offset {
+    int delta;
+    bool dark;
+  };
+  std::vector<Offset> offsets{{-1, true}, {0, false}};
+  if (length > 20) offsets.insert(offsets.end(), {{-5, true}, {-4, false}, {3, true}, {4, false}});
+
+  std::vector<GripLine> lines;
+  for (const Offset& o : offsets) {
+    const double at = static_cast<double>(c + o.delta);
+    if (vertical)
+      lines.push_back({{from, at}, {to, at}, o.dark});
+    else
+      lines.push_back({{at, from}, {at, to}, o.dark});
+  }
+  return lines;
+}
+
+namespace {
+
+// More than two ticks per pixel cannot be told apart; such counts (and the
+// negative counts that arrive as huge unsigned ones) are not laid out.
+bool TooDense(std::uint64_t intervals, double span) {
+  return !(static_cast<double>(intervals) <= 2.0 * span);
+}
+
+}  // namespace
+
+std::vector<double> SliderTickPositions(double origin, double span, double last,
+                                        std::uint32_t count) {
+  std::vector<double> positions;
+  if (count == 0 || TooDense(count, span)) return positions;
+  const double step = span / count;
+  positions.reserve(count + 1);
+  for (std::uint32_t i = 0; i < count; ++i) positions.push_back(origin + i * step);
+  positions.push_back(last);
+  return positions;
+}
+
+GaugeScale BarGaugeScale(int minValue, int maxValue, int tickStep, int majorStep, double span) {
+  GaugeScale scale;
+  if (tickStep <= 0) return scale;
+  scale.intervals = (static_cast<std::uint32_t>(maxValue) - static_cast<std::uint32_t>(minValue)) /
+                    static_cast<std::uint32_t>(tickStep);
+  if (maxValue < minValue || scale.intervals == 0) return scale;
+  if (TooDense(scale.intervals, span)) return scale;
+  scale.spacing = span / scale.intervals;
+  std::uint32_t index = 0;
+  for (std::int64_t v = minValue; v <= maxValue; v += tickStep, ++index)
+    scale.ticks.push_back({index, v, majorStep != 0 && v % majorStep == 0});
+  return scale;
+}
+
+int CheckSquareTop(double top, double bottom) {
+  return TruncateToInt(top + (bottom - top - 16.0) * 0.5);
+}
+
+std::array<kit::Point, 4> NeedlePolygon(double left, double top, std::uint32_t needleX,
+                                        std::uint32_t needleY, int minAngle,
+                                        std::uint32_t needleLength) {
+  const double cx = TruncateToInt(left + needleX);
+  const double cy = TruncateToInt(top + needleY);
+  // Angles in single precision, as the needle has always been laid out.
+  const float a = static_cast<float>(minAngle);
+  const float pi = 3.1415927f;
+  auto along = [&](float k, double distance) {
+    const float angle = (a + k) / 180.0f * pi;
+    const float c = static_cast<float>(std::cos(static_cast<double>(angle)));
+    const float s = static_cast<float>(std::sin(static_cast<double>(angle)));
+    return kit::Point{cx + distance * c, cy + distance * s};
+  };
+  return {kit::Point{cx, cy}, along(255.0f, 5.0), along(180.0f, needleLength),
+          along(135.0f, 5.0)};
+}
+
+}  // namespace widget_geometry
