@@ -1,0 +1,108 @@
+// The graphics manager: every drawing operation that canvas objects use to
+// paint themselves. Objects draw only through this interface, so the same
+// drawing code paints the canvas window (a manager over QPainter), an
+// exported picture, or a recording that tests read back. No Qt here.
+//
+// Conventions of every implementation:
+// - Coordinates are canvas pixels as doubles, y growing downward.
+// - A brush's colour alpha is multiplied by the brush's opacity. A solid
+//   brush whose colour is all 0.0 ("no colour") draws nothing; so does an
+//   empty brush (Brush::IsEmpty).
+// - Gradient brushes (Brush::type 1 to 18) are laid over the bounds of the
+//   shape they fill. Kind 1 runs vertically, color1 at the bottom edge and
+//   color2 at the top; kind 2 runs horizontally, color1 at the left edge and
+//   color2 at the right. The other kinds are diagonal, centred, radial,
+//   pipe and bevel forms of the same two colours (see painter_graphics.cpp).
+// - Outlines are stroked centred on the shape's edge with the given line
+//   width; a line width of 0 or less draws nothing.
+// - Drawing stays inside the clip rectangle last set and not yet released.
+#pragma once
+
+#include "platform/kit/values.h"
+
+#include <string>
+#include <vector>
+
+namespace kit {
+
+// How a new clip rectangle combines with the one in force.
+enum class ClipMode {
+  Replace,    // the new rectangle alone
+  Intersect,  // the part of the new rectangle inside the current clip
+};
+
+class GraphicsManager {
+ public:
+  virtual ~GraphicsManager() = default;
+
+  // Rectangles.
+  virtual void FillRectangle(const Rect& rect, const Brush& brush) = 0;
+  // The outline of `rect`, `lineWidth` wide, solid unless a stroke style
+  // is given.
+  virtual void DrawRectangle(const Rect& rect, const Brush& brush, double lineWidth = 1.0,
+                             const StrokeStyle* strokeStyle = nullptr) = 0;
+
+  // Rectangles with rounded corners of radii `radiusX` and `radiusY`.
+  virtual void FillRoundedRectangle(const Rect& rect, double radiusX, double radiusY,
+                                    const Brush& brush) = 0;
+  virtual void DrawRoundedRectangle(const Rect& rect, double radiusX, double radiusY,
+                                    const Brush& brush, double lineWidth = 1.0,
+                                    const StrokeStyle* strokeStyle = nullptr) = 0;
+
+  // Ellipses given by their centre and radii.
+  virtual void FillEllipse(const Point& centre, double radiusX, double radiusY,
+                           const Brush& brush) = 0;
+  virtual void DrawEllipse(const Point& centre, double radiusX, double radiusY,
+                           const Brush& brush, double lineWidth = 1.0,
+                           const StrokeStyle* strokeStyle = nullptr) = 0;
+
+  // A straight line from `from` to `to`.
+  virtual void DrawLine(const Point& from, const Point& to, const Brush& brush,
+                        double lineWidth = 1.0, const StrokeStyle* strokeStyle = nullptr) = 0;
+
+  // An open line through `points` in order; joins and caps follow the stroke
+  // style. Nothing for fewer than two points.
+  virtual void DrawPolyline(const std::vector<Point>& points, const Brush& brush,
+                            double lineWidth = 1.0,
+                            const StrokeStyle* strokeStyle = nullptr) = 0;
+
+  // A closed polygon: filled with `fill` first, then its edges stroked with
+  // `outline`, width 1. Nothing for fewer than three points.
+  virtual void DrawPolygon(const std::vector<Point>& points, const Brush& fill,
+                           const Brush& outline) = 0;
+
+  // An arrow head: a triangle whose apex lies `size` beyond `head` in the
+  // direction from `tail` to `head`, with legs turned by -angle and +angle
+  // degrees from that direction, of length size / sin(angle / 180) (see
+  // ArrowHeadCorners in graphics_geometry.h). Filled with `fill`, outlined
+  // with `outline`, width 1. The tail only gives the direction; no shaft is
+  // drawn. Every mode draws this triangle.
+  virtual void DrawArrowHead(const Point& tail, const Point& head, double size,
+                             const Brush& fill, const Brush& outline,
+                             double angleDegrees = 150.0, int mode = 2) = 0;
+
+  // Text (UTF-8) laid out in `rect` by the text format: alignments, word
+  // wrap, clipping to `rect`, font, angle. Drawn with the brush's colour.
+  virtual void DrawText(const std::string& text, const Rect& rect, const TextFormat& format,
+                        const Brush& brush) = 0;
+  // The size the text takes in the format; with a `maxWidth` above 0 and
+  // word wrap on, lines are broken to fit that width.
+  virtual Size MeasureText(const std::string& text, const TextFormat& format,
+                           double maxWidth = 0.0) = 0;
+
+  // Pictures. The size of the decoded picture in pixels, or 0 x 0 when it
+  // names nothing that can be decoded (a missing file, a file that is no
+  // picture, an unknown resource).
+  virtual Size GetImageSize(const Image& image) = 0;
+  // The picture scaled into `dest` at the given opacity (0.0 to 1.0).
+  // Nothing when it cannot be decoded.
+  virtual void DrawImage(const Image& image, const Rect& dest, double opacity = 1.0) = 0;
+
+  // Clip rectangles, kept as a stack: each set is undone by one release,
+  // which brings back the clip in force before it. A release with nothing
+  // set does nothing.
+  virtual void SetClipRect(const Rect& rect, ClipMode mode = ClipMode::Intersect) = 0;
+  virtual void ReleaseClipArea() = 0;
+};
+
+}  // namespace kit
