@@ -5,15 +5,9 @@
 
 #include <array>
 
+#include "platform/kit/values.h"
+
 namespace kit {
-
-// A point in canvas pixels.
-struct Point {
-  double x = 0.0;
-  double y = 0.0;
-};
-
-inline bool operator==(const Point& a, const Point& b) { return a.x == b.x && a.y == b.y; }
 
 // The three corners of an arrow head, apex first. The apex lies `size`
 // beyond `head` in the direction from `tail` to `head`; the two other
