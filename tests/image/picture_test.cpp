@@ -1,0 +1,232 @@
+// Decoding pictures made by ImageMagick and comparing them pixel by pixel
+// with ImageMagick's own decoding of the same files.
+#include "platform/image/file_out.h"
+#include "platform/image/picture.h"
+#include "tests/image/magick.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <cstring>
+
+using platform::Picture;
+
+namespace {
+
+// Lowers the file size limit for the lifetime of the object.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
+
+ private:
+  rlimit saved_{};
+};
+
+std::uint32_t Le32(const std::string& s, std::size_t at) {
+  std::uint32_t v;
+  std::memcpy(&v, s.data() + at, 4);
+  return v;
+}
+
+class PictureFixtureTest : public testing::TestWithParam<magick::Fixture> {};
+
+TEST_P(PictureFixtureTest, DecodesLikeImageMagickWithTheSourceDepth) {
+  const magick::Fixture& fixture = GetParam();
+  testsupport::TempDir dir;
+  std::filesystem::path file = magick::Make(fixture, dir.path());
+  ASSERT_FALSE(file.empty());
+  magick::Pixels expected;
+  ASSERT_TRUE(magick::Decode(file, expected));
+
+  Picture picture;
+  ASSERT_TRUE(picture.Load(file.string()));
+  EXPECT_EQ(picture.bitsPerPixel(), fixture.depth);
+  ASSERT_EQ(picture.width(), expected.width);
+  ASSERT_EQ(picture.height(), expected.height);
+
+  const std::string name = fixture.name;
+  const bool rgb565 = name == "rgb565.bmp";
+  const bool jpeg = name.ends_with(".jpg");
+  int worst = 0;
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) {
+      platform::PictureColor got = picture.pixel(x, y);
+      const std::uint8_t* want = expected.at(x, y);
+      if (rgb565) {
+        // Both decoders widen 5 and 6 bits their own way; the 565 values agree.
+        ASSERT_EQ(got.red >> 3, want[0] >> 3) << x << "," << y;
+        ASSERT_EQ(got.green >> 2, want[1] >> 2) << x << "," << y;
+        ASSERT_EQ(got.blue >> 3, want[2] >> 3) << x << "," << y;
+        continue;
+      }
+      const int diffs[4] = {got.red - want[0], got.green - want[1], got.blue - want[2],
+                            got.alpha - want[3]};
+      for (int d : diffs) worst = std::max(worst, std::abs(d));
+      if (!jpeg) {
+        ASSERT_EQ(got.red, want[0]) << x << "," << y;
+        ASSERT_EQ(got.green, want[1]) << x << "," << y;
+        ASSERT_EQ(got.blue, want[2]) << x << "," << y;
+        ASSERT_EQ(got.alpha, want[3]) << x << "," << y;
+      }
+    }
+  }
+  // Both sides use libjpeg; its integer transform gives the same samples.
+  if (jpeg) {
+    EXPECT_LE(worst, 1);
+    std::printf("largest JPEG sample difference: %d\n", worst);
+  }
+  if (fixture.depth <= 8) {
+    EXPECT_EQ(picture.format(), Picture::Format::Indexed8);
+    EXPECT_FALSE(picture.colorTable().empty());
+    EXPECT_LE(picture.colorTable().size(), 256u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ImageMagickFixtures, PictureFixtureTest,
+                         testing::ValuesIn(magick::Fixtures()),
+                         [](const testing::TestParamInfo<magick::Fixture>& info) {
+                           std::string n = info.param.name;
+                           for (char& c : n) if (c == '.') c = '_';
+                           return n;
+                         });
+
+// A BMP's own palette and indices are kept: the table equals the file's
+// colour table and every row holds the file's index bytes.
+TEST(PictureTest, PaletteBmpKeepsTheFilesIndicesAndColourTable) {
+  testsupport::TempDir dir;
+  for (const char* name : {"palette8.bmp", "palette4.bmp"}) {
+    const magick::Fixture* fixture = nullptr;
+    for (const auto& f : magick::Fixtures()) {
+      if (std::string(f.name) == name) fixture = &f;
+    }
+    ASSERT_NE(fixture, nullptr);
+    std::filesystem::path file = magick::Make(*fixture, dir.path());
+    ASSERT_FALSE(file.empty());
+    const std::string bytes = testsupport::ReadFile(file);
+    const int bpp = static_cast<unsigned char>(bytes[28]);
+    ASSERT_EQ(bpp, fixture->depth) << "ImageMagick wrote another depth";
+    ASSERT_EQ(Le32(bytes, 30), 0u) << "expected an uncompressed BMP";
+    const std::uint32_t headerSize = Le32(bytes, 14);
+    const std::uint32_t offBits = Le32(bytes, 10);
+    std::uint32_t colours = Le32(bytes, 46);
+    if (colours == 0) colours = 1u << bpp;
+
+    Picture picture;
+    ASSERT_TRUE(picture.Load(file.string()));
+    ASSERT_EQ(picture.colorTable().size(), colours) << name;
+    for (std::uint32_t i = 0; i < colours; ++i) {
+      const std::uint32_t entry = Le32(bytes, 14 + headerSize + 4 * i) & 0x00FFFFFFu;
+      EXPECT_EQ(picture.colorTable()[i] & 0x00FFFFFFu, entry) << name << " entry " << i;
+    }
+    const int height = picture.height();
+    const std::size_t stride = ((std::size_t(picture.width()) * bpp + 31) / 32) * 4;
+    for (int y = 0; y < height; ++y) {
+      const std::size_t fileRow = offBits + stride * std::size_t(height - 1 - y);  // bottom-up
+      for (int x = 0; x < picture.width(); ++x) {
+        int index = bpp == 8 ? static_cast<unsigned char>(bytes[fileRow + x])
+                             : (static_cast<unsigned char>(bytes[fileRow + x / 2]) >>
+                                (x % 2 ? 0 : 4)) & 0x0F;
+        ASSERT_EQ(picture.row(y)[x], index) << name << " " << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST(PictureTest, GreySourcesBecomeIndicesIntoAGreyRamp) {
+  testsupport::TempDir dir;
+  for (const auto& f : magick::Fixtures()) {
+    if (std::string(f.name) != "grey.png" && std::string(f.name) != "grey.jpg") continue;
+    std::filesystem::path file = magick::Make(f, dir.path());
+    ASSERT_FALSE(file.empty());
+    Picture picture;
+    ASSERT_TRUE(picture.Load(file.string()));
+    ASSERT_EQ(picture.colorTable().size(), 256u);
+    for (std::uint32_t i = 0; i < 256; ++i) {
+      ASSERT_EQ(picture.colorTable()[i], 0xFF000000u | i << 16 | i << 8 | i);
+    }
+    for (int y = 0; y < picture.height(); ++y) {
+      for (int x = 0; x < picture.width(); ++x) {
+        ASSERT_EQ(picture.row(y)[x], picture.pixel(x, y).red);
+      }
+    }
+  }
+}
+
+TEST(PictureTest, KindComesFromTheContentNotTheName) {
+  testsupport::TempDir dir;
+  ASSERT_TRUE(magick::Convert("-size 5x3 xc:red PNG24:" + magick::Quote(dir / "really-png.bmp")));
+  Picture picture;
+  ASSERT_TRUE(picture.Load((dir / "really-png.bmp").string()));
+  EXPECT_EQ(picture.kind(), platform::PictureKind::Png);
+  EXPECT_EQ(picture.bitsPerPixel(), 24);
+  EXPECT_EQ(picture.pixel(4, 2).red, 255);
+
+  // The same bytes from memory.
+  const std::string bytes = testsupport::ReadFile(dir / "really-png.bmp");
+  Picture fromMemory;
+  ASSERT_TRUE(fromMemory.LoadFromData(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                      bytes.size()));
+  EXPECT_EQ(fromMemory.width(), 5);
+  EXPECT_EQ(fromMemory.pixel(0, 0).red, 255);
+}
+
+TEST(PictureTest, UnreadableOrForeignFilesDoNotLoad) {
+  testsupport::TempDir dir;
+  ASSERT_TRUE(magick::Convert("-size 8x8 xc:blue PNG24:" + magick::Quote(dir / "ok.png")));
+  const std::string png = testsupport::ReadFile(dir / "ok.png");
+  testsupport::WriteFile(dir / "cut.png", png.substr(0, png.size() / 2));
+  testsupport::WriteFile(dir / "text.bmp", "hello, not a picture");
+  testsupport::WriteFile(dir / "empty.png", "");
+  ASSERT_TRUE(magick::Convert("-size 4x4 xc:red GIF:" + magick::Quote(dir / "gif.png")));
+  for (const char* name : {"cut.png", "text.bmp", "empty.png", "gif.png", "missing.png"}) {
+    Picture picture;
+    EXPECT_FALSE(picture.Load((dir / name).string())) << name;
+    EXPECT_TRUE(picture.isNull()) << name;
+  }
+}
+
+TEST(PictureTest, JpegIsWrittenWithTheEncodersDefaultQuality) {
+  testsupport::TempDir dir;
+  ASSERT_TRUE(magick::Convert("-seed 2 -size 40x30 plasma:fractal PNG24:" +
+                              magick::Quote(dir / "in.png")));
+  Picture picture;
+  ASSERT_TRUE(picture.Load((dir / "in.png").string()));
+  const std::string out = (dir / "out.jpg").string();
+  ASSERT_TRUE(picture.SaveJpeg(out));
+  std::string quality;
+  ASSERT_EQ(testsupport::RunCommand("identify -format '%m %w %h %Q' " + magick::Quote(out), &quality), 0);
+  EXPECT_EQ(quality, "JPEG 40 30 75");
+  Picture back;
+  ASSERT_TRUE(back.Load(out));
+  EXPECT_EQ(back.bitsPerPixel(), 24);
+}
+
+TEST(FileOutTest, FailedWriteRemovesThePartialFile) {
+  testsupport::TempDir dir;
+  const std::string path = (dir / "big.bin").string();
+  std::vector<std::uint8_t> data(1 << 16, 0xAB);
+  // Overwrites an existing file.
+  testsupport::WriteFile(path, "old contents that are longer than four");
+  ASSERT_TRUE(platform::WriteWholeFile(path, data.data(), 4));
+  EXPECT_EQ(testsupport::ReadFile(path), std::string(4, '\xAB'));
+  // A folder that does not exist: nothing is created.
+  EXPECT_FALSE(platform::WriteWholeFile((dir / "no" / "x.bin").string(), data.data(), 4));
+  // A file size limit makes the writes fail after the file was created, as a
+  // full disk does: the call fails and leaves no partial file.
+  {
+    FileSizeLimit limit(1000);
+    EXPECT_FALSE(platform::WriteWholeFile(path, data.data(), data.size()));
+  }
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+}  // namespace
