@@ -1,0 +1,378 @@
+#include "console/link_warden.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+namespace {
+
+const char kHex[] = "0123456789abcdef";
+
+// A target that keeps refusing a request, or keeps sending a reply with a
+// bad checksum, is given up on after this many tries.
+constexpr int kMaxResends = 5;
+constexpr int kMaxBadChecksums = 5;
+
+int HexDigit(int c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+struct GuidEntry {
+  const char* name;
+  const char* guid;
+};
+
+const GuidEntry kGuids[] = {
+    {"pellan", "{B35924D6-3E16-4A9E-9782-5524A4B79BAC}"},
+    {"verano", "{FEA0E67F-CED4-4CF7-BCE1-78366DFD29FC}"},
+    {"ostral", "{B91D9E33-6927-4B4D-A40D-484C312B8C26}"},
+    {"usb", "{0F288B0C-E4A4-4166-9C2C-B23CF0310199}"},
+};
+
+}  // namespace
+
+CLinkWarden::CLinkWarden() {
+  m_pSendBuf = new BYTE[65536];
+  m_pReplyBuf = new BYTE[m_nBufSize];
+}
+
+CLinkWarden::~CLinkWarden() {
+  if (m_nTransport == TRANSPORT_UART && m_serial.IsOpen()) m_serial.Close();
+  delete[] m_pSendBuf;
+  delete[] m_pReplyBuf;
+}
+
+// --- Transports -------------------------------------------------------------
+
+const char* CLinkWarden::GetInterfaceGuid(const char* name) {
+  if (!name) return nullptr;
+  for (const GuidEntry& e : kGuids)
+    if (strcasecmp(name, e.name) == 0) return e.guid;
+  return nullptr;
+}
+
+bool CLinkWarden::OpenUsbDevice(const char* guid) {
+  if (!m_pUsbBus) m_pUsbBus = platform::OpenSystemUsbBus();
+  if (!m_pUsbBus) return false;
+  if (!m_usb.port.OpenByInterface(*m_pUsbBus, guid)) return false;
+  m_usb.pipeIn = m_usb.port.InPipe();
+  m_usb.pipeOut = m_usb.port.OutPipe();
+  m_usbTransport.Reset();
+  return true;
+}
+
+bool CLinkWarden::Connect(int transport, const char* name, int baud) {
+  if (transport == TRANSPORT_USB) {
+    m_nTransport = TRANSPORT_USB;
+    const char* guid = GetInterfaceGuid(name);
+    if (!guid) return false;
+    if (!OpenUsbDevice(guid)) return false;
+    m_pTransport = &m_usbTransport;
+    m_bReplyStarted = false;
+    if (QueryVersion()) {
+      m_bConnected = true;
+      return true;
+    }
+    m_usb.port.Close();
+    m_usb.pipeIn = m_usb.pipeOut = 0;
+    m_pTransport = nullptr;
+    return false;
+  }
+  if (transport == TRANSPORT_UART) {
+    // A port number names COM<n>; anything with a "/" is a device path.
+    std::string device = name ? name : "";
+    if (device.find('/') == std::string::npos) device = platform::SerialDeviceName(std::atoi(name));
+    return ConnectSerial(device, baud);
+  }
+  return false;
+}
+
+bool CLinkWarden::ConnectSerial(const std::string& device, int baud) {
+  if (baud != 38400 && baud != 57600 && baud != 115200 && baud != 256000) {
+    Print("Undefined Baudrate(%d)\n", baud);
+    return false;
+  }
+  if (!m_serial.Open(device)) return false;
+  m_serial.Setup(baud);
+  m_nTransport = TRANSPORT_UART;
+  m_serialTransport.Reset();
+  m_pTransport = &m_serialTransport;
+  m_bReplyStarted = false;
+  if (QueryVersion()) {
+    m_bConnected = true;
+    return true;
+  }
+  m_serial.Close();
+  m_pTransport = nullptr;
+  return false;
+}
+
+bool CLinkWarden::ReadByte(BYTE* byte) {
+  if (!m_pTransport) return false;
+  return m_pTransport->ReadByte(*byte, m_nReplyTimeoutMs);
+}
+
+bool CLinkWarden::WriteByte(BYTE byte) {
+  if (!m_pTransport) return false;
+  return m_pTransport->WriteBytes(&byte, 1, m_nReplyTimeoutMs);
+}
+
+int CLinkWarden::WriteBytes(const BYTE* data, int length) {
+  if (!m_pTransport) return 0;
+  return m_pTransport->WriteBytes(data, static_cast<size_t>(length), m_nReplyTimeoutMs) ? 1 : 0;
+}
+
+// --- Packet layer -------------------------------------------------------------
+
+int CLinkWarden::PutPacket(const char* text) {
+  return PutPacket(reinterpret_cast<const BYTE*>(text), static_cast<int>(std::strlen(text)));
+}
+
+int CLinkWarden::PutPacket(const BYTE* payload, int length) {
+  BYTE sum = 0;
+  for (int i = 0; i < length; ++i) sum = static_cast<BYTE>(sum + payload[i]);
+  m_bReplyStarted = false;
+  for (int attempt = 0; attempt <= kMaxResends; ++attempt) {
+    if (!WriteByte('$')) return 0;
+    if (length > 0 && !WriteBytes(payload, length)) return 0;
+    if (!WriteByte('#') || !WriteByte(static_cast<BYTE>(kHex[sum >> 4])) ||
+        !WriteByte(static_cast<BYTE>(kHex[sum & 0x0F])))
+      return 0;
+    BYTE ack = 0;
+    if (!ReadByte(&ack)) return 0;
+    if (ack == '+') return 1;
+    if (ack == '$') {
+      // The target answered without an acknowledgement: this "$" opens the
+      // reply, which GetPacket then reads from its payload on.
+      m_bReplyStarted = true;
+      return 1;
+    }
+    if (ack == 0x03) return 1;
+    if (ack != '-') return 0;
+  }
+  return 0;
+}
+
+int CLinkWarden::GetPacket(BYTE* buffer) {
+  const int limit = m_nBufSize - 1;
+  int badChecksums = 0;
+  for (;;) {
+    BYTE c = 0;
+    if (m_bReplyStarted) {
+      m_bReplyStarted = false;
+    } else {
+      // Look for the start of a packet.
+      for (;;) {
+        if (!ReadByte(&c)) return 0;
+        if ((c & 0x7F) == '$') break;
+        if ((c & 0x7F) == 0x03) return 0;
+      }
+    }
+    BYTE sum = 0;
+    int length = 0;
+    bool complete = false;
+    for (;;) {
+      if (!ReadByte(&c)) return 0;
+      if (c == '#') {
+        complete = true;
+        break;
+      }
+      if (length >= limit) break;  // overlong: abandon, look for the next "$"
+      buffer[length++] = c;
+      sum = static_cast<BYTE>(sum + c);
+    }
+    buffer[length] = 0;
+    if (!complete) continue;
+    BYTE hi = 0, lo = 0;
+    if (!ReadByte(&hi) || !ReadByte(&lo)) return 0;
+    const int h = HexDigit(hi & 0x7F);
+    const int l = HexDigit(lo & 0x7F);
+    // A checksum character that is no hexadecimal digit never matches.
+    if (h >= 0 && l >= 0 && ((h * 16 + l) & 0xFF) == sum) {
+      if (!WriteByte('+')) return 0;
+      return length;
+    }
+    if (!WriteByte('-')) return 0;
+    if (++badChecksums >= kMaxBadChecksums) return 0;
+  }
+}
+
+int CLinkWarden::EscapeBinary(const BYTE* source, int length, BYTE* destination, int& consumed,
+                              int limit) {
+  int out = 0;
+  int i = 0;
+  for (; i < length; ++i) {
+    const BYTE b = source[i];
+    const bool escape = b == '#' || b == '$' || b == '*' || b == '}';
+    // The output keeps one byte of the limit free.
+    if (out + (escape ? 2 : 1) >= limit) break;
+    if (escape) {
+      destination[out++] = '}';
+      destination[out++] = static_cast<BYTE>(b ^ 0x20);
+    } else {
+      destination[out++] = b;
+    }
+  }
+  consumed = i;
+  return out;
+}
+
+int CLinkWarden::UnescapeBinary(const BYTE* source, int length, BYTE* destination, int limit) {
+  int out = 0;
+  bool tooMuch = false;
+  for (int i = 0; i < length; ++i) {
+    BYTE b = source[i];
+    if (b == '}') {
+      if (i + 1 >= length) {
+        Print("Unmatched escape character in target response.");
+        break;
+      }
+      b = static_cast<BYTE>(source[++i] ^ 0x20);
+    }
+    if (out >= limit) {
+      tooMuch = true;
+      continue;
+    }
+    destination[out++] = b;
+  }
+  if (tooMuch) Print("Received too much data from the target.");
+  return out;
+}
+
+int CLinkWarden::HexToUInt(const char* text, DWORD& value) {
+  value = 0;
+  int digits = 0;
+  for (; text[digits]; ++digits) {
+    const int d = HexDigit(static_cast<unsigned char>(text[digits]));
+    if (d < 0) break;
+    value = (value << 4) | static_cast<DWORD>(d);
+  }
+  return digits;
+}
+
+bool CLinkWarden::HexToBytes(const char* text, BYTE* bytes, int count) {
+  for (int i = 0; i < count; ++i) {
+    const int h = HexDigit(static_cast<unsigned char>(text[2 * i]));
+    if (h < 0) return false;
+    const int l = HexDigit(static_cast<unsigned char>(text[2 * i + 1]));
+    if (l < 0) return false;
+    bytes[i] = static_cast<BYTE>(h * 16 + l);
+  }
+  return true;
+}
+
+int CLinkWarden::Transact(int payloadLength) {
+  if (!PutPacket(m_pSendBuf, payloadLength)) return -1;
+  const int n = GetPacket(m_pReplyBuf);
+  return n > 0 ? n : -1;
+}
+
+int CLinkWarden::Transact(const char* text) {
+  const int n = std::snprintf(reinterpret_cast<char*>(m_pSendBuf), 65536, "%s", text);
+  return Transact(n);
+}
+
+bool CLinkWarden::IsErrorReply(int length) const {
+  return length == 3 && m_pReplyBuf[0] == 'E' && HexDigit(m_pReplyBuf[1]) >= 0 &&
+         HexDigit(m_pReplyBuf[2]) >= 0;
+}
+
+bool CLinkWarden::ReplyIsOk(int length) const {
+  return length >= 2 && m_pReplyBuf[0] == 'O' && m_pReplyBuf[1] == 'K';
+}
+
+bool CLinkWarden::ReadMemory(DWORD address, BYTE* buffer, int length) {
+  if (m_bBinaryMode) return ReadMemoryBinary(address, buffer, length);
+  int chunk = std::min(m_nBufSize / 2 - 24, length);
+  int done = 0;
+  while (done < length) {
+    char* out = reinterpret_cast<char*>(m_pSendBuf);
+    const int n = std::snprintf(out, 65536, "m%x,%x", address + static_cast<DWORD>(done), chunk);
+    const int reply = Transact(n);
+    if (reply <= 0 || IsErrorReply(reply)) return false;
+    // A reply may carry fewer bytes than asked; the rest is asked for again.
+    const int bytes = std::min(reply, 2 * chunk) / 2;
+    if (bytes == 0) return false;
+    if (!HexToBytes(reinterpret_cast<const char*>(m_pReplyBuf), buffer + done, bytes)) return false;
+    done += bytes;
+    chunk = std::min(chunk, length - done);
+  }
+  return true;
+}
+
+bool CLinkWarden::ReadMemoryBinary(DWORD address, BYTE* buffer, int length) {
+  int request = std::min(m_nBufSize / 2, length);
+  int done = 0;
+  while (done < length) {
+    char* out = reinterpret_cast<char*>(m_pSendBuf);
+    const int n = std::snprintf(out, 65536, "x%x,%x", address + static_cast<DWORD>(done), request);
+    const int reply = Transact(n);
+    if (reply <= 0 || IsErrorReply(reply)) return false;
+    const int decoded = UnescapeBinary(m_pReplyBuf, reply, m_pSendBuf, m_nBufSize);
+    const int got = std::min(decoded, request);
+    if (got <= 0) return false;
+    std::memcpy(buffer + done, m_pSendBuf, static_cast<size_t>(got));
+    done += got;
+    request = std::min(length - done, got);
+  }
+  return true;
+}
+
+bool CLinkWarden::WriteMemory(DWORD address, const BYTE* data, int length) {
+  if (m_bBinaryMode) return WriteMemoryBinary(address, data, length);
+  int chunk = std::min(m_nBufSize / 2 - 24, length);
+  int done = 0;
+  while (done < length) {
+    char* out = reinterpret_cast<char*>(m_pSendBuf);
+    int n = std::snprintf(out, 65536, "M%x,%x:", address + static_cast<DWORD>(done), chunk);
+    for (int i = 0; i < chunk; ++i) {
+      out[n++] = kHex[data[done + i] >> 4];
+      out[n++] = kHex[data[done + i] & 0x0F];
+    }
+    const int reply = Transact(n);
+    if (!ReplyIsOk(reply)) return false;
+    done += chunk;
+    chunk = std::min(chunk, length - done);
+  }
+  return true;
+}
+
+bool CLinkWarden::WriteMemoryBinary(DWORD address, const BYTE* data, int length) {
+  int chunk = std::min(m_nBufSize / 2, length);
+  int done = 0;
+  while (done < length) {
+    char header[40];
+    const DWORD at = address + static_cast<DWORD>(done);
+    int headerLength = std::snprintf(header, sizeof header, "X%x,%x:", at, chunk);
+    // Escape into the scratch buffer what fits behind the header, then write
+    // the header with the count that the packet really carries.
+    int consumed = 0;
+    const int escaped =
+        EscapeBinary(data + done, chunk, m_pReplyBuf, consumed, 65536 - headerLength);
+    if (consumed == 0) return false;
+    headerLength = std::snprintf(reinterpret_cast<char*>(m_pSendBuf), 65536, "X%x,%x:", at, consumed);
+    std::memcpy(m_pSendBuf + headerLength, m_pReplyBuf, static_cast<size_t>(escaped));
+    const int reply = Transact(headerLength + escaped);
+    if (!ReplyIsOk(reply)) return false;
+    done += consumed;
+    chunk = std::min(chunk, length - done);
+  }
+  return true;
+}
+
+bool CLinkWarden::QueryVersion() {
+  const int reply = Transact("qRcmd,rspv");
+  if (reply <= 0) return false;
+  char text[9] = {};
+  std::memcpy(text, m_pReplyBuf, static_cast<size_t>(std::min(reply, 8)));
+  DWORD v = 0;
+  HexToUInt(text, v);
+  m_nTargetVersion = ((v & 0xFF) << 24) | ((v & 0xFF00) << 8) | ((v >> 8) & 0xFF00) | (v >> 24);
+  return true;
+}

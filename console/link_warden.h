@@ -1,0 +1,129 @@
+// The console's connection to the board's boot loader: the byte transports,
+// the remote serial protocol's packets and memory access, and the board's
+// own packets (flash, NAND, run, files, memory map).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "console/transport.h"
+#include "platform/serial/serial_port.h"
+#include "platform/usb/usb_device.h"
+
+using BYTE = uint8_t;
+using DWORD = uint32_t;
+
+enum { TRANSPORT_USB = 0, TRANSPORT_UART = 1 };
+
+class CLinkWarden {
+ public:
+  CLinkWarden();
+  virtual ~CLinkWarden();
+  CLinkWarden(const CLinkWarden&) = delete;
+  CLinkWarden& operator=(const CLinkWarden&) = delete;
+
+  // printf-style output of the console.
+  virtual void Print(const char* format, ...) __attribute__((format(printf, 2, 3))) = 0;
+
+  // --- Transports -----------------------------------------------------
+  // Over USB: `name` is a target name of the interface table. Over the
+  // serial port: `port` is the COM number (or, when `portPath` is given, the
+  // device path) and `baud` one of the four accepted rates.
+  bool Connect(int transport, const char* name, int baud);
+  bool ConnectSerial(const std::string& device, int baud);
+  static const char* GetInterfaceGuid(const char* name);
+  bool OpenUsbDevice(const char* guid);
+
+  bool ReadByte(BYTE* byte);
+  bool WriteByte(BYTE byte);
+  int WriteBytes(const BYTE* data, int length);
+
+  // Runs the protocol over a transport of the caller's (the in-process board
+  // simulator, benchmarks). The transport must outlive its use.
+  void AttachTransport(ByteTransport* transport) { m_pTransport = transport; }
+  // The USB bus searched by Connect; the system's when none is set.
+  void SetUsbBus(std::unique_ptr<platform::UsbBus> bus) { m_pUsbBus = std::move(bus); }
+  // How long one reply byte, and each transfer, may take.
+  void SetReplyTimeout(int ms) { m_nReplyTimeoutMs = ms; }
+  int ReplyTimeout() const { return m_nReplyTimeoutMs; }
+
+  // --- Packet layer ---------------------------------------------------
+  int PutPacket(const BYTE* payload, int length);
+  int PutPacket(const char* text);
+  int GetPacket(BYTE* buffer);
+  static int EscapeBinary(const BYTE* source, int length, BYTE* destination, int& consumed,
+                          int limit);
+  int UnescapeBinary(const BYTE* source, int length, BYTE* destination, int limit);
+  static int HexToUInt(const char* text, DWORD& value);
+  static bool HexToBytes(const char* text, BYTE* bytes, int count);
+
+  bool ReadMemory(DWORD address, BYTE* buffer, int length);
+  bool WriteMemory(DWORD address, const BYTE* data, int length);
+  bool ReadMemoryBinary(DWORD address, BYTE* buffer, int length);
+  bool WriteMemoryBinary(DWORD address, const BYTE* data, int length);
+  bool QueryVersion();
+
+  // --- Board packets --------------------------------------------------
+  bool QueryIdentity(char* text);
+  bool ReadMemoryMap();
+  bool ParseMemoryMap(const char* xml);
+  bool FlashErase(DWORD first, DWORD second);
+  bool FlashWrite(DWORD address, const BYTE* data, int length);
+  bool FlashRead(DWORD address, BYTE* buffer, int length);
+  bool RunAt(DWORD address);
+  bool NandErase(DWORD firstBlock, DWORD count);
+  bool NandWritePage(const BYTE* page, DWORD pageNumber);
+  bool NandReadPage(BYTE* buffer, DWORD pageNumber);
+  static bool ParseFileReply(const char* reply, DWORD& result, int* errorNumber);
+  bool RemoteFileSize(const char* name, DWORD& size);
+  bool RemoteFileOpen(const char* name, int flags, DWORD& descriptor, int* errorNumber);
+  bool RemoteFileClose(DWORD descriptor, DWORD& result);
+  bool RemoteFileRead(DWORD descriptor, BYTE* buffer, int length, int& bytesRead,
+                      int* errorNumber);
+  bool RemoteFileWrite(DWORD descriptor, const BYTE* data, int length, int& bytesWritten,
+                       int* errorNumber);
+  bool RemoteFileUnlink(const char* name, DWORD& result);
+  // True when a target file name can travel in a packet as plain text.
+  static bool IsSendableFileName(const char* name);
+
+  // --- State ------------------------------------------------------------
+  platform::SerialPort m_serial;
+  usb_device m_usb;
+  int m_nTransport = TRANSPORT_USB;
+  int m_bBinaryMode = 1;
+  DWORD m_nTargetVersion = 0;
+  BYTE* m_pSendBuf = nullptr;
+  BYTE* m_pReplyBuf = nullptr;
+  int m_nBufSize = 65536;
+  bool m_bConnected = false;
+  DWORD m_nFlashStart = 0;
+  DWORD m_nFlashSize = 0;
+  DWORD m_nFlashSector = 0;
+  DWORD m_nRamStart = 0;
+  DWORD m_nRamSize = 0;
+  DWORD m_nNandSize = 0;
+  DWORD m_nNandBlock = 0;
+  DWORD m_nNandPage = 0;
+
+ protected:
+  // A request that is answered: format, send, receive. The reply length, or
+  // -1 when the request was not accepted or no reply came.
+  int Transact(int payloadLength);
+  int Transact(const char* text);
+  // True when the reply of `length` bytes is an error reply ("E" and two
+  // hexadecimal digits).
+  bool IsErrorReply(int length) const;
+  bool ReplyIsOk(int length) const;
+
+ private:
+  SerialTransport m_serialTransport{m_serial};
+  UsbTransport m_usbTransport{m_usb};
+  ByteTransport* m_pTransport = nullptr;
+  std::unique_ptr<platform::UsbBus> m_pUsbBus;
+  int m_nReplyTimeoutMs = 10000;
+  // A "$" that arrived where an acknowledgement was awaited: the reply has
+  // already begun.
+  bool m_bReplyStarted = false;
+};

@@ -1,0 +1,98 @@
+// LinkWardCLI's shell: the command table, argument and prompt modes, the
+// coded messages and the output, number, timing, file and dump routines,
+// with every command handler.
+#pragma once
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/link_warden.h"
+
+class CMyLinkWarden;
+using CommandHandler = int (CMyLinkWarden::*)(int argc, char** argv);
+
+struct cli_command {
+  const char* name = "";
+  const char* alias = "";
+  CommandHandler handler = nullptr;
+  const char* usage = "";
+  const char* help = "";
+};
+
+class CMyLinkWarden : public CLinkWarden {
+ public:
+  CMyLinkWarden();
+
+  void Print(const char* format, ...) override __attribute__((format(printf, 2, 3)));
+  void PrintMessage(int code);
+  // The text of a message code in the locale's character set: Korean when
+  // the locale's language is Korean, else English.
+  std::string GetMessageText(int code) const;
+
+  int ExecuteArguments(int argc, char** argv);
+  int ExecuteLine(const char* line) { return ExecuteLine(line, 10); }
+  int ExecuteLine(const char* line, int maxWords);
+  void RunPrompt(std::FILE* input = stdin);
+
+  bool ParseNumber(const char* text, DWORD& value);
+  void StartTimer();
+  double StopTimer(const char* label);
+  bool SaveToFile(const char* path, const BYTE* data, int length);
+  void DumpMemory(DWORD address, const BYTE* data, int length);
+  int PrintAllHelp();
+
+  // Command handlers.
+  int OnHelp(int argc, char** argv);
+  int OnExit(int argc, char** argv);
+  int OnTarget(int argc, char** argv);
+  int OnBinaryMode(int argc, char** argv);
+  int OnRun(int argc, char** argv);
+  int OnRead(int argc, char** argv);
+  int OnWriteTest(int argc, char** argv);
+  int OnWriteByte(int argc, char** argv);
+  int OnWriteHalfWord(int argc, char** argv);
+  int OnWriteWord(int argc, char** argv);
+  int OnFileWrite(int argc, char** argv);
+  int OnFileRead(int argc, char** argv);
+  int OnFileRun(int argc, char** argv);
+  int OnRemoteFileRead(int argc, char** argv);
+  int OnRemoteFileWrite(int argc, char** argv);
+  int OnRemoteFileDelete(int argc, char** argv);
+  int OnFlashFileWrite(int argc, char** argv);
+  int OnFlashFileRead(int argc, char** argv);
+  int OnFlashFileRun(int argc, char** argv);
+  int OnFlashErase(int argc, char** argv);
+  int OnNandFileWrite(int argc, char** argv);
+  int OnVersion(int argc, char** argv);
+
+  // Where the console's output goes (standard output unless a test says
+  // otherwise), and which language the coded messages use.
+  void SetOutput(std::function<void(std::string_view)> output) { m_output = std::move(output); }
+  void SetKorean(bool korean) { m_bKorean = korean; }
+  const std::vector<cli_command>& Commands() const { return m_commands; }
+
+  // Chunk of the write and verify loops: a tenth of the size, rounded up by
+  // a tenth; the whole size when that is 0.
+  static DWORD TenthChunk(DWORD size);
+
+ private:
+  void InitCommandTable();
+  void Write(std::string_view text);
+  int WriteValue(int argc, char** argv, int bytes);
+  // Reads a host file whole; false (with the command's message printed) when
+  // it cannot be opened or read.
+  bool ReadHostFile(const char* path, std::vector<BYTE>& data, const char* readError);
+  int FlashFileWrite(int argc, char** argv, std::vector<BYTE>& file);
+
+  std::vector<cli_command> m_commands;
+  std::chrono::steady_clock::time_point m_start{};
+  std::chrono::steady_clock::time_point m_end{};
+  double m_dElapsed = 0;
+  long long m_nCountDiff = 0;
+  std::function<void(std::string_view)> m_output;
+  bool m_bKorean = false;
+};

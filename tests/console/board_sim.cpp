@@ -1,0 +1,393 @@
+#include "tests/console/board_sim.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace boardsim {
+
+namespace {
+
+const char kHex[] = "0123456789abcdef";
+
+std::string HexNumber(uint64_t v) {
+  char b[24];
+  std::snprintf(b, sizeof b, "%llx", static_cast<unsigned long long>(v));
+  return b;
+}
+
+uint32_t ParseHex(const std::string& s, size_t& pos) {
+  uint32_t v = 0;
+  while (pos < s.size() && std::isxdigit(static_cast<unsigned char>(s[pos]))) {
+    const char c = s[pos++];
+    v = v * 16 + static_cast<uint32_t>(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
+  }
+  return v;
+}
+
+bool StartsWith(const std::string& s, const char* prefix) {
+  return s.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+std::string ToHex(const std::vector<uint8_t>& data) {
+  std::string out;
+  for (uint8_t b : data) {
+    out += kHex[b >> 4];
+    out += kHex[b & 15];
+  }
+  return out;
+}
+
+std::string FileReply(int64_t result, int error = 0) {
+  if (result < 0) return "F,-1," + HexNumber(static_cast<uint32_t>(error));
+  return "F," + HexNumber(static_cast<uint64_t>(result));
+}
+
+}  // namespace
+
+std::string Escape(const std::vector<uint8_t>& data) {
+  std::string out;
+  for (uint8_t b : data) {
+    if (b == '#' || b == '$' || b == '*' || b == '}') {
+      out += '}';
+      out += static_cast<char>(b ^ 0x20);
+    } else {
+      out += static_cast<char>(b);
+    }
+  }
+  return out;
+}
+
+std::vector<uint8_t> Unescape(const std::string& text) {
+  std::vector<uint8_t> out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    uint8_t b = static_cast<uint8_t>(text[i]);
+    if (b == '}' && i + 1 < text.size()) b = static_cast<uint8_t>(text[++i] ^ 0x20);
+    out.push_back(b);
+  }
+  return out;
+}
+
+std::string Frame(const std::string& payload) {
+  uint8_t sum = 0;
+  for (char c : payload) sum = static_cast<uint8_t>(sum + static_cast<uint8_t>(c));
+  std::string out = "$" + payload + "#";
+  out += kHex[sum >> 4];
+  out += kHex[sum & 15];
+  return out;
+}
+
+BoardSimulator::BoardSimulator() {
+  flash.assign(flashSize, 0xFF);
+  flashErased.assign(flashSize, true);
+  UpdateMemoryMap();
+}
+
+void BoardSimulator::UpdateMemoryMap() {
+  char text[512];
+  std::snprintf(text, sizeof text,
+                "<?xml version=\"1.0\"?>\n<memory-map>\n"
+                "  <memory type=\"flash\" start=\"%u\" length=\"%u\" sectorsize=\"%u\"/>\n"
+                "  <memory type=\"ram\" start=\"0\" length=\"8388608\"/>\n"
+                "  <memory type=\"nand\" start=\"0\" length=\"%u\" pagesize=\"%u\" blocksize=\"%u\"/>\n"
+                "</memory-map>\n",
+                flashStart, flashSize, flashSector, nandSize,
+                nandPage, nandBlock);
+  memoryMap = text;
+}
+
+uint8_t BoardSimulator::Peek(uint32_t address) const {
+  auto it = ram_.find(address >> 12);
+  return it == ram_.end() ? 0 : it->second[address & 0xFFF];
+}
+
+void BoardSimulator::Poke(uint32_t address, uint8_t value) {
+  auto& page = ram_[address >> 12];
+  if (page.empty()) page.assign(4096, 0);
+  page[address & 0xFFF] = value;
+}
+
+std::vector<uint8_t> BoardSimulator::PeekRange(uint32_t address, size_t length) const {
+  std::vector<uint8_t> out(length);
+  for (size_t i = 0; i < length; ++i) out[i] = Peek(address + static_cast<uint32_t>(i));
+  return out;
+}
+
+void BoardSimulator::PokeRange(uint32_t address, const std::vector<uint8_t>& data) {
+  for (size_t i = 0; i < data.size(); ++i) Poke(address + static_cast<uint32_t>(i), data[i]);
+}
+
+std::string BoardSimulator::Feed(const uint8_t* data, size_t length) {
+  std::string out;
+  hostLog_.append(reinterpret_cast<const char*>(data), length);
+  for (size_t i = 0; i < length; ++i) HandleByte(data[i], out);
+  if (faults.silent) out.clear();
+  return out;
+}
+
+void BoardSimulator::HandleByte(uint8_t byte, std::string& out) {
+  switch (state_) {
+    case State::Idle:
+      if (byte == '$') {
+        state_ = State::Payload;
+        payload_.clear();
+        sum_ = 0;
+      } else if (byte == '-' && !lastReply_.empty()) {
+        SendReply(lastReply_, out);  // the host asks for the reply again
+      }
+      return;
+    case State::Payload:
+      if (byte == '#') {
+        state_ = State::Check1;
+        return;
+      }
+      payload_ += static_cast<char>(byte);
+      sum_ = static_cast<uint8_t>(sum_ + byte);
+      return;
+    case State::Check1:
+      check_ = byte;
+      state_ = State::Check2;
+      return;
+    case State::Check2: {
+      state_ = State::Idle;
+      const char digits[3] = {static_cast<char>(check_), static_cast<char>(byte), 0};
+      char* end = nullptr;
+      const long received = std::strtol(digits, &end, 16);
+      if (end != digits + 2 || received != sum_) {
+        out += '-';
+        return;
+      }
+      if (faults.nakRequests > 0) {
+        --faults.nakRequests;
+        out += '-';
+        return;
+      }
+      HandlePacket(payload_, out);
+      return;
+    }
+  }
+}
+
+void BoardSimulator::HandlePacket(const std::string& payload, std::string& out) {
+  requests_.push_back(payload);
+  bool noReply = false;
+  const std::string reply = Answer(payload, noReply);
+  if (!faults.dollarAck || noReply) out += '+';
+  if (noReply) return;
+  if (faults.overlongReply && (payload[0] == 'm' || payload[0] == 'x')) {
+    out += '$';
+    out.append(70000, 'a');
+    return;
+  }
+  lastReply_ = reply;
+  SendReply(reply, out);
+}
+
+void BoardSimulator::SendReply(const std::string& payload, std::string& out) {
+  out += faults.noise;
+  std::string framed = Frame(payload);
+  if (faults.badChecksumReplies > 0) {
+    --faults.badChecksumReplies;
+    if (faults.nonHexChecksum) {
+      framed.replace(framed.size() - 2, 2, "zz");
+    } else {
+      framed[framed.size() - 1] = framed.back() == '0' ? '1' : '0';
+    }
+  }
+  out += framed;
+}
+
+std::string BoardSimulator::Answer(const std::string& p, bool& noReply) {
+  if (p == "qRcmd,rspv") return version;
+  if (p == "qRcmd,whoareyou") return identity;
+  if (p == "qXfer:memory-map:read") return memoryMap;
+  if (p.empty()) return "";
+  const char kind = p[0];
+  if (kind == 'm' || kind == 'x' || kind == 'M' || kind == 'X') {
+    size_t pos = 1;
+    const uint32_t address = ParseHex(p, pos);
+    if (pos >= p.size() || p[pos] != ',') return "E02";
+    ++pos;
+    const uint32_t length = ParseHex(p, pos);
+    if (faults.errorReplies) return "E01";
+    if (kind == 'm' || kind == 'x') {
+      if (faults.emptyReplies) return "";
+      if (kind == 'm') return ToHex(PeekRange(address, length));
+      size_t n = length + faults.extraReplyBytes;
+      if (faults.replyCap && n > faults.replyCap) n = faults.replyCap;
+      return Escape(PeekRange(address, n));
+    }
+    if (pos >= p.size() || p[pos] != ':') return "E02";
+    const std::string body = p.substr(pos + 1);
+    std::vector<uint8_t> data;
+    if (kind == 'M') {
+      if (body.size() != 2 * static_cast<size_t>(length)) return "E03";
+      for (size_t i = 0; i < length; ++i)
+        data.push_back(static_cast<uint8_t>(std::stoi(body.substr(2 * i, 2), nullptr, 16)));
+    } else {
+      data = Unescape(body);
+      if (data.size() != length) return "E03";
+    }
+    PokeRange(address, data);
+    return "OK";
+  }
+  if (StartsWith(p, "vFlashErase:")) {
+    size_t pos = 12;
+    const uint32_t first = ParseHex(p, pos);
+    ++pos;
+    const uint32_t count = ParseHex(p, pos);
+    // The simulated loader takes a byte address and a byte length and erases
+    // every sector they touch.
+    if (first < flashStart || first - flashStart > flashSize) return "E01";
+    const uint64_t from = (first - flashStart) / flashSector * flashSector;
+    const uint64_t to = std::min<uint64_t>(uint64_t(first - flashStart) + count, flashSize);
+    const uint64_t end = std::min<uint64_t>((to + flashSector - 1) / flashSector * flashSector, flashSize);
+    for (uint64_t a = from; a < end; ++a) {
+      flash[a] = 0xFF;
+      flashErased[a] = true;
+    }
+    return "OK";
+  }
+  if (StartsWith(p, "vFlashWrite:")) {
+    size_t pos = 12;
+    const uint32_t address = ParseHex(p, pos);
+    ++pos;
+    const uint32_t length = ParseHex(p, pos);
+    if (pos >= p.size() || p[pos] != ':') return "E02";
+    const std::vector<uint8_t> data = Unescape(p.substr(pos + 1));
+    if (data.size() != length) return "E03";
+    if (address < flashStart || uint64_t(address - flashStart) + length > flashSize) return "E01";
+    const uint32_t at = address - flashStart;
+    for (uint32_t i = 0; i < length; ++i)
+      if (!flashErased[at + i]) return "E04";  // programming needs an erased byte
+    for (uint32_t i = 0; i < length; ++i) {
+      flash[at + i] = data[i];
+      flashErased[at + i] = false;
+    }
+    return "OK";
+  }
+  if (StartsWith(p, "vFlashRead:")) {
+    size_t pos = 11;
+    const uint32_t address = ParseHex(p, pos);
+    ++pos;
+    uint32_t length = ParseHex(p, pos);
+    if (address < flashStart || uint64_t(address - flashStart) + length > flashSize) return "";
+    if (faults.replyCap && length > faults.replyCap) length = static_cast<uint32_t>(faults.replyCap);
+    const auto begin = flash.begin() + (address - flashStart);
+    return Escape(std::vector<uint8_t>(begin, begin + length));
+  }
+  if (StartsWith(p, "vRunAt:")) {
+    size_t pos = 7;
+    runAddress = ParseHex(p, pos);
+    noReply = true;
+    return "";
+  }
+  if (StartsWith(p, "vNandErase:")) {
+    size_t pos = 11;
+    const uint32_t first = ParseHex(p, pos);
+    ++pos;
+    const uint32_t count = ParseHex(p, pos);
+    if (nandBlock == 0 || uint64_t(first) + count > nandSize / nandBlock) return "E01";
+    const uint32_t pagesPerBlock = nandBlock / nandPage;
+    for (uint32_t b = first; b < first + count; ++b) {
+      nandErasedBlocks[b] = true;
+      for (uint32_t pg = 0; pg < pagesPerBlock; ++pg) nandPages.erase(b * pagesPerBlock + pg);
+    }
+    return "OK";
+  }
+  if (StartsWith(p, "vNandWritePage:")) {
+    size_t pos = 15;
+    const uint32_t page = ParseHex(p, pos);
+    ++pos;
+    const uint32_t size = ParseHex(p, pos);
+    if (pos >= p.size() || p[pos] != ':') return "E02";
+    const std::vector<uint8_t> data = Unescape(p.substr(pos + 1));
+    if (size != nandPage || data.size() != size) return "E03";
+    const uint32_t block = page / (nandBlock / nandPage);
+    if (!nandErasedBlocks[block] || nandPages.count(page)) return "E04";
+    nandPages[page] = data;
+    return "OK";
+  }
+  if (StartsWith(p, "vNandReadPage:")) {
+    size_t pos = 14;
+    const uint32_t page = ParseHex(p, pos);
+    auto it = nandPages.find(page);
+    std::vector<uint8_t> data = it == nandPages.end() ? std::vector<uint8_t>(nandPage, 0xFF) : it->second;
+    if (faults.replyCap && data.size() > faults.replyCap) data.resize(faults.replyCap);
+    return Escape(data);
+  }
+  if (StartsWith(p, "vFile:size:")) {
+    auto it = files.find(p.substr(11));
+    if (it == files.end()) return FileReply(-1, 2);
+    return FileReply(static_cast<int64_t>(it->second.data.size()));
+  }
+  if (StartsWith(p, "vFile:open:")) {
+    const size_t comma = p.rfind(',');
+    if (comma == std::string::npos || comma < 11) return FileReply(-1, 22);
+    const std::string name = p.substr(11, comma - 11);
+    size_t pos = comma + 1;
+    const uint32_t flags = ParseHex(p, pos);
+    if (flags == 0 && !files.count(name)) return FileReply(-1, 2);
+    if (flags == 1) files[name].data.clear();
+    openFiles[nextDescriptor] = name;
+    return FileReply(nextDescriptor++);
+  }
+  if (StartsWith(p, "vFile:close:")) {
+    size_t pos = 12;
+    const int fd = static_cast<int>(ParseHex(p, pos));
+    if (!openFiles.erase(fd)) return FileReply(-1, 9);
+    return FileReply(0);
+  }
+  if (StartsWith(p, "vFile:pread:")) {
+    size_t pos = 12;
+    const int fd = static_cast<int>(ParseHex(p, pos));
+    ++pos;
+    const uint32_t count = ParseHex(p, pos);
+    ++pos;
+    const uint32_t offset = ParseHex(p, pos);
+    auto it = openFiles.find(fd);
+    if (it == openFiles.end()) return FileReply(-1, 9);
+    const std::vector<uint8_t>& data = files[it->second].data;
+    const size_t begin = std::min<size_t>(offset, data.size());
+    const size_t n = std::min<size_t>(count, data.size() - begin);
+    char head[32];
+    std::snprintf(head, sizeof head, "F,%08zx;", n);
+    return head + Escape(std::vector<uint8_t>(data.begin() + begin, data.begin() + begin + n));
+  }
+  if (StartsWith(p, "vFile:pwrite:")) {
+    size_t pos = 13;
+    const int fd = static_cast<int>(ParseHex(p, pos));
+    ++pos;
+    const uint32_t offset = ParseHex(p, pos);
+    if (pos >= p.size() || p[pos] != ',') return FileReply(-1, 22);
+    auto it = openFiles.find(fd);
+    if (it == openFiles.end()) return FileReply(-1, 9);
+    const std::vector<uint8_t> data = Unescape(p.substr(pos + 1));
+    std::vector<uint8_t>& file = files[it->second].data;
+    if (file.size() < offset + data.size()) file.resize(offset + data.size());
+    std::copy(data.begin(), data.end(), file.begin() + offset);
+    return FileReply(static_cast<int64_t>(data.size()));
+  }
+  if (StartsWith(p, "vFile:unlink:")) {
+    if (!files.erase(p.substr(13))) return FileReply(-1, 2);
+    return FileReply(0);
+  }
+  return "";
+}
+
+bool SimTransport::ReadByte(uint8_t& byte, int) {
+  if (pending_.empty()) return false;
+  byte = pending_.front();
+  pending_.pop_front();
+  return true;
+}
+
+bool SimTransport::WriteBytes(const uint8_t* data, size_t length, int) {
+  const std::string out = board_.Feed(data, length);
+  pending_.insert(pending_.end(), out.begin(), out.end());
+  return true;
+}
+
+}  // namespace boardsim

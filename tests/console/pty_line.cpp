@@ -1,0 +1,104 @@
+#include "tests/console/pty_line.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <stdexcept>
+#include <vector>
+
+namespace boardsim {
+
+SocatLine::SocatLine(const std::filesystem::path& dir)
+    : board_(dir / "board-tty"), host_(dir / "host-tty") {
+  const std::string a = "pty,raw,echo=0,link=" + board_.string();
+  const std::string b = "pty,raw,echo=0,link=" + host_.string();
+  pid_ = ::fork();
+  if (pid_ == 0) {
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, 0);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    ::execlp("socat", "socat", a.c_str(), b.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!(std::filesystem::exists(board_) && std::filesystem::exists(host_))) {
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      throw std::runtime_error("socat did not start: install the Debian package socat");
+    }
+    if (std::chrono::steady_clock::now() > end) throw std::runtime_error("socat made no links");
+    ::usleep(10000);
+  }
+}
+
+SocatLine::~SocatLine() {
+  if (pid_ > 0) {
+    ::kill(pid_, SIGTERM);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+  }
+}
+
+int OpenRaw(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  termios tio{};
+  if (tcgetattr(fd, &tio) == 0) {
+    cfmakeraw(&tio);
+    tcsetattr(fd, TCSANOW, &tio);
+  }
+  return fd;
+}
+
+BoardServer::BoardServer(BoardSimulator& board, const std::string& path) : board_(board) {
+  fd_ = OpenRaw(path);
+  if (fd_ < 0) throw std::runtime_error("cannot open " + path);
+  thread_ = std::thread([this] { Serve(); });
+}
+
+BoardServer::~BoardServer() { Stop(); }
+
+void BoardServer::Stop() {
+  stop_ = true;
+  if (thread_.joinable()) thread_.join();
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+void BoardServer::Serve() {
+  std::vector<uint8_t> buffer(65536);
+  while (!stop_) {
+    pollfd p{fd_, POLLIN, 0};
+    if (::poll(&p, 1, 20) <= 0) continue;
+    const ssize_t n = ::read(fd_, buffer.data(), buffer.size());
+    if (n <= 0) {
+      ::usleep(2000);
+      continue;
+    }
+    std::string out;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      out = board_.Feed(buffer.data(), static_cast<size_t>(n));
+    }
+    size_t done = 0;
+    while (done < out.size() && !stop_) {
+      const ssize_t w = ::write(fd_, out.data() + done, out.size() - done);
+      if (w > 0) {
+        done += static_cast<size_t>(w);
+      } else {
+        pollfd q{fd_, POLLOUT, 0};
+        ::poll(&q, 1, 20);
+      }
+    }
+  }
+}
+
+}  // namespace boardsim

@@ -1,0 +1,56 @@
+// A serial line made of two pseudo-terminals linked by socat, and a board
+// simulator serving one end of it from a thread of its own.
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "tests/console/board_sim.h"
+
+namespace boardsim {
+
+class SocatLine {
+ public:
+  // Starts socat with the two ends as links in `dir`. Throws when socat is
+  // missing or the links do not appear.
+  explicit SocatLine(const std::filesystem::path& dir);
+  ~SocatLine();
+  SocatLine(const SocatLine&) = delete;
+  SocatLine& operator=(const SocatLine&) = delete;
+  std::string BoardPath() const { return board_.string(); }
+  std::string HostPath() const { return host_.string(); }
+
+ private:
+  std::filesystem::path board_, host_;
+  int pid_ = -1;
+};
+
+// Serves `board` on the serial device at `path` until Stop.
+class BoardServer {
+ public:
+  BoardServer(BoardSimulator& board, const std::string& path);
+  ~BoardServer();
+  void Stop();
+  // Runs f with the simulator locked against the serving thread.
+  template <class F>
+  auto WithBoard(F f) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return f(board_);
+  }
+
+ private:
+  void Serve();
+  BoardSimulator& board_;
+  int fd_ = -1;
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::thread thread_;
+};
+
+// Opens a serial device raw (8N1, no echo); -1 on failure.
+int OpenRaw(const std::string& path);
+
+}  // namespace boardsim
