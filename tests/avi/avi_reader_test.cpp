@@ -1,0 +1,251 @@
+#include "platform/avi/avi_reader.h"
+
+#include "tests/avi/avi_builder.h"
+#include "tests/support/temp_dir.h"
+
+#include <QCryptographicHash>
+#include <QByteArray>
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using avitest::Bytes;
+using avitest::Chunk;
+using avitest::List;
+using platform::AviReader;
+using testsupport::TempDir;
+using testsupport::WriteFile;
+
+std::string SampleText(AviReader& reader, size_t index) {
+  std::vector<uint8_t> out;
+  EXPECT_EQ(reader.ReadSample(index, out), AviReader::ReadResult::Ok) << "sample " << index;
+  return std::string(out.begin(), out.end());
+}
+
+// Audio is stream 0 and video stream 1, so the video samples are "01dc" and
+// "01db" chunks; everything else in "movi" must be passed over.
+Bytes InterleavedFile() {
+  const Bytes movie = Chunk("00wb", Bytes(6, 'a')) + Chunk("01dc", "abc") + Chunk("01dc", "") +
+                      List("rec ", Chunk("01dc", "defg") + Chunk("00wb", "zz")) + Chunk("ix01", Bytes(24, '\0')) +
+                      Chunk("01db", "h") + Chunk("JUNK", "xxxx");
+  return avitest::AviFile(320, 240, {avitest::AudioStreamList(), avitest::VideoStreamList(1001, 24000, 4, 320, -240)},
+                          movie, 4);
+}
+
+TEST(AviReader, ReadsFirstVideoStreamInfoAndItsSamplesInOrder) {
+  TempDir dir;
+  WriteFile(dir / "a.avi", InterleavedFile());
+  AviReader reader;
+  ASSERT_TRUE(reader.Open(dir / "a.avi")) << reader.Error();
+
+  EXPECT_EQ(reader.FileInfo().width, 320u);
+  EXPECT_EQ(reader.FileInfo().height, 240u);
+  EXPECT_EQ(reader.FileInfo().streams, 2u);
+  const platform::AviStreamInfo& v = reader.VideoStream();
+  EXPECT_EQ(v.streamNumber, 1);
+  EXPECT_EQ(v.scale, 1001u);
+  EXPECT_EQ(v.rate, 24000u);
+  EXPECT_EQ(v.start, 0u);
+  EXPECT_EQ(v.length, 4u);
+  EXPECT_EQ(v.handler, platform::FourCC("MJPG"));
+  EXPECT_EQ(v.frameWidth, 320u);
+  EXPECT_EQ(v.frameHeight, 240u);  // a top-down bitmap header has a negative height
+
+  ASSERT_EQ(reader.SampleCount(), 4u);
+  EXPECT_EQ(SampleText(reader, 0), "abc");   // odd size: the pad byte is not part of it
+  EXPECT_EQ(SampleText(reader, 1), "");      // an empty sample still counts
+  EXPECT_EQ(SampleText(reader, 2), "defg");  // inside a "rec " group
+  EXPECT_EQ(SampleText(reader, 3), "h");     // uncompressed-frame chunk id
+  EXPECT_EQ(reader.SampleSize(1), 0u);
+}
+
+TEST(AviReader, ReadSampleRefusesTooSmallBufferAndUnknownIndex) {
+  TempDir dir;
+  WriteFile(dir / "a.avi", InterleavedFile());
+  AviReader reader;
+  ASSERT_TRUE(reader.Open(dir / "a.avi")) << reader.Error();
+
+  char buffer[4] = {'x', 'x', 'x', 'x'};
+  size_t n = 99;
+  EXPECT_EQ(reader.ReadSample(2, buffer, 3, &n), AviReader::ReadResult::TooLarge);
+  EXPECT_EQ(n, 0u);
+  EXPECT_EQ(std::string(buffer, 4), "xxxx");  // nothing was read
+  EXPECT_EQ(reader.ReadSample(2, buffer, 4, &n), AviReader::ReadResult::Ok);
+  EXPECT_EQ(n, 4u);
+  EXPECT_EQ(std::string(buffer, 4), "defg");
+  EXPECT_EQ(reader.ReadSample(4, buffer, 4, &n), AviReader::ReadResult::OutOfRange);
+  reader.Close();
+  EXPECT_EQ(reader.ReadSample(0, buffer, 4, &n), AviReader::ReadResult::OutOfRange);
+}
+
+// A file whose declared sizes are made to match a cut: every enclosing size
+// is set so that only the innermost chunk is wrong.
+Bytes WithRiffSize(Bytes file, uint32_t size) {
+  Bytes field;
+  avitest::PutU32(field, size);
+  file.replace(4, 4, field);
+  return file;
+}
+
+struct BrokenCase {
+  const char* name;
+  Bytes bytes;
+  const char* error;  // part of the expected message
+};
+
+std::vector<BrokenCase> BrokenCases() {
+  const Bytes video = avitest::VideoStreamList(1, 10, 1, 16, 16);
+  const Bytes good = avitest::AviFile(16, 16, {video}, Chunk("00dc", "frame"), 1);
+  Bytes shortAvih = avitest::Riff("AVI ", List("hdrl", Chunk("avih", Bytes(20, '\0')) + video) +
+                                               List("movi", Chunk("00dc", "x")));
+  Bytes shortStrh = avitest::Riff(
+      "AVI ", List("hdrl", avitest::MainHeader(16, 16, 1, 1) + List("strl", Chunk("strh", Bytes("vids") + "MJPG"))) +
+                  List("movi", Chunk("00dc", "x")));
+  // A sample chunk that claims 1000 bytes inside a list that holds 4.
+  Bytes sampleTooLong = Bytes("00dc");
+  avitest::PutU32(sampleTooLong, 1000);
+  sampleTooLong += "abcd";
+  const Bytes badSample = avitest::AviFile(16, 16, {video}, sampleTooLong, 1);
+  // The file cut in the middle of its "movi" list, the RIFF size made to match.
+  Bytes cut = good.substr(0, good.size() - 14);
+  cut = WithRiffSize(cut, uint32_t(cut.size() - 8));
+
+  return {
+      {"Empty", Bytes(), "not an AVI file"},
+      {"ShorterThanRiffHeader", Bytes("RIFF\x04\0\0\0AV", 10), "not an AVI file"},
+      {"WaveNotAvi", avitest::Riff("WAVE", Chunk("fmt ", Bytes(16, '\0'))), "not an AVI file"},
+      {"RiffSizePastEndOfFile", WithRiffSize(good, uint32_t(good.size() + 92)), "past the end of the file"},
+      {"ListCutShort", cut, "runs past the end of its list"},
+      {"SampleSizePastItsList", badSample, "runs past the end of its list"},
+      {"NoHeaderList", avitest::Riff("AVI ", Chunk("JUNK", "abcd")), "no \"hdrl\""},
+      {"MovieBeforeHeader", avitest::Riff("AVI ", List("movi", Chunk("00dc", "x"))), "\"movi\" before \"hdrl\""},
+      {"NoVideoStream", avitest::AviFile(16, 16, {avitest::AudioStreamList()}, Chunk("00wb", "ab"), 0),
+       "no video stream"},
+      {"NoMovieList",
+       avitest::Riff("AVI ", List("hdrl", avitest::MainHeader(16, 16, 1, 1) + video)), "no \"movi\""},
+      {"MainHeaderTooShort", shortAvih, "main header is too short"},
+      {"StreamHeaderTooShort", shortStrh, "stream header is too short"},
+  };
+}
+
+void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.name; }
+
+class AviReaderBroken : public ::testing::TestWithParam<BrokenCase> {};
+
+TEST_P(AviReaderBroken, FailsWithClearMessage) {
+  TempDir dir;
+  WriteFile(dir / "b.avi", GetParam().bytes);
+  AviReader reader;
+  EXPECT_FALSE(reader.Open(dir / "b.avi"));
+  EXPECT_NE(reader.Error().find(GetParam().error), std::string::npos) << reader.Error();
+  EXPECT_FALSE(reader.IsOpen());
+  EXPECT_EQ(reader.SampleCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, AviReaderBroken, ::testing::ValuesIn(BrokenCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AviReader, RefusesMissingFileAndFolder) {
+  TempDir dir;
+  AviReader reader;
+  EXPECT_FALSE(reader.Open(dir / "missing.avi"));
+  EXPECT_NE(reader.Error().find("cannot open"), std::string::npos) << reader.Error();
+  EXPECT_FALSE(reader.Open(dir.path()));
+  EXPECT_FALSE(reader.Error().empty());
+}
+
+// --- against the real ffmpeg -------------------------------------------------
+
+std::string RunOk(const std::string& command) {
+  std::string out;
+  const int rc = testsupport::RunCommand(command, &out);
+  EXPECT_EQ(rc, 0) << command << "\n" << out;
+  return out;
+}
+
+struct ClipCase {
+  const char* name;
+  const char* videoSource;  // lavfi source
+  bool withSound;
+};
+
+void PrintTo(const ClipCase& c, std::ostream* os) { *os << c.name; }
+
+class AviReaderAgainstFfmpeg : public ::testing::TestWithParam<ClipCase> {};
+
+TEST_P(AviReaderAgainstFfmpeg, AgreesWithFfprobeAndPacketDigests) {
+  ASSERT_TRUE(testsupport::HaveProgram("ffmpeg") && testsupport::HaveProgram("ffprobe"))
+      << "this test needs ffmpeg and ffprobe: install the Debian package ffmpeg";
+  TempDir dir;
+  const std::string avi = (dir / "clip.avi").string();
+  std::string make = "ffmpeg -nostdin -v error -f lavfi -i " + std::string(GetParam().videoSource);
+  if (GetParam().withSound) make += " -f lavfi -i sine=frequency=440:sample_rate=8000";
+  make += " -t 2 -c:v mjpeg -q:v 5";
+  if (GetParam().withSound) make += " -c:a pcm_s16le";
+  make += " -f avi '" + avi + "'";
+  RunOk(make);
+
+  AviReader reader;
+  ASSERT_TRUE(reader.Open(avi)) << reader.Error();
+
+  std::istringstream probe(RunOk("ffprobe -v error -select_streams v:0 -count_packets -show_entries "
+                               "stream=width,height,r_frame_rate,nb_read_packets -of default=nw=1 '" +
+                               avi + "'"));
+  std::string line;
+  int width = -1, height = -1;
+  long packets = -1;
+  std::string rate;
+  while (std::getline(probe, line)) {
+    const auto eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+    if (key == "width") width = std::stoi(value);
+    if (key == "height") height = std::stoi(value);
+    if (key == "nb_read_packets") packets = std::stol(value);
+    if (key == "r_frame_rate") rate = value;
+  }
+  EXPECT_EQ(int(reader.FileInfo().width), width);
+  EXPECT_EQ(int(reader.FileInfo().height), height);
+  EXPECT_EQ(long(reader.SampleCount()), packets);
+  EXPECT_EQ(long(reader.VideoStream().length), packets);
+  const uint32_t g = std::gcd(reader.VideoStream().rate, reader.VideoStream().scale);
+  ASSERT_NE(g, 0u);
+  EXPECT_EQ(std::to_string(reader.VideoStream().rate / g) + "/" + std::to_string(reader.VideoStream().scale / g), rate);
+
+  // Every video packet, copied out by ffmpeg, has our sample's size and bytes.
+  std::istringstream digests(
+      RunOk("ffmpeg -nostdin -v error -i '" + avi + "' -map 0:v -c copy -f framemd5 -"));
+  size_t index = 0;
+  while (std::getline(digests, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> fields;
+    std::istringstream row(line);
+    std::string field;
+    while (std::getline(row, field, ',')) fields.push_back(field.substr(field.find_first_not_of(' ')));
+    ASSERT_EQ(fields.size(), 6u) << line;
+    ASSERT_LT(index, reader.SampleCount());
+    std::vector<uint8_t> sample;
+    ASSERT_EQ(reader.ReadSample(index, sample), AviReader::ReadResult::Ok);
+    EXPECT_EQ(std::to_string(sample.size()), fields[4]) << "packet " << index;
+    const QByteArray md5 =
+        QCryptographicHash::hash(QByteArray(reinterpret_cast<const char*>(sample.data()), qsizetype(sample.size())),
+                                 QCryptographicHash::Md5)
+            .toHex();
+    EXPECT_EQ(md5.toStdString(), fields[5]) << "packet " << index;
+    ++index;
+  }
+  EXPECT_EQ(index, reader.SampleCount());
+}
+
+INSTANTIATE_TEST_SUITE_P(Clips, AviReaderAgainstFfmpeg,
+                         ::testing::Values(ClipCase{"VideoOnly", "testsrc2=size=176x144:rate=15", false},
+                                           ClipCase{"FilmRateWithSound", "testsrc2=size=160x90:rate=ntsc-film", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
