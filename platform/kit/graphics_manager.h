@@ -12,7 +12,7 @@
 //   shape they fill. Kind 1 runs vertically, color1 at the bottom edge and
 //   color2 at the top; kind 2 runs horizontally, color1 at the left edge and
 //   color2 at the right. The other kinds are diagonal, centred, radial,
-//   pipe and bevel forms of the same two colours (see painter_graphics.cpp).
+//   pipe and bevel forms of the same two colours (namespace gradient).
 // - Outlines are stroked centred on the shape's edge with the given line
 //   width; a line width of 0 or less draws nothing.
 // - Drawing stays inside the clip rectangle last set and not yet released.
@@ -24,6 +24,50 @@
 #include <vector>
 
 namespace kit {
+
+// The numbers of a stroke style's caps, line join and dash style.
+namespace stroke {
+constexpr int kCapFlat = 0;
+constexpr int kCapSquare = 1;
+constexpr int kCapRound = 2;
+constexpr int kCapTriangle = 3;
+constexpr int kJoinMiter = 0;
+constexpr int kJoinBevel = 1;
+constexpr int kJoinRound = 2;
+constexpr int kJoinMiterOrBevel = 3;
+constexpr int kDashSolid = 0;
+constexpr int kDashDash = 1;
+constexpr int kDashDot = 2;
+constexpr int kDashDashDot = 3;
+constexpr int kDashDashDotDot = 4;
+}  // namespace stroke
+
+// The gradient kinds of Brush::type. Linear kinds name the direction in
+// which the colour changes and where color1 sits; centred, radial, pipe and
+// bevel kinds have color2 at their centre line, focus or inner edge and
+// color1 at the rim.
+namespace gradient {
+constexpr int kSolid = 0;
+constexpr int kVertical = 1;             // color1 at the bottom, color2 at the top
+constexpr int kHorizontal = 2;           // color1 at the left, color2 at the right
+constexpr int kDiagonalLeft = 3;         // color1 at the bottom left, color2 at the top right
+constexpr int kDiagonalRight = 4;        // color1 at the bottom right, color2 at the top left
+constexpr int kCentreHorizontal = 5;     // color2 along the horizontal middle line
+constexpr int kCentreVertical = 6;       // color2 along the vertical middle line
+constexpr int kRadialTop = 7;            // radial kinds: color2 at the focus
+constexpr int kRadialCentre = 8;
+constexpr int kRadialBottom = 9;
+constexpr int kRadialLeft = 10;
+constexpr int kRadialRight = 11;
+constexpr int kRadialTopLeft = 12;
+constexpr int kRadialTopRight = 13;
+constexpr int kRadialBottomLeft = 14;
+constexpr int kRadialBottomRight = 15;
+constexpr int kPipeVertical = 16;        // color2 along the vertical middle, rounded
+constexpr int kPipeHorizontal = 17;      // color2 along the horizontal middle, rounded
+constexpr int kBevel = 18;               // color2 inside, color1 at a narrow rim
+constexpr int kLast = 18;
+}  // namespace gradient
 
 // How a new clip rectangle combines with the one in force.
 enum class ClipMode {
@@ -81,8 +125,10 @@ class GraphicsManager {
                              const Brush& fill, const Brush& outline,
                              double angleDegrees = 150.0, int mode = 2) = 0;
 
-  // Text (UTF-8) laid out in `rect` by the text format: alignments, word
-  // wrap, clipping to `rect`, font, angle. Drawn with the brush's colour.
+  // Text laid out in `rect` by the text format: alignments, word wrap,
+  // clipping to `rect`, font, angle. Drawn with the brush's colour. Texts
+  // and picture paths are in the program's character set (the locale's,
+  // see platform/win/codepage.h), as the objects keep them.
   virtual void DrawText(const std::string& text, const Rect& rect, const TextFormat& format,
                         const Brush& brush) = 0;
   // The size the text takes in the format; with a `maxWidth` above 0 and

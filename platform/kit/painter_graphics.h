@@ -1,0 +1,75 @@
+// The graphics manager over a QPainter: antialiased shapes, text and
+// pictures on whatever the painter paints (a canvas window, a QImage for an
+// exported picture or a test).
+#pragma once
+
+#include "platform/kit/graphics_manager.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRectF>
+
+#include <vector>
+
+namespace kit {
+
+class PainterGraphics : public GraphicsManager {
+ public:
+  // Draws through `painter`, which must stay active while this lives. Turns
+  // antialiasing on; the painter's state is restored when this goes away.
+  explicit PainterGraphics(QPainter& painter);
+  ~PainterGraphics() override;
+  PainterGraphics(const PainterGraphics&) = delete;
+  PainterGraphics& operator=(const PainterGraphics&) = delete;
+
+  void FillRectangle(const Rect& rect, const Brush& brush) override;
+  void DrawRectangle(const Rect& rect, const Brush& brush, double lineWidth = 1.0,
+                     const StrokeStyle* strokeStyle = nullptr) override;
+  void FillRoundedRectangle(const Rect& rect, double radiusX, double radiusY,
+                            const Brush& brush) override;
+  void DrawRoundedRectangle(const Rect& rect, double radiusX, double radiusY, const Brush& brush,
+                            double lineWidth = 1.0,
+                            const StrokeStyle* strokeStyle = nullptr) override;
+  void FillEllipse(const Point& centre, double radiusX, double radiusY,
+                   const Brush& brush) override;
+  void DrawEllipse(const Point& centre, double radiusX, double radiusY, const Brush& brush,
+                   double lineWidth = 1.0, const StrokeStyle* strokeStyle = nullptr) override;
+  void DrawLine(const Point& from, const Point& to, const Brush& brush, double lineWidth = 1.0,
+                const StrokeStyle* strokeStyle = nullptr) override;
+  void DrawPolyline(const std::vector<Point>& points, const Brush& brush, double lineWidth = 1.0,
+                    const StrokeStyle* strokeStyle = nullptr) override;
+  void DrawPolygon(const std::vector<Point>& points, const Brush& fill,
+                   const Brush& outline) override;
+  void DrawArrowHead(const Point& tail, const Point& head, double size, const Brush& fill,
+                     const Brush& outline, double angleDegrees = 150.0, int mode = 2) override;
+  void DrawText(const std::string& text, const Rect& rect, const TextFormat& format,
+                const Brush& brush) override;
+  Size MeasureText(const std::string& text, const TextFormat& format,
+                   double maxWidth = 0.0) override;
+  Size GetImageSize(const Image& image) override;
+  void DrawImage(const Image& image, const Rect& dest, double opacity = 1.0) override;
+  void SetClipRect(const Rect& rect, ClipMode mode = ClipMode::Intersect) override;
+  void ReleaseClipArea() override;
+
+ private:
+  void FillPath(const QPainterPath& path, const Brush& brush);
+  void StrokePath(const QPainterPath& path, const Brush& brush, double lineWidth,
+                  const StrokeStyle* strokeStyle);
+  void ApplyClip();
+
+  QPainter& painter_;
+  bool baseClipping_ = false;
+  QPainterPath baseClip_;
+  // The clip rectangles set and not yet released, innermost last; each is
+  // already combined with the one before it as its mode asked.
+  std::vector<QRectF> clips_;
+};
+
+// The text format's font, as PainterGraphics draws it: the family (or the
+// application's default family), the size in points at 96 pixels per inch
+// (9 points when 0), weight, italic for styles 1 and 2, underline and
+// strike-through.
+QFont FontOf(const TextFormat& format);
+
+}  // namespace kit

@@ -1,0 +1,72 @@
+#include "platform/kit/picture_source.h"
+
+#include "platform/kit/image_resources.h"
+#include "platform/win/codepage.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QString>
+
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace kit {
+
+namespace {
+
+struct CachedFile {
+  QDateTime modified;
+  qint64 size = -1;
+  QImage picture;
+};
+
+std::mutex cacheMutex;
+std::map<std::string, CachedFile>& FileCache() {
+  static std::map<std::string, CachedFile> cache;
+  return cache;
+}
+std::map<const unsigned char*, QImage>& ResourceCache() {
+  static std::map<const unsigned char*, QImage> cache;
+  return cache;
+}
+
+QImage DecodeFile(const std::string& path) {
+  const QString name = QString::fromStdString(platform::AnsiToUtf8(path));
+  const QFileInfo info(name);
+  if (!info.isFile()) return QImage();
+  std::lock_guard lock(cacheMutex);
+  CachedFile& entry = FileCache()[path];
+  if (entry.size != info.size() || entry.modified != info.lastModified()) {
+    entry.size = info.size();
+    entry.modified = info.lastModified();
+    entry.picture = QImage(name);
+  }
+  return entry.picture;
+}
+
+QImage DecodeResource(unsigned id) {
+  const std::span<const unsigned char> bytes = FindImageResource(id);
+  if (bytes.empty()) return QImage();
+  std::lock_guard lock(cacheMutex);
+  auto [it, added] = ResourceCache().try_emplace(bytes.data());
+  if (added) it->second.loadFromData(bytes.data(), static_cast<int>(bytes.size()));
+  return it->second;
+}
+
+}  // namespace
+
+QImage DecodePicture(const Image& image) {
+  if (!image.path.empty()) return DecodeFile(image.path);
+  if (image.resourceId != 0) return DecodeResource(image.resourceId);
+  return QImage();
+}
+
+Size PictureSize(const Image& image) {
+  const QImage picture = DecodePicture(image);
+  if (picture.isNull()) return Size{};
+  if (image.destSize.width > 0 && image.destSize.height > 0) return image.destSize;
+  return Size{static_cast<double>(picture.width()), static_cast<double>(picture.height())};
+}
+
+}  // namespace kit
