@@ -1,0 +1,282 @@
+// Lowest layer of the FAT engine: the one-sector window, FAT entries of the
+// three widths, cluster chains and the directory cursor.
+#include "fatimage/fat_engine.h"
+#include "fatimage/fat_internal.h"
+#include "fatimage/image_device.h"
+
+#include <cstring>
+
+namespace fatimage {
+
+namespace {
+FatVolume* g_volume = nullptr;
+}
+
+void FatRegisterVolume(FatVolume* volume) {
+  g_volume = volume;
+  if (volume) {
+    volume->fatType = 0;
+    volume->index.reset();
+  }
+}
+
+FatVolume* FatRegisteredVolume() { return g_volume; }
+
+int FlushWindow(FatVolume* vol) {
+  if (!vol->windowDirty) return FAT_OK;
+  const uint32_t sector = vol->windowSector;
+  WriteImageSectors(vol->window, sector, 1);
+  vol->windowDirty = 0;
+  if (sector >= vol->fatStart && sector < vol->fatStart + vol->fatSectors) {
+    for (uint32_t copy = 1; copy < vol->fatCount; ++copy) {
+      WriteImageSectors(vol->window, sector + copy * vol->fatSectors, 1);
+    }
+  }
+  return FAT_OK;
+}
+
+int LoadWindowSector(FatVolume* vol, uint32_t sector) {
+  if (vol->windowSector == sector) return FAT_OK;
+  if (FlushWindow(vol) != FAT_OK) return FAT_ERR_DEVICE;
+  ReadImageSector(sector, vol->window);
+  vol->windowSector = sector;
+  return FAT_OK;
+}
+
+int SyncVolume(FatVolume* vol) {
+  int res = FlushWindow(vol);
+  if (res != FAT_OK) return res;
+  if (vol->fatType == FAT32 && vol->fsInfoDirty) {
+    std::memset(vol->window, 0, 512);
+    std::memcpy(vol->window, "RRaA", 4);
+    std::memcpy(vol->window + 484, "rrAa", 4);
+    PutU32(vol->window + 488, vol->freeClusters);
+    PutU32(vol->window + 492, vol->lastAllocated);
+    PutU16(vol->window + 510, 0xAA55);
+    vol->windowSector = 0;
+    WriteImageSectors(vol->window, vol->fsInfoSector, 1);
+    vol->fsInfoDirty = 0;
+  }
+  uint32_t unused = 0;
+  if (ImageDeviceControl(0, &unused) != 0) return FAT_ERR_DEVICE;
+  return FAT_OK;
+}
+
+uint32_t ClusterToSector(const FatVolume* vol, uint32_t cluster) {
+  const uint32_t n = cluster - 2;
+  if (n >= vol->fatEntryCount - 2) return 0;
+  return n * vol->sectorsPerCluster + vol->dataStart;
+}
+
+uint32_t GetFatEntry(FatVolume* vol, uint32_t cluster) {
+  if (cluster < 2 || cluster >= vol->fatEntryCount) return 1;
+  switch (vol->fatType) {
+    case FAT12: {
+      const uint32_t o = cluster + cluster / 2;
+      if (LoadWindowSector(vol, vol->fatStart + o / 512) != FAT_OK) return 0xFFFFFFFF;
+      const uint32_t low = vol->window[o % 512];
+      if (LoadWindowSector(vol, vol->fatStart + (o + 1) / 512) != FAT_OK) return 0xFFFFFFFF;
+      const uint32_t v = low | static_cast<uint32_t>(vol->window[(o + 1) % 512]) << 8;
+      return (cluster & 1) ? v >> 4 : v & 0xFFF;
+    }
+    case FAT16:
+      if (LoadWindowSector(vol, vol->fatStart + cluster / 256) != FAT_OK) return 0xFFFFFFFF;
+      return GetU16(vol->window + (2 * cluster) % 512);
+    case FAT32:
+      if (LoadWindowSector(vol, vol->fatStart + cluster / 128) != FAT_OK) return 0xFFFFFFFF;
+      return GetU32(vol->window + (4 * cluster) % 512) & 0x0FFFFFFF;
+    default:
+      return 1;
+  }
+}
+
+int PutFatEntry(FatVolume* vol, uint32_t cluster, uint32_t value) {
+  int res = FAT_ERR_INTERNAL;
+  if (cluster >= 2 && cluster < vol->fatEntryCount) {
+    switch (vol->fatType) {
+      case FAT12: {
+        const uint32_t o = cluster + cluster / 2;
+        res = LoadWindowSector(vol, vol->fatStart + o / 512);
+        if (res != FAT_OK) break;
+        uint8_t* p = vol->window + o % 512;
+        *p = (cluster & 1) ? static_cast<uint8_t>(((value << 4) & 0xF0) | (*p & 0x0F))
+                           : static_cast<uint8_t>(value);
+        vol->windowDirty = 1;
+        res = LoadWindowSector(vol, vol->fatStart + (o + 1) / 512);
+        if (res != FAT_OK) break;
+        p = vol->window + (o + 1) % 512;
+        *p = (cluster & 1) ? static_cast<uint8_t>(value >> 4)
+                           : static_cast<uint8_t>((*p & 0xF0) | ((value >> 8) & 0x0F));
+        break;
+      }
+      case FAT16:
+        res = LoadWindowSector(vol, vol->fatStart + cluster / 256);
+        if (res != FAT_OK) break;
+        PutU16(vol->window + (2 * cluster) % 512, static_cast<uint16_t>(value));
+        break;
+      case FAT32: {
+        res = LoadWindowSector(vol, vol->fatStart + cluster / 128);
+        if (res != FAT_OK) break;
+        uint8_t* p = vol->window + (4 * cluster) % 512;
+        PutU32(p, (value & 0x0FFFFFFF) | (GetU32(p) & 0xF0000000));
+        break;
+      }
+      default:
+        res = FAT_ERR_INTERNAL;
+        break;
+    }
+    if (res != FAT_OK && res != FAT_ERR_INTERNAL) res = FAT_ERR_DEVICE;
+  }
+  vol->windowDirty = 1;
+  return res;
+}
+
+int FreeChain(FatVolume* vol, uint32_t cluster) {
+  if (cluster < 2 || cluster >= vol->fatEntryCount) return FAT_ERR_INTERNAL;
+  while (true) {
+    const uint32_t next = GetFatEntry(vol, cluster);
+    if (next == 0) return FAT_OK;
+    if (next == 1) return FAT_ERR_INTERNAL;
+    if (next == 0xFFFFFFFF) return FAT_ERR_DEVICE;
+    const int res = PutFatEntry(vol, cluster, 0);
+    if (res != FAT_OK) return res;
+    if (vol->freeClusters != 0xFFFFFFFF) {
+      ++vol->freeClusters;
+      vol->fsInfoDirty = 1;
+    }
+    if (next >= vol->fatEntryCount) return FAT_OK;
+    cluster = next;
+  }
+}
+
+uint32_t ExtendChain(FatVolume* vol, uint32_t cluster) {
+  uint32_t start;
+  if (cluster == 0) {
+    start = vol->lastAllocated;
+    if (start == 0 || start >= vol->fatEntryCount) start = 1;
+  } else {
+    const uint32_t entry = GetFatEntry(vol, cluster);
+    if (entry < 2) return 1;
+    if (entry == 0xFFFFFFFF) return entry;
+    if (entry < vol->fatEntryCount) return entry;
+    start = cluster;
+  }
+  uint32_t found = start;
+  while (true) {
+    ++found;
+    if (found >= vol->fatEntryCount) {
+      found = 2;
+      if (start < 2) return 0;
+    }
+    const uint32_t entry = GetFatEntry(vol, found);
+    if (entry == 0) break;
+    if (entry == 1 || entry == 0xFFFFFFFF) return entry;
+    if (found == start) return 0;
+  }
+  int res = PutFatEntry(vol, found, 0x0FFFFFFF);
+  if (res == FAT_OK && cluster != 0) res = PutFatEntry(vol, cluster, found);
+  if (res != FAT_OK) return res == FAT_ERR_DEVICE ? 0xFFFFFFFF : 1;
+  vol->lastAllocated = found;
+  if (vol->freeClusters != 0xFFFFFFFF) {
+    --vol->freeClusters;
+    vol->fsInfoDirty = 1;
+  }
+  return found;
+}
+
+int DirSeek(FatDirCursor* cur, uint32_t index) {
+  FatVolume* vol = cur->volume;
+  cur->index = static_cast<uint16_t>(index);
+  uint32_t cluster = cur->startCluster;
+  if (cluster == 1 || cluster >= vol->fatEntryCount) return FAT_ERR_INTERNAL;
+  if (cluster == 0 && vol->fatType == FAT32) cluster = vol->rootStart;
+  uint32_t sector;
+  if (cluster == 0) {
+    if (index >= vol->rootEntryCount) return FAT_ERR_INTERNAL;
+    sector = vol->rootStart + index / 16;
+  } else {
+    const uint32_t perCluster = 16u * vol->sectorsPerCluster;
+    while (index >= perCluster) {
+      cluster = GetFatEntry(vol, cluster);
+      if (cluster == 0xFFFFFFFF) return FAT_ERR_DEVICE;
+      if (cluster < 2 || cluster >= vol->fatEntryCount) return FAT_ERR_INTERNAL;
+      index -= perCluster;
+    }
+    sector = ClusterToSector(vol, cluster) + index / 16;
+  }
+  cur->cluster = cluster;
+  cur->sector = sector;
+  cur->entry = vol->window + (index % 16) * 32;
+  return FAT_OK;
+}
+
+int DirNext(FatDirCursor* cur, bool stretch) {
+  FatVolume* vol = cur->volume;
+  const uint16_t i = static_cast<uint16_t>(cur->index + 1);
+  if (i == 0 || cur->sector == 0) return FAT_ERR_NO_FILE;
+  if (i % 16 == 0) {
+    ++cur->sector;
+    if (cur->cluster == 0) {
+      if (i >= vol->rootEntryCount) return FAT_ERR_NO_FILE;
+    } else if ((i / 16) % vol->sectorsPerCluster == 0) {
+      uint32_t next = GetFatEntry(vol, cur->cluster);
+      if (next < 2) return FAT_ERR_INTERNAL;
+      if (next == 0xFFFFFFFF) return FAT_ERR_DEVICE;
+      if (next >= vol->fatEntryCount) {
+        if (!stretch) return FAT_ERR_NO_FILE;
+        next = ExtendChain(vol, cur->cluster);
+        if (next == 0) return FAT_ERR_DENIED;
+        if (next == 1) return FAT_ERR_INTERNAL;
+        if (next == 0xFFFFFFFF) return FAT_ERR_DEVICE;
+        if (FlushWindow(vol) != FAT_OK) return FAT_ERR_DEVICE;
+        std::memset(vol->window, 0, 512);
+        const uint32_t first = ClusterToSector(vol, next);
+        for (uint32_t s = 0; s < vol->sectorsPerCluster; ++s) {
+          vol->windowSector = first + s;
+          vol->windowDirty = 1;
+          if (FlushWindow(vol) != FAT_OK) return FAT_ERR_DEVICE;
+        }
+        vol->windowSector = first;
+      }
+      cur->cluster = next;
+      cur->sector = ClusterToSector(vol, next);
+    }
+  }
+  cur->index = i;
+  cur->entry = vol->window + (i % 16) * 32;
+  return FAT_OK;
+}
+
+int DirAllocateByScan(FatDirCursor* cur, uint32_t count, uint32_t from) {
+  FatVolume* vol = cur->volume;
+  int res = DirSeek(cur, from);
+  if (res != FAT_OK) return res;
+  uint32_t run = 0;
+  while (true) {
+    res = LoadWindowSector(vol, cur->sector);
+    if (res != FAT_OK) return res;
+    const uint8_t first = cur->entry[0];
+    if (first == 0xE5 || first == 0) {
+      if (++run == count) return FAT_OK;
+    } else {
+      run = 0;
+    }
+    res = DirNext(cur, true);
+    if (res != FAT_OK) return res;
+  }
+}
+
+int DirAllocate(FatDirCursor* cur, uint32_t count) {
+  DirectoryRecord* rec = FindDirectoryRecord(cur);
+  // Without free entries among the used ones, a run of free entries can only
+  // begin where the used ones end.
+  return DirAllocateByScan(cur, count, rec ? rec->usedEnd : 0);
+}
+
+uint32_t EntryCluster(const FatVolume* vol, const uint8_t* entry) {
+  uint32_t cluster = GetU16(entry + 26);
+  if (vol->fatType == FAT32) cluster |= static_cast<uint32_t>(GetU16(entry + 20)) << 16;
+  return cluster;
+}
+
+}  // namespace fatimage

@@ -1,0 +1,71 @@
+// The image file that DiskCaster's FAT engine works on: a pre-sized file of
+// 512-byte sectors, trimmed after its highest written sector when it is
+// closed and optionally followed by the 4-byte word sum of everything before.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace fatimage {
+
+// A failed read or write of the image file. It ends the whole generation;
+// the text names the file and the system's reason.
+class ImageFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct PendingRun;
+
+struct ImageDevice {
+  uint32_t sectorCount = 0;  // size in MiB x 2048
+  uint32_t sectorSize = 512;
+  int file = -1;             // the image file, open for reading and writing
+  uint32_t highestSector = 0;
+  uint32_t sum = 0;          // the word sum, computed at close
+  std::string path;
+  // Writes not yet handed to the file: contiguous runs of sectors, merged so
+  // that a file's clusters reach the disk in large writes. Reads see them.
+  std::vector<std::unique_ptr<PendingRun>> pending;
+  uint64_t useClock = 0;
+};
+
+// The open device, null when no image is open.
+ImageDevice* CurrentImageDevice();
+
+// Creates (or truncates) the file, sizes it to sizeMiB x 1 MiB and registers
+// the device. False, with nothing registered, when the file cannot be made.
+bool OpenImageDevice(const std::string& path, uint32_t sizeMiB, std::string* error = nullptr);
+// The same with a length in sectors, for devices that are not whole MiB.
+bool OpenImageDeviceSectors(const std::string& path, uint32_t sectorCount,
+                            std::string* error = nullptr);
+
+// Sector I/O at byte offset sector x 512 (64-bit). Throw ImageFileError.
+void ReadImageSector(uint32_t sector, uint8_t* buffer);
+int WriteImageSectors(const uint8_t* data, uint32_t sector, uint32_t count);
+
+// 0 sync, 1 sector count, 2 sector size, 3 erase-block size; 0 or 4.
+int ImageDeviceControl(int code, uint32_t* out);
+
+// Hands every pending write to the file. Throws ImageFileError.
+void FlushImageDevice();
+
+// Trims the file to its highest written sector, appends the word sum when
+// asked, closes it and clears the device. Nothing without an open device.
+// False (with the reason in error) when the file could not be finished.
+bool CloseImageDevice(bool withSum, std::string* error = nullptr);
+
+// FAT time stamp: bits 25..31 year - 1980, 21..24 month, 16..20 day,
+// 11..15 hour, 5..10 minute, 0..4 seconds / 2.
+uint32_t PackFatTime(const std::tm& local);
+// The stamp of the current local time (or of the clock set for tests).
+uint32_t GetFatTime();
+// Replaces the clock (tests use a fixed one); an empty function restores it.
+void SetFatClock(std::function<uint32_t()> clock);
+
+}  // namespace fatimage
