@@ -1,0 +1,532 @@
+// The C source exporter on design documents in the designer's own form:
+// golden window and array files, the reading of every widget kind, the
+// error texts, and what a failed export leaves on disk.
+#include "designer/document/source_generator.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/exporter/design_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace fs = std::filesystem;
+using designfixture::DesignXml;
+using designfixture::Drawn;
+using designfixture::Image;
+using designfixture::Widget;
+using testsupport::ReadFile;
+using testsupport::TempDir;
+using testsupport::WriteFile;
+
+namespace {
+
+std::vector<std::string> FileNames(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<std::string> BaseNames(const std::vector<std::string>& paths) {
+  std::vector<std::string> names;
+  for (const auto& p : paths) names.push_back(fs::path(p).filename().string());
+  return names;
+}
+
+struct Export {
+  TempDir dir;
+  CVeskSourceGenerator generator;
+  bool ok = false;
+
+  bool Run(const std::vector<Widget>& widgets, const std::string& name = "screen") {
+    WriteFile(dir / (name + ".xml"), DesignXml(widgets));
+    ok = generator.Generate((dir / (name + ".xml")).string());
+    return ok;
+  }
+  std::string Path(const std::string& file) const { return (dir / file).string(); }
+  std::string Window(const std::string& name = "screen") const {
+    return ReadFile(dir / ("make_window_" + name + ".c"));
+  }
+};
+
+const char kHead[] = "\n#include \"sdk.h\"\n\n";
+
+std::string FunctionHead(const std::string& name) {
+  return "\nVESK_HANDLE make_window_" + name + "()\n{\n\tVESK_HANDLE hWin; \n\thWin = vesk_create_window(\"" +
+         name + "\");\n\n";
+}
+
+const char kTail[] = "\treturn hWin;\n}\n\n";
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Window file
+
+TEST(ExporterWindowFile, EmptyElementsGiveTheBareFunction) {
+  TempDir dir;
+  WriteFile(dir / "blank.xml", DesignXml({}, true));
+  CVeskSourceGenerator generator;
+  ASSERT_TRUE(generator.Generate((dir / "blank.xml").string()));
+  EXPECT_EQ(ReadFile(dir / "make_window_blank.c"),
+            std::string(kHead) + FunctionHead("blank") + kTail);
+  EXPECT_EQ(BaseNames(generator.WrittenFiles()), std::vector<std::string>{"make_window_blank.c"});
+  EXPECT_EQ(generator.ErrorText(), "");
+}
+
+TEST(ExporterWindowFile, EveryWidgetKindIsWrittenWithSharedHandleNumbers) {
+  Export e;
+  ASSERT_TRUE(e.Run(designfixture::EveryKind(e.dir.path()))) << e.generator.ErrorText();
+
+  const std::string expected =
+      std::string(kHead) +
+      "extern const unsigned char _up_png[];\n"
+      "extern const unsigned int _up_png_len;\n"
+      "extern const unsigned char _down_bmp[];\n"
+      "extern const unsigned int _down_bmp_len;\n"
+      "extern const unsigned char _on_jpg[];\n"
+      "extern const unsigned int _on_jpg_len;\n"
+      "extern const unsigned char _off_tga[];\n"
+      "extern const unsigned int _off_tga_len;\n"
+      "extern const unsigned char _dial_PNG[];\n"
+      "extern const unsigned int _dial_PNG_len;\n"
+      "extern const unsigned char _bar_png[];\n"
+      "extern const unsigned int _bar_png_len;\n" +
+      FunctionHead("screen") +
+      "\tSURFACE* surf_up_png = loadpngp((void*)_up_png,_up_png_len);\n"
+      "\tSURFACE* surf_down_bmp = loadbmpp((void*)_down_bmp);\n"
+      "\tSURFACE* surf_on_jpg = loadjpgp((void*)_on_jpg);\n"
+      "\tSURFACE* surf_off_tga = loadtgap((void*)_off_tga);\n"
+      "\tSURFACE* surf_dial_PNG = loadpngp((void*)_dial_PNG,_dial_PNG_len);\n"
+      "\tSURFACE* surf_bar_png = loadpngp((void*)_bar_png,_bar_png_len);\n"
+      "\n"
+      "\tVESK_HANDLE hbtn0;\n"
+      "\thbtn0 = vesk_create_button(10,20,100,50,\"OK\");\n"
+      "\tvesk_window_add_object(hWin,hbtn0);\n"
+      "\n"
+      "\tVESK_HANDLE himagebtn1;\n"
+      "\thimagebtn1 = vesk_create_image_button(surf_up_png,surf_down_bmp,120,20,100,50);\n"
+      "\tvesk_window_add_object(hWin,himagebtn1);\n"
+      "\n"
+      "\tVESK_HANDLE htogglebtn2;\n"
+      "\thtogglebtn2 = vesk_create_toggle_image(surf_on_jpg,surf_off_tga,230,20,100,50);\n"
+      "\tvesk_window_add_object(hWin,htogglebtn2);\n"
+      "\n"
+      "\tVESK_HANDLE hbtn3;\n"
+      "\thbtn3 = vesk_create_checkbutton(10,80,100,20,\"Check\",CHECK_STYLE_CHECKBUTTON);\n"
+      "\tvesk_window_add_object(hWin,hbtn3);\n"
+      "\n"
+      "\tVESK_HANDLE hbtn4;\n"
+      "\thbtn4 = vesk_create_checkbutton(10,110,100,20,\"Radio\",CHECK_STYLE_RADIOBUTTON);\n"
+      "\tvesk_window_add_object(hWin,hbtn4);\n"
+      "\n"
+      "\tVESK_HANDLE hlistbox5;\n"
+      "\thlistbox5 = vesk_create_listbox(0,300,120,100,FALSE);\n"
+      "\tvesk_listbox_additem(hlistbox5,\"One\");\n"
+      "\tvesk_listbox_additem(hlistbox5,\"Two & three\");\n"
+      "\tvesk_listbox_set_textcolor(hlistbox5,MAKE_COLORREF(255,0,0));\n"
+      "\tvesk_listbox_set_bgcolor(hlistbox5,MAKE_COLORREF(0,0,255));\n"
+      "\tvesk_window_add_object(hWin,hlistbox5);\n"
+      "\n"
+      "\tVESK_HANDLE hlabel6;\n"
+      "\thlabel6 = vesk_create_label(200,10,100,20,\"Title\");\n"
+      "\tvesk_window_add_object(hWin,hlabel6);\n"
+      "\tvesk_label_set_color(hlabel6,MAKE_COLORREF(0,128,0));\n"
+      "\n"
+      "\tVESK_HANDLE hslider7;\n"
+      "\thslider7 = vesk_create_slider(400,10,20,200,5,TICK_BOTH,TRUE);\n"
+      "\tvesk_slider_set_tickcolor(hslider7,MAKE_COLORREF(1,2,3));\n"
+      "\tvesk_window_add_object(hWin,hslider7);\n"
+      "\n"
+      "\tVESK_HANDLE hscrollbar8;\n"
+      "\thscrollbar8 = vesk_create_scrollbar(430,10,200,20,100,10,FALSE);\n"
+      "\tvesk_window_add_object(hWin,hscrollbar8);\n"
+      "\n"
+      "\tVESK_HANDLE hprgbar9;\n"
+      "\thprgbar9 = vesk_create_progressbar(10,500,200,20,\"50%\",PGBAR_STYLE_DIV,FALSE);\n"
+      "\tvesk_progressbar_set_textcolor(hprgbar9,MAKE_COLORREF(1,2,3));\n"
+      "\tvesk_progressbar_set_barcolor(hprgbar9,MAKE_COLORREF(10,20,30));\n"
+      "\tvesk_window_add_object(hWin,hprgbar9);\n"
+      "\n"
+      "\tVESK_CIRCLE_GAUGE_INFO gauge_info10={50,60,40,3,-10,100,-45,225};\n"
+      "\tVESK_HANDLE hcgauge10;\n"
+      "\thcgauge10 = vesk_create_circle_gauge(surf_dial_PNG,500,100,&gauge_info10);\n"
+      "\tvesk_window_add_object(hWin,hcgauge10);\n"
+      "\n"
+      "\tVESK_BAR_GAUGE_INFO gauge_info11={0,50,4,5,10,TRUE,NULL};\n"
+      "\tVESK_HANDLE hbgauge11;\n"
+      "\thbgauge11 = vesk_create_bar_gauge(700,10,30,200,&gauge_info11);\n"
+      "\tvesk_window_add_object(hWin,hbgauge11);\n"
+      "\n"
+      "\tVESK_HANDLE hpicturebtn12;\n"
+      "\thpicturebtn12 = vesk_create_picture(surf_up_png,10,600,50,50);\n"
+      "\tvesk_window_add_object(hWin,hpicturebtn12);\n"
+      "\n"
+      "\tVESK_BAR_GAUGE_INFO gauge_info13={2,0,0,0,0,FALSE,surf_bar_png};\n"
+      "\tVESK_HANDLE hbgauge13;\n"
+      "\thbgauge13 = vesk_create_bar_gauge(740,10,30,200,&gauge_info13);\n"
+      "\tvesk_window_add_object(hWin,hbgauge13);\n"
+      "\n" +
+      kTail;
+  EXPECT_EQ(e.Window(), expected);
+  // One array file per distinct path, in the order of first use, the
+  // window file last.
+  EXPECT_EQ(BaseNames(e.generator.WrittenFiles()),
+            (std::vector<std::string>{"_up_png.c", "_down_bmp.c", "_on_jpg.c", "_off_tga.c",
+                                      "_dial_PNG.c", "_bar_png.c", "make_window_screen.c"}));
+  EXPECT_EQ(e.generator.WrittenFiles().back(), e.Path("make_window_screen.c"));
+}
+
+TEST(ExporterWindowFile, HandleNumbersRunAcrossKinds) {
+  Export e;
+  ASSERT_TRUE(e.Run({Drawn(0, 0, 0, 10, 10, {"a"}), Drawn(6, 0, 0, 10, 10, {"b"}),
+                     Drawn(0, 0, 0, 10, 10, {"c"})}));
+  const std::string text = e.Window();
+  EXPECT_NE(text.find("\tVESK_HANDLE hbtn0;\n"), std::string::npos);
+  EXPECT_NE(text.find("\tVESK_HANDLE hlabel1;\n"), std::string::npos);
+  EXPECT_NE(text.find("\tVESK_HANDLE hbtn2;\n"), std::string::npos);
+}
+
+TEST(ExporterWindowFile, SliderTickTypesAreReadInAnyCase) {
+  struct Case {
+    const char* text;
+    const char* name;
+  };
+  const Case cases[] = {{"Top_Left", "TICK_TOPLEFT"},   {"BOTTOM_RIGHT", "TICK_BOTTOMRIGHT"},
+                        {"both", "TICK_BOTH"},          {"sideways", "TICK_NONE"},
+                        {nullptr, "TICK_NONE"}};
+  for (const Case& c : cases) {
+    Export e;
+    std::vector<std::pair<std::string, std::string>> props;
+    if (c.text != nullptr) props.push_back({"TICK_TYPE", c.text});
+    ASSERT_TRUE(e.Run({Drawn(7, 1, 2, 11, 22, {""}, props)}));
+    EXPECT_NE(e.Window().find("vesk_create_slider(1,2,10,20,0," + std::string(c.name) +
+                              ",FALSE);\n"),
+              std::string::npos)
+        << (c.text ? c.text : "(none)");
+  }
+}
+
+TEST(ExporterWindowFile, ElementWithoutCustomPropsIsAButtonWithItsFirstText) {
+  Export e;
+  Widget w = Drawn(6, 5, 5, 15, 15, {"First", "Second"});
+  w.writeShapeType = false;  // an empty CUSTOM_PROPS: kind 0
+  ASSERT_TRUE(e.Run({w}));
+  EXPECT_NE(e.Window().find("\thbtn0 = vesk_create_button(5,5,10,10,\"First\");\n"),
+            std::string::npos);
+  ASSERT_EQ(e.generator.Objects().size(), 1u);
+  EXPECT_EQ(e.generator.Objects()[0]->elementName, "DiagramShape");
+}
+
+TEST(ExporterWindowFile, ButtonWithoutTextValueHasAnEmptyText) {
+  Export e;
+  ASSERT_TRUE(e.Run({Drawn(0, 0, 0, 10, 10, {""})}));
+  EXPECT_NE(e.Window().find("vesk_create_button(0,0,10,10,\"\");"), std::string::npos);
+}
+
+// The designer escapes texts with its own ten entities; tinyxml2 knows only
+// the five of XML. Each value reaches the C text as the designer wrote it.
+TEST(ExporterWindowFile, DesignerEntitiesReachTheTextAsWritten) {
+  Export e;
+  ASSERT_TRUE(e.Run({Drawn(0, 0, 0, 10, 10,
+                           {"a&circ;b&tilde;c&#09;d&#0A;&#0D;e &lt;&amp;&gt; &apos;x&apos; "
+                            "&amp;circ;"})}));
+  ASSERT_EQ(e.generator.Objects().size(), 1u);
+  EXPECT_EQ(e.generator.Objects()[0]->text, "a^b~c\td\r\ne <&> 'x' &circ;");
+  EXPECT_NE(e.Window().find("\"a^b~c\\td\\r\\ne <&> 'x' &circ;\""), std::string::npos);
+}
+
+TEST(ExporterWindowFile, ListBoxTakesEveryItemAndTheFirstItemsColour) {
+  Export e;
+  Widget w = Drawn(5, 0, 0, 50, 50, {"A", "", "C"});
+  ASSERT_TRUE(e.Run({w}));
+  const CVeskObject& o = *e.generator.Objects().at(0);
+  EXPECT_EQ(o.items, (std::vector<std::string>{"A", "C"}));
+  EXPECT_EQ(o.listTextColor, 0);
+  EXPECT_EQ(o.listBackgroundColor, kNoColor);
+  EXPECT_EQ(e.Window().find("set_bgcolor"), std::string::npos);
+}
+
+// ---------------------------------------------------------------------------
+// Array files
+
+TEST(ExporterArrayFile, ValuesRunSixteenToALineAndTheLastNeverStandsAlone) {
+  struct Case {
+    int size;
+    std::vector<int> lineLengths;  // values per line
+  };
+  const Case cases[] = {{1, {1}}, {16, {16}}, {17, {17}}, {18, {16, 2}}, {33, {16, 17}}};
+  for (const Case& c : cases) {
+    Export e;
+    std::string bytes;
+    for (int i = 0; i < c.size; ++i) bytes += static_cast<char>(i * 37 + 250);
+    WriteFile(e.dir / "p.png", bytes);
+    ASSERT_TRUE(e.Run({Image(12, 0, 0, 10, 10, {{"PATH", e.Path("p.png")}})}));
+    std::string expected = "const unsigned char _p_png[" + std::to_string(c.size) + "]={";
+    int index = 0;
+    for (std::size_t line = 0; line < c.lineLengths.size(); ++line) {
+      if (c.size > 1) expected += "\n";
+      for (int k = 0; k < c.lineLengths[line]; ++k, ++index) {
+        char value[8];
+        std::snprintf(value, sizeof value, "0x%02x", static_cast<unsigned char>(bytes[index]));
+        expected += value;
+        expected += index == c.size - 1 ? "};\n " : ", ";
+      }
+    }
+    expected += "\nconst unsigned int _p_png_len=" + std::to_string(c.size) + ";\n\n";
+    EXPECT_EQ(ReadFile(e.dir / "_p_png.c"), expected) << c.size << " bytes";
+  }
+}
+
+TEST(ExporterArrayFile, OneByteStandsOnTheDeclarationLine) {
+  Export e;
+  WriteFile(e.dir / "dot.bmp", std::string(1, '\xab'));
+  ASSERT_TRUE(e.Run({Image(12, 0, 0, 10, 10, {{"PATH", e.Path("dot.bmp")}})}));
+  EXPECT_EQ(ReadFile(e.dir / "_dot_bmp.c"),
+            "const unsigned char _dot_bmp[1]={0xab};\n \nconst unsigned int _dot_bmp_len=1;\n\n");
+}
+
+TEST(ExporterArrayFile, NamesMakeEveryOtherCharacterAnUnderscore) {
+  struct Case {
+    const char* path;
+    const char* name;
+  };
+  const Case cases[] = {{"C:\\img\\btn-up.png", "_btn_up_png"},
+                        {"/img/my pic.v2.JPG", "_my_pic_v2_JPG"},
+                        {"noext", "_noext_"},
+                        {"/a.b/c", "_c_"},
+                        {"/x/\xc3\xa9t\xc3\xa9.bmp", "___t___bmp"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(CVeskSourceGenerator::MakeArrayName(c.path), c.name) << c.path;
+  }
+}
+
+TEST(ExporterArrayFile, TwoObjectsSharingAPathShareOneArray) {
+  Export e;
+  WriteFile(e.dir / "same.png", "xyz");
+  ASSERT_TRUE(e.Run({Image(12, 0, 0, 10, 10, {{"PATH", e.Path("same.png")}}),
+                     Image(10, 0, 0, 10, 10, {{"PATH", e.Path("same.png")}})}));
+  const std::string text = e.Window();
+  EXPECT_EQ(text.find("extern const unsigned char _same_png[];"),
+            text.rfind("extern const unsigned char _same_png[];"));
+  EXPECT_EQ(text.find("SURFACE* surf_same_png"), text.rfind("SURFACE* surf_same_png"));
+  EXPECT_EQ(BaseNames(e.generator.WrittenFiles()),
+            (std::vector<std::string>{"_same_png.c", "make_window_screen.c"}));
+}
+
+// ---------------------------------------------------------------------------
+// Error texts
+
+TEST(ExporterErrors, MissingImagesFailWithTheKindsText) {
+  struct Case {
+    Widget widget;
+    const char* error;
+  };
+  TempDir images;
+  WriteFile(images / "a.png", "a");
+  const std::string a = (images / "a.png").string();
+  const Case cases[] = {
+      {Image(1, 0, 0, 1, 1, {{"PATH2", a}}), "Image Button: Image Files is not available "},
+      {Image(2, 0, 0, 1, 1, {{"PATH", a}}), "Toggle Button: Image Files is not available "},
+      {Image(2, 0, 0, 1, 1, {{"PATH2", a}}), "Toggle Button: Image Files is not available "},
+      {Image(10, 0, 0, 1, 1, {{"NEEDLE_X", "4"}}), "Circle Gauge: Image Files is not available "},
+      {Image(12, 0, 0, 1, 1, {}), "Picture: Image Files is not available "},
+      // The board's image button needs two surfaces.
+      {Image(1, 0, 0, 1, 1, {{"PATH", a}}), "Image Button: Image Files is not available "},
+  };
+  for (const Case& c : cases) {
+    Export e;
+    EXPECT_FALSE(e.Run({Drawn(0, 0, 0, 1, 1, {"x"}), c.widget}));
+    EXPECT_EQ(e.generator.ErrorText(), c.error);
+    EXPECT_EQ(FileNames(e.dir.path()), std::vector<std::string>{"screen.xml"});
+    EXPECT_TRUE(e.generator.WrittenFiles().empty());
+  }
+}
+
+TEST(ExporterErrors, UnreadableImageNamesItsPath) {
+  Export e;
+  WriteFile(e.dir / "first.png", "1");
+  const std::string missing = e.Path("gone.png");
+  EXPECT_FALSE(e.Run({Image(1, 0, 0, 1, 1, {{"PATH", e.Path("first.png")}, {"PATH2", missing}})}));
+  EXPECT_EQ(e.generator.ErrorText(), "Faild to Open \"" + missing + "\"");
+  // Nothing of the failed export is left, not even the first array.
+  EXPECT_EQ(FileNames(e.dir.path()), (std::vector<std::string>{"first.png", "screen.xml"}));
+}
+
+TEST(ExporterErrors, DocumentsThatCannotBeReadFailWithoutText) {
+  struct Case {
+    const char* what;
+    std::string xml;
+  };
+  const std::string good = DesignXml({Drawn(0, 0, 0, 10, 10, {"x"})});
+  auto without = [&](const std::string& open, const std::string& close) {
+    std::string x = good;
+    x.erase(x.find(open), x.find(close) + close.size() - x.find(open));
+    return x;
+  };
+  std::string badRect = good;
+  badRect.replace(badRect.find("<RECT>0, 0, 10, 10</RECT>"), 25, "<RECT>0, 0, 10</RECT>");
+  std::string emptyRect = good;
+  emptyRect.replace(emptyRect.find("<RECT>0, 0, 10, 10</RECT>"), 25, "<RECT></RECT>");
+  const Case cases[] = {
+      {"empty file", ""},
+      {"truncated", good.substr(0, good.size() / 2)},
+      {"not XML", "<BCGP_CONTAINER><CONTAINER></BCGP_CONTAINER>"},
+      {"other root", "<?xml version=\"1.0\"?><DESIGN/>"},
+      {"no CONTAINER", without("\t<CONTAINER>", "</CONTAINER>")},
+      {"no ELEMENTS", without("\t\t<ELEMENTS>", "</ELEMENTS>")},
+      {"bad RECT", badRect},
+      {"empty RECT", emptyRect},
+      {"no RECT", without("<RECT>0, 0, 10, 10</RECT>", "</RECT>")},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteFile(dir / "d.xml", c.xml);
+    CVeskSourceGenerator generator;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(generator.Generate((dir / "d.xml").string())) << c.what;
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(generator.ErrorText(), "") << c.what;
+    EXPECT_EQ(FileNames(dir.path()), std::vector<std::string>{"d.xml"}) << c.what;
+  }
+}
+
+TEST(ExporterErrors, MissingDocumentAndEmptyPathFail) {
+  TempDir dir;
+  CVeskSourceGenerator generator;
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(generator.Generate((dir / "none.xml").string()));
+  EXPECT_FALSE(generator.Generate(""));
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(generator.ErrorText(), "");
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+TEST(ExporterErrors, KindOutsideTheTableFailsTheExport) {
+  Export e;
+  EXPECT_FALSE(e.Run({Drawn(13, 0, 0, 1, 1, {"x"})}));
+  EXPECT_EQ(FileNames(e.dir.path()), std::vector<std::string>{"screen.xml"});
+}
+
+// ---------------------------------------------------------------------------
+// Mended faults
+
+TEST(ExporterMended, FailedExportLeavesTheLastGoodFilesAsTheyWere) {
+  Export e;
+  WriteFile(e.dir / "a.png", "AAAA");
+  WriteFile(e.dir / "b.png", "BBBB");
+  ASSERT_TRUE(e.Run({Image(1, 0, 0, 1, 1, {{"PATH", e.Path("a.png")}, {"PATH2", e.Path("b.png")}})}));
+  const std::string window = e.Window();
+  const std::string arrayA = ReadFile(e.dir / "_a_png.c");
+  const std::string arrayB = ReadFile(e.dir / "_b_png.c");
+
+  // The next export changes the first picture and cannot open the second.
+  WriteFile(e.dir / "a.png", "changed");
+  fs::remove(e.dir / "b.png");
+  CVeskSourceGenerator again;
+  EXPECT_FALSE(again.Generate(e.Path("screen.xml")));
+  EXPECT_EQ(again.ErrorText(), "Faild to Open \"" + e.Path("b.png") + "\"");
+  EXPECT_EQ(e.Window(), window);
+  EXPECT_EQ(ReadFile(e.dir / "_a_png.c"), arrayA);
+  EXPECT_EQ(ReadFile(e.dir / "_b_png.c"), arrayB);
+  EXPECT_EQ(FileNames(e.dir.path()),
+            (std::vector<std::string>{"_a_png.c", "_b_png.c", "a.png", "make_window_screen.c",
+                                      "screen.xml"}));
+}
+
+TEST(ExporterMended, PathWithoutFolderWritesIntoTheWorkingFolder) {
+  TempDir dir;
+  WriteFile(dir / "p.png", "PP");
+  WriteFile(dir / "bare.xml", DesignXml({Image(12, 0, 0, 1, 1, {{"PATH", "p.png"}})}));
+  const fs::path before = fs::current_path();
+  fs::current_path(dir.path());
+  CVeskSourceGenerator generator;
+  const bool ok = generator.Generate("bare.xml");
+  fs::current_path(before);
+  ASSERT_TRUE(ok) << generator.ErrorText();
+  EXPECT_TRUE(fs::exists(dir / "make_window_bare.c"));
+  EXPECT_TRUE(fs::exists(dir / "_p_png.c"));
+  EXPECT_EQ(fs::path(generator.WrittenFiles().at(0)).parent_path(), fs::canonical(dir.path()));
+}
+
+TEST(ExporterMended, TextsAndNamesAreMadeValidForC) {
+  Export e;
+  ASSERT_TRUE(e.Run({Drawn(0, 0, 0, 1, 1, {"Say &quot;hi&quot; C:\\dir ?" "?="}),
+                     Drawn(6, 0, 0, 1, 1, {"plain text"})},
+                    "my screen-1"));
+  const std::string text = e.Window("my screen-1");
+  EXPECT_NE(text.find("VESK_HANDLE make_window_my_screen_1()\n"), std::string::npos);
+  EXPECT_NE(text.find("hWin = vesk_create_window(\"my screen-1\");"), std::string::npos);
+  EXPECT_NE(text.find("vesk_create_button(0,0,1,1,\"Say \\\"hi\\\" C:\\\\dir ?\\?=\");"),
+            std::string::npos);
+  EXPECT_NE(text.find("vesk_create_label(0,0,1,1,\"plain text\");"), std::string::npos);
+}
+
+TEST(ExporterMended, EscapedLiteralsKeepPlainTextsUnchanged) {
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {{"plain 100%", "plain 100%"},
+                        {"\xed\x95\x9c\xea\xb8\x80", "\xed\x95\x9c\xea\xb8\x80"},
+                        {"a\"b", "a\\\"b"},
+                        {"back\\slash", "back\\\\slash"},
+                        {"tab\tcr\rlf\n", "tab\\tcr\\rlf\\n"},
+                        {"bell\a1", "bell\\0071"},
+                        {"?" "?/", "?\\?/"}};
+  for (const Case& c : cases) EXPECT_EQ(CVeskSourceGenerator::EscapeCString(c.in), c.out) << c.in;
+}
+
+TEST(ExporterMended, ImageWithoutLoaderIsAnError) {
+  Export e;
+  WriteFile(e.dir / "pic.gif", "GIF89a");
+  EXPECT_FALSE(e.Run({Image(12, 0, 0, 1, 1, {{"PATH", e.Path("pic.gif")}})}));
+  EXPECT_EQ(e.generator.ErrorText(), "Image type is not supported \"" + e.Path("pic.gif") + "\"");
+  EXPECT_EQ(FileNames(e.dir.path()), (std::vector<std::string>{"pic.gif", "screen.xml"}));
+}
+
+TEST(ExporterMended, EmptyImageFileIsAnError) {
+  Export e;
+  WriteFile(e.dir / "zero.png", "");
+  EXPECT_FALSE(e.Run({Image(12, 0, 0, 1, 1, {{"PATH", e.Path("zero.png")}})}));
+  EXPECT_EQ(e.generator.ErrorText(), "Image File is empty \"" + e.Path("zero.png") + "\"");
+}
+
+TEST(ExporterMended, DifferentImagesWithOneArrayNameAreAnError) {
+  Export e;
+  fs::create_directories(e.dir / "one");
+  fs::create_directories(e.dir / "two");
+  WriteFile(e.dir / "one" / "a.png", "1");
+  WriteFile(e.dir / "two" / "a.png", "2");
+  const std::string first = (e.dir / "one" / "a.png").string();
+  const std::string second = (e.dir / "two" / "a.png").string();
+  EXPECT_FALSE(e.Run({Image(12, 0, 0, 1, 1, {{"PATH", first}}),
+                      Image(12, 0, 0, 1, 1, {{"PATH", second}})}));
+  EXPECT_EQ(e.generator.ErrorText(),
+            "Images \"" + first + "\" and \"" + second + "\" get the same array name _a_png");
+  EXPECT_FALSE(fs::exists(e.dir / "_a_png.c"));
+}
+
+TEST(ExporterMended, ExternDeclarationsAreConst) {
+  Export e;
+  WriteFile(e.dir / "k.bmp", "k");
+  ASSERT_TRUE(e.Run({Image(12, 0, 0, 1, 1, {{"PATH", e.Path("k.bmp")}})}));
+  EXPECT_NE(e.Window().find("extern const unsigned char _k_bmp[];\nextern const unsigned int "
+                            "_k_bmp_len;\n"),
+            std::string::npos);
+  EXPECT_EQ(ReadFile(e.dir / "_k_bmp.c").rfind("const unsigned char _k_bmp[1]={", 0), 0u);
+}
+
+TEST(ExporterMended, NoTemporaryFileIsLeftAfterAnExport) {
+  Export e;
+  WriteFile(e.dir / "a.png", "a");
+  ASSERT_TRUE(e.Run({Image(12, 0, 0, 1, 1, {{"PATH", e.Path("a.png")}})}));
+  EXPECT_EQ(FileNames(e.dir.path()),
+            (std::vector<std::string>{"_a_png.c", "a.png", "make_window_screen.c", "screen.xml"}));
+}
