@@ -1,4 +1,6 @@
 // The console's command handlers that talk to the board.
+#include <cstring>
+
 #include "console/my_link_warden.h"
 
 namespace {
@@ -8,7 +10,6 @@ int NotAvailable(CMyLinkWarden& w, const char* name) {
 }
 }  // namespace
 
-int CMyLinkWarden::OnHelp(int, char** argv) { return NotAvailable(*this, argv[0]); }
 int CMyLinkWarden::OnTarget(int, char** argv) { return NotAvailable(*this, argv[0]); }
 int CMyLinkWarden::OnBinaryMode(int, char** argv) { return NotAvailable(*this, argv[0]); }
 int CMyLinkWarden::OnRun(int, char** argv) { return NotAvailable(*this, argv[0]); }
@@ -28,3 +29,17 @@ int CMyLinkWarden::OnFlashFileRead(int, char** argv) { return NotAvailable(*this
 int CMyLinkWarden::OnFlashFileRun(int, char** argv) { return NotAvailable(*this, argv[0]); }
 int CMyLinkWarden::OnFlashErase(int, char** argv) { return NotAvailable(*this, argv[0]); }
 int CMyLinkWarden::OnNandFileWrite(int, char** argv) { return NotAvailable(*this, argv[0]); }
+
+int CMyLinkWarden::OnHelp(int argc, char** argv) {
+  if (argc < 2) return PrintAllHelp();
+  for (const cli_command& c : m_commands) {
+    if (std::strcmp(argv[1], c.name) == 0 || std::strcmp(argv[1], c.alias) == 0) {
+      Print("%s , %s \n", c.name, c.alias);
+      Print("\t\"%s\"\n", c.usage);
+      Print("\t\t--%s\n", c.help);
+      return 1;
+    }
+  }
+  Print("couldn't found \"%s\"\n", argv[1]);
+  return 0;
+}

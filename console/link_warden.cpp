@@ -93,7 +93,7 @@ bool CLinkWarden::Connect(int transport, const char* name, int baud) {
   return false;
 }
 
-bool CLinkWarden::ConnectSerial(const std::string& device, int baud) {
+bool CLinkWarden::OpenSerial(const std::string& device, int baud) {
   if (baud != 38400 && baud != 57600 && baud != 115200 && baud != 256000) {
     Print("Undefined Baudrate(%d)\n", baud);
     return false;
@@ -104,6 +104,11 @@ bool CLinkWarden::ConnectSerial(const std::string& device, int baud) {
   m_serialTransport.Reset();
   m_pTransport = &m_serialTransport;
   m_bReplyStarted = false;
+  return true;
+}
+
+bool CLinkWarden::ConnectSerial(const std::string& device, int baud) {
+  if (!OpenSerial(device, baud)) return false;
   if (QueryVersion()) {
     m_bConnected = true;
     return true;

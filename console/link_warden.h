@@ -33,6 +33,9 @@ class CLinkWarden {
   // device path) and `baud` one of the four accepted rates.
   bool Connect(int transport, const char* name, int baud);
   bool ConnectSerial(const std::string& device, int baud);
+  // Opens the serial line without the link check (peers that do not know
+  // the board's packets).
+  bool OpenSerial(const std::string& device, int baud);
   static const char* GetInterfaceGuid(const char* name);
   bool OpenUsbDevice(const char* guid);
 

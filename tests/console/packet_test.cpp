@@ -43,7 +43,7 @@ std::vector<unsigned> RequestLengths(const std::vector<std::string>& requests, c
   return out;
 }
 
-TEST(PacketFrame, EmptyAndOkPayloadsAreFramedByteExact) {
+TEST(ConsolePacketFrame, EmptyAndOkPayloadsAreFramedByteExact) {
   Link l;
   ASSERT_EQ(l.warden.PutPacket(""), 1);
   EXPECT_EQ(l.Log(), "$#00");
@@ -52,7 +52,7 @@ TEST(PacketFrame, EmptyAndOkPayloadsAreFramedByteExact) {
   EXPECT_EQ(l.Log(), "$OK#9a");
 }
 
-TEST(PacketFrame, ChecksumIsSumModulo256InLowerCaseHex) {
+TEST(ConsolePacketFrame, ChecksumIsSumModulo256InLowerCaseHex) {
   Link l;
   // 0xff + 0xff + 0x02 = 0x200 -> 00; "qRcmd,rspv" sums to 0x55... computed here.
   const std::string payload = "qRcmd,rspv";
@@ -61,7 +61,7 @@ TEST(PacketFrame, ChecksumIsSumModulo256InLowerCaseHex) {
   EXPECT_EQ(Frame("\xff\xff\x02"), std::string("$\xff\xff\x02#00"));
 }
 
-TEST(PacketFrame, ReplyWithUpperCaseChecksumIsAcceptedAndAcknowledged) {
+TEST(ConsolePacketFrame, ReplyWithUpperCaseChecksumIsAcceptedAndAcknowledged) {
   Link l;
   l.transport.Inject("$OK#9A");
   BYTE buffer[65536];
@@ -70,7 +70,7 @@ TEST(PacketFrame, ReplyWithUpperCaseChecksumIsAcceptedAndAcknowledged) {
   EXPECT_EQ(l.Log(), "+");
 }
 
-TEST(PacketFrame, BadChecksumIsAnsweredWithMinusAndTheResentCopyTaken) {
+TEST(ConsolePacketFrame, BadChecksumIsAnsweredWithMinusAndTheResentCopyTaken) {
   Link l;
   l.transport.Inject("$OK#00$OK#9a");
   BYTE buffer[65536];
@@ -78,7 +78,7 @@ TEST(PacketFrame, BadChecksumIsAnsweredWithMinusAndTheResentCopyTaken) {
   EXPECT_EQ(l.Log(), "-+");
 }
 
-TEST(PacketFrame, ChecksumWithNonHexDigitIsBadEvenWhenItsValueWouldMatch) {
+TEST(ConsolePacketFrame, ChecksumWithNonHexDigitIsBadEvenWhenItsValueWouldMatch) {
   Link l;
   // "9z" would read as 9 * 16 - 1 = 0x8f, the sum of the one payload byte.
   l.transport.Inject(std::string("$\x8f#9z") + "$\x8f#8f");
@@ -87,7 +87,7 @@ TEST(PacketFrame, ChecksumWithNonHexDigitIsBadEvenWhenItsValueWouldMatch) {
   EXPECT_EQ(l.Log(), "-+");
 }
 
-TEST(PacketFrame, NoiseBeforeDollarIsSkippedIncludingHighBitBytes) {
+TEST(ConsolePacketFrame, NoiseBeforeDollarIsSkippedIncludingHighBitBytes) {
   Link l;
   l.transport.Inject(std::string("x\x85\xfe+-") + "$OK#9a");
   BYTE buffer[65536];
@@ -97,28 +97,28 @@ TEST(PacketFrame, NoiseBeforeDollarIsSkippedIncludingHighBitBytes) {
   EXPECT_EQ(l.warden.GetPacket(buffer), 2);
 }
 
-TEST(PacketFrame, LoneInterruptBeforeAnyPacketEndsTheReceive) {
+TEST(ConsolePacketFrame, LoneInterruptBeforeAnyPacketEndsTheReceive) {
   Link l;
   l.transport.Inject("\x03$OK#9a");
   BYTE buffer[65536];
   EXPECT_EQ(l.warden.GetPacket(buffer), 0);
 }
 
-TEST(PacketFrame, MinusMakesTheIdenticalFrameGoOutAgain) {
+TEST(ConsolePacketFrame, MinusMakesTheIdenticalFrameGoOutAgain) {
   Link l;
   l.board.faults.nakRequests = 3;
   ASSERT_EQ(l.warden.PutPacket("OK"), 1);
   EXPECT_EQ(l.Log(), "$OK#9a$OK#9a$OK#9a$OK#9a");
 }
 
-TEST(PacketFrame, OtherAcknowledgementFailsTheRequest) {
+TEST(ConsolePacketFrame, OtherAcknowledgementFailsTheRequest) {
   Link l;
   l.board.faults.silent = true;
   l.transport.Inject("?");
   EXPECT_EQ(l.warden.PutPacket("OK"), 0);
 }
 
-TEST(PacketFrame, EndlessMinusGivesUpAfterAFewResends) {
+TEST(ConsolePacketFrame, EndlessMinusGivesUpAfterAFewResends) {
   Link l;
   l.board.faults.nakRequests = 1000000;
   EXPECT_EQ(l.warden.PutPacket("OK"), 0);
@@ -129,7 +129,7 @@ TEST(PacketFrame, EndlessMinusGivesUpAfterAFewResends) {
   EXPECT_LE(frames, 10u);
 }
 
-TEST(PacketFrame, EndlessBadChecksumsGiveUpAndTheLinkCheckFails) {
+TEST(ConsolePacketFrame, EndlessBadChecksumsGiveUpAndTheLinkCheckFails) {
   Link l;
   l.board.faults.badChecksumReplies = 1000000;
   EXPECT_FALSE(l.warden.QueryVersion());
@@ -139,7 +139,7 @@ TEST(PacketFrame, EndlessBadChecksumsGiveUpAndTheLinkCheckFails) {
   EXPECT_LE(minus, 10u);
 }
 
-TEST(PacketFrame, DollarTakenAsAcknowledgementKeepsTheReply) {
+TEST(ConsolePacketFrame, DollarTakenAsAcknowledgementKeepsTheReply) {
   Link l;
   l.board.faults.dollarAck = true;
   ASSERT_TRUE(l.warden.QueryVersion());
@@ -151,7 +151,7 @@ TEST(PacketFrame, DollarTakenAsAcknowledgementKeepsTheReply) {
   EXPECT_EQ(std::memcmp(data, back, 4), 0);
 }
 
-TEST(PacketFrame, SilentTargetFailsWithinTheReplyTimeLimit) {
+TEST(ConsolePacketFrame, SilentTargetFailsWithinTheReplyTimeLimit) {
   // On a real line the time limit is the per-byte wait; in process a silent
   // board has nothing to read at once.
   Link l;
@@ -161,7 +161,7 @@ TEST(PacketFrame, SilentTargetFailsWithinTheReplyTimeLimit) {
   EXPECT_FALSE(l.warden.ReadMemory(0, back, 4));
 }
 
-TEST(Escape, EscapesTheFourFramingBytes) {
+TEST(ConsoleEscape, EscapesTheFourFramingBytes) {
   const BYTE in[] = {0x23, 0x24, 0x2A, 0x7D, 0x41};
   BYTE out[16];
   int consumed = -1;
@@ -177,7 +177,7 @@ TEST(Escape, EscapesTheFourFramingBytes) {
   EXPECT_EQ(l.out, "");
 }
 
-TEST(Escape, StopsAtTheFirstByteThatDoesNotFit) {
+TEST(ConsoleEscape, StopsAtTheFirstByteThatDoesNotFit) {
   struct Case {
     std::vector<BYTE> in;
     int limit;
@@ -201,7 +201,7 @@ TEST(Escape, StopsAtTheFirstByteThatDoesNotFit) {
   }
 }
 
-TEST(Escape, UnescapeReportsTrailingEscapeAndExcess) {
+TEST(ConsoleEscape, UnescapeReportsTrailingEscapeAndExcess) {
   Link l;
   BYTE out[4];
   const BYTE trailing[] = {'A', '}'};
@@ -213,7 +213,7 @@ TEST(Escape, UnescapeReportsTrailingEscapeAndExcess) {
   EXPECT_EQ(l.out, "Received too much data from the target.");
 }
 
-TEST(Hex, HexToUIntReadsLeadingDigits) {
+TEST(ConsoleHex, HexToUIntReadsLeadingDigits) {
   struct Case {
     const char* text;
     DWORD value;
@@ -232,7 +232,7 @@ TEST(Hex, HexToUIntReadsLeadingDigits) {
   EXPECT_EQ(b[2], 0xFF);
 }
 
-TEST(LinkCheck, VersionIsStoredByteReversed) {
+TEST(ConsoleLinkCheck, VersionIsStoredByteReversed) {
   struct Case {
     const char* reply;
     DWORD version;
@@ -250,7 +250,7 @@ TEST(LinkCheck, VersionIsStoredByteReversed) {
   EXPECT_FALSE(empty.warden.QueryVersion());
 }
 
-TEST(MemoryHex, ReadOf100000BytesGoesInChunksOf32744) {
+TEST(ConsoleMemoryHex, ReadOf100000BytesGoesInChunksOf32744) {
   Link l;
   l.warden.m_bBinaryMode = 0;
   const auto data = Pattern(100000);
@@ -266,7 +266,7 @@ TEST(MemoryHex, ReadOf100000BytesGoesInChunksOf32744) {
   EXPECT_EQ(r[3], "m20017fb8,6e8");
 }
 
-TEST(MemoryHex, WriteSendsLowerCaseDigitsInChunksOf32744) {
+TEST(ConsoleMemoryHex, WriteSendsLowerCaseDigitsInChunksOf32744) {
   Link l;
   l.warden.m_bBinaryMode = 0;
   const auto data = Pattern(70000);
@@ -279,7 +279,7 @@ TEST(MemoryHex, WriteSendsLowerCaseDigitsInChunksOf32744) {
   EXPECT_EQ(l.board.Requests().front(), "M10,2:ab01");
 }
 
-TEST(MemoryBinary, WriteOf65537PlainBytesGoesAs32768And32768And1) {
+TEST(ConsoleMemoryBinary, WriteOf65537PlainBytesGoesAs32768And32768And1) {
   Link l;
   std::vector<BYTE> data(65537, 0x41);
   ASSERT_TRUE(l.warden.WriteMemory(0, data.data(), 65537));
@@ -287,7 +287,7 @@ TEST(MemoryBinary, WriteOf65537PlainBytesGoesAs32768And32768And1) {
   EXPECT_EQ(l.board.PeekRange(0, 65537), data);
 }
 
-TEST(MemoryBinary, EscapedChunkCarriesOnlyWhatFitsAndSaysSo) {
+TEST(ConsoleMemoryBinary, EscapedChunkCarriesOnlyWhatFitsAndSaysSo) {
   Link l;
   std::vector<BYTE> data(40000, 0x7D);  // every byte doubles when escaped
   ASSERT_TRUE(l.warden.WriteMemory(0x400, data.data(), 40000));
@@ -298,7 +298,7 @@ TEST(MemoryBinary, EscapedChunkCarriesOnlyWhatFitsAndSaysSo) {
   EXPECT_LT(lengths[0], 32768u);
 }
 
-TEST(MemoryBinary, ReadFollowsRepliesCappedShort) {
+TEST(ConsoleMemoryBinary, ReadFollowsRepliesCappedShort) {
   Link l;
   l.board.faults.replyCap = 1000;
   const auto data = Pattern(5000);
@@ -311,7 +311,7 @@ TEST(MemoryBinary, ReadFollowsRepliesCappedShort) {
   EXPECT_EQ(l.board.Requests()[1], "x83e8,3e8");
 }
 
-TEST(MemoryBinary, ReadOfEscapableBytesComesBackWhole) {
+TEST(ConsoleMemoryBinary, ReadOfEscapableBytesComesBackWhole) {
   Link l;
   std::vector<BYTE> data;
   for (int i = 0; i < 70000; ++i) data.push_back("#$*}a"[i % 5]);
@@ -321,7 +321,7 @@ TEST(MemoryBinary, ReadOfEscapableBytesComesBackWhole) {
   EXPECT_EQ(back, data);
 }
 
-TEST(MemoryFaults, ErrorRepliesFailReadsAndWritesInBothModes) {
+TEST(ConsoleMemoryFaults, ErrorRepliesFailReadsAndWritesInBothModes) {
   for (int binary : {0, 1}) {
     Link l;
     l.warden.m_bBinaryMode = binary;
@@ -333,7 +333,7 @@ TEST(MemoryFaults, ErrorRepliesFailReadsAndWritesInBothModes) {
   }
 }
 
-TEST(MemoryFaults, EmptyReplyEndsTheReadInsteadOfAskingForever) {
+TEST(ConsoleMemoryFaults, EmptyReplyEndsTheReadInsteadOfAskingForever) {
   for (int binary : {0, 1}) {
     Link l;
     l.warden.m_bBinaryMode = binary;
@@ -344,7 +344,7 @@ TEST(MemoryFaults, EmptyReplyEndsTheReadInsteadOfAskingForever) {
   }
 }
 
-TEST(MemoryFaults, ReplyLongerThanAskedNeverOverrunsTheCallersBuffer) {
+TEST(ConsoleMemoryFaults, ReplyLongerThanAskedNeverOverrunsTheCallersBuffer) {
   Link l;
   l.board.faults.extraReplyBytes = 5000;
   const auto data = Pattern(6000);
@@ -356,7 +356,7 @@ TEST(MemoryFaults, ReplyLongerThanAskedNeverOverrunsTheCallersBuffer) {
   EXPECT_EQ(std::vector<BYTE>(back.begin() + 16, back.end()), std::vector<BYTE>(64, 0xEE));
 }
 
-TEST(MemoryFaults, OverlongPacketWithoutEndIsAbandonedAndTheReadFails) {
+TEST(ConsoleMemoryFaults, OverlongPacketWithoutEndIsAbandonedAndTheReadFails) {
   Link l;
   l.board.faults.overlongReply = true;
   std::vector<BYTE> back(16);

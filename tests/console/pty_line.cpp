@@ -15,8 +15,15 @@ namespace boardsim {
 
 SocatLine::SocatLine(const std::filesystem::path& dir)
     : board_(dir / "board-tty"), host_(dir / "host-tty") {
-  const std::string a = "pty,raw,echo=0,link=" + board_.string();
-  const std::string b = "pty,raw,echo=0,link=" + host_.string();
+  Start("pty,raw,echo=0,link=" + board_.string(), "pty,raw,echo=0,link=" + host_.string());
+}
+
+SocatLine::SocatLine(const std::filesystem::path& link, const std::string& other) : host_(link) {
+  // The other address first: socat makes the link only once it is joined.
+  Start(other, "pty,raw,echo=0,link=" + host_.string());
+}
+
+void SocatLine::Start(const std::string& a, const std::string& b) {
   pid_ = ::fork();
   if (pid_ == 0) {
     const int null = ::open("/dev/null", O_RDWR);
@@ -28,11 +35,12 @@ SocatLine::SocatLine(const std::filesystem::path& dir)
   }
   if (pid_ < 0) throw std::runtime_error("fork failed");
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!(std::filesystem::exists(board_) && std::filesystem::exists(host_))) {
+  while (!((board_.empty() || std::filesystem::exists(board_)) && std::filesystem::exists(host_))) {
     int status = 0;
     if (::waitpid(pid_, &status, WNOHANG) == pid_) {
       pid_ = -1;
-      throw std::runtime_error("socat did not start: install the Debian package socat");
+      throw std::runtime_error("socat ended: " + a + " " + b +
+                               " (is the Debian package socat installed?)");
     }
     if (std::chrono::steady_clock::now() > end) throw std::runtime_error("socat made no links");
     ::usleep(10000);

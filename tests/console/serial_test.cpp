@@ -23,7 +23,7 @@ double SecondsSince(Clock::time_point t) {
   return std::chrono::duration<double>(Clock::now() - t).count();
 }
 
-class SerialLine : public ::testing::Test {
+class ConsoleSerialLine : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(testsupport::HaveProgram("socat")) << "install the Debian package socat";
@@ -33,12 +33,12 @@ class SerialLine : public ::testing::Test {
   std::unique_ptr<boardsim::SocatLine> line;
 };
 
-TEST(SerialName, ComNumberIsTtySOneBelow) {
+TEST(ConsoleSerialName, ComNumberIsTtySOneBelow) {
   EXPECT_EQ(platform::SerialDeviceName(1), "/dev/ttyS0");
   EXPECT_EQ(platform::SerialDeviceName(3), "/dev/ttyS2");
 }
 
-TEST_F(SerialLine, EveryAcceptedRateIsSetOnTheLine) {
+TEST_F(ConsoleSerialLine, EveryAcceptedRateIsSetOnTheLine) {
   platform::SerialPort port;
   ASSERT_TRUE(port.Open(line->HostPath()));
   for (int baud : {38400, 57600, 115200, 256000}) {
@@ -47,7 +47,7 @@ TEST_F(SerialLine, EveryAcceptedRateIsSetOnTheLine) {
   }
 }
 
-TEST_F(SerialLine, BytesCrossBothWaysUnchanged) {
+TEST_F(ConsoleSerialLine, BytesCrossBothWaysUnchanged) {
   platform::SerialPort port;
   ASSERT_TRUE(port.Open(line->HostPath()));
   ASSERT_TRUE(port.Setup(115200));
@@ -79,7 +79,7 @@ TEST_F(SerialLine, BytesCrossBothWaysUnchanged) {
   ::close(board);
 }
 
-TEST_F(SerialLine, ReadWithNothingArrivingReturnsAtItsTimeLimit) {
+TEST_F(ConsoleSerialLine, ReadWithNothingArrivingReturnsAtItsTimeLimit) {
   platform::SerialPort port;
   ASSERT_TRUE(port.Open(line->HostPath()));
   uint8_t b[4];
@@ -92,16 +92,16 @@ TEST_F(SerialLine, ReadWithNothingArrivingReturnsAtItsTimeLimit) {
   EXPECT_LT(s, 2.0);
 }
 
-TEST(SerialOpen, MissingDeviceFailsToOpen) {
+TEST(ConsoleSerialOpen, MissingDeviceFailsToOpen) {
   platform::SerialPort port;
   EXPECT_FALSE(port.Open("/nonexistent/tty"));
   EXPECT_FALSE(port.IsOpen());
 }
 
-class SerialBoard : public SerialLine {
+class ConsoleSerialBoard : public ConsoleSerialLine {
  protected:
   void SetUp() override {
-    SerialLine::SetUp();
+    ConsoleSerialLine::SetUp();
     warden.SetOutput([this](std::string_view s) { out += s; });
     warden.SetReplyTimeout(500);
   }
@@ -112,7 +112,7 @@ class SerialBoard : public SerialLine {
   std::string out;
 };
 
-TEST_F(SerialBoard, ConnectChecksTheLinkAndMemoryRoundTripsInBothModes) {
+TEST_F(ConsoleSerialBoard, ConnectChecksTheLinkAndMemoryRoundTripsInBothModes) {
   Serve();
   ASSERT_TRUE(warden.Connect(TRANSPORT_UART, line->HostPath().c_str(), 256000)) << out;
   EXPECT_TRUE(warden.m_bConnected);
@@ -131,14 +131,14 @@ TEST_F(SerialBoard, ConnectChecksTheLinkAndMemoryRoundTripsInBothModes) {
   }
 }
 
-TEST_F(SerialBoard, UndefinedBaudRateIsRefusedAndThePortStaysClosed) {
+TEST_F(ConsoleSerialBoard, UndefinedBaudRateIsRefusedAndThePortStaysClosed) {
   EXPECT_FALSE(warden.Connect(TRANSPORT_UART, line->HostPath().c_str(), 9600));
   EXPECT_EQ(out, "Undefined Baudrate(9600)\n");
   EXPECT_FALSE(warden.m_serial.IsOpen());
   EXPECT_FALSE(warden.m_bConnected);
 }
 
-TEST_F(SerialBoard, SilentTargetFailsTheLinkCheckWithinItsTimeLimit) {
+TEST_F(ConsoleSerialBoard, SilentTargetFailsTheLinkCheckWithinItsTimeLimit) {
   board.faults.silent = true;
   Serve();
   const auto start = Clock::now();
@@ -150,7 +150,7 @@ TEST_F(SerialBoard, SilentTargetFailsTheLinkCheckWithinItsTimeLimit) {
   EXPECT_EQ(board.HostLog().substr(0, 12), "$qRcmd,rspv#");
 }
 
-TEST_F(SerialBoard, FaultsOnTheLineEndInClearFailuresOrAreRecovered) {
+TEST_F(ConsoleSerialBoard, FaultsOnTheLineEndInClearFailuresOrAreRecovered) {
   struct Case {
     const char* name;
     void (*set)(boardsim::Faults&);
