@@ -1,0 +1,207 @@
+#include "designer/shell/designer_app.h"
+
+#include <QApplication>
+
+#include <filesystem>
+
+#include "designer/shell/about_dialog.h"
+#include "designer/shell/diagram_document.h"
+#include "designer/shell/editor_view.h"
+#include "designer/shell/main_frame.h"
+#include "platform/win/dialogs.h"
+
+CDiagramEditorApp theApp;
+
+namespace {
+constexpr const char* kRecentSection = "Recent File List";
+constexpr const char* kDefaultWebAddress = "https://www.tarnvale.com/vesk";
+}  // namespace
+
+CDiagramEditorApp::CDiagramEditorApp() = default;
+
+CDiagramEditorApp::~CDiagramEditorApp() {
+  // The frame goes before the document it shows.
+  frame_.reset();
+  document_.reset();
+}
+
+platform::SettingsStore& CDiagramEditorApp::Settings() {
+  if (!settings_) {
+    if (!settingsFile_.empty())
+      settings_ = std::make_unique<platform::SettingsStore>(settingsFile_);
+    else
+      settings_ = std::make_unique<platform::SettingsStore>(kRegistryKey, kAppName);
+  }
+  return *settings_;
+}
+
+void CDiagramEditorApp::UseSettingsFile(const std::string& path) {
+  settingsFile_ = path;
+  settings_.reset();
+}
+
+int CDiagramEditorApp::GetProfileInt(const std::string& section, const std::string& entry,
+                                     int defaultValue) {
+  return Settings().GetInt(section, entry, defaultValue);
+}
+
+bool CDiagramEditorApp::WriteProfileInt(const std::string& section, const std::string& entry,
+                                        int value) {
+  return Settings().WriteInt(section, entry, value);
+}
+
+void CDiagramEditorApp::LoadRecentFiles() {
+  recent_.clear();
+  for (int i = 1; i <= kMaxRecentFiles; ++i) {
+    std::string path = Settings().GetString(kRecentSection, "File" + std::to_string(i));
+    if (!path.empty()) recent_.push_back(path);
+  }
+}
+
+void CDiagramEditorApp::SaveRecentFiles() {
+  for (int i = 1; i <= kMaxRecentFiles; ++i) {
+    const std::string entry = "File" + std::to_string(i);
+    if (i <= static_cast<int>(recent_.size()))
+      Settings().WriteString(kRecentSection, entry, recent_[static_cast<std::size_t>(i - 1)]);
+    else
+      Settings().Remove(kRecentSection, entry);
+  }
+  Settings().Flush();
+}
+
+void CDiagramEditorApp::AddToRecentFileList(const std::string& path) {
+  std::error_code error;
+  std::string full = std::filesystem::absolute(path, error).lexically_normal().string();
+  if (error) full = path;
+  std::erase(recent_, full);
+  recent_.insert(recent_.begin(), full);
+  if (recent_.size() > kMaxRecentFiles) recent_.resize(kMaxRecentFiles);
+  SaveRecentFiles();
+}
+
+BOOL CDiagramEditorApp::InitInstance(const std::vector<std::string>& args) {
+  QApplication::setApplicationName(kAppName);
+  LoadRecentFiles();
+
+  document_ = std::make_unique<CDiagramEditorDoc>();
+  frame_ = std::make_unique<CMainFrame>();
+  if (frame_->OnCreate(document_.get()) == -1) return FALSE;
+  frame_->resize(1200, 800);
+
+  if (args.empty()) {
+    if (!document_->OnNewDocument()) return FALSE;
+    document_->SetTitle("Diagram");
+    frame_->GetActiveView()->OnInitialUpdate();
+  } else {
+    if (!document_->OnOpenDocument(args.front())) return FALSE;
+    document_->SetPathName(args.front(), TRUE);
+    document_->SetModifiedFlag(FALSE);
+    frame_->GetActiveView()->OnInitialUpdate();
+  }
+  frame_->OnUpdateFrameTitle(TRUE);
+  frame_->show();
+  return TRUE;
+}
+
+int CDiagramEditorApp::ExitInstance() {
+  if (settings_) settings_->Flush();
+  frame_.reset();
+  document_.reset();
+  return 0;
+}
+
+BOOL CDiagramEditorApp::SaveModified() {
+  if (!document_ || !document_->IsModified()) return TRUE;
+  const std::string name = document_->GetPathName().empty() ? document_->GetTitle()
+                                                            : document_->GetPathName();
+  switch (platform::Dialogs().ShowMessage("Save changes to " + name + "?", kTitle,
+                                          platform::MessageButtons::YesNoCancel,
+                                          platform::MessageIcon::Warning, frame_.get())) {
+    case platform::MessageResult::Yes:
+      return DoSave(document_->GetPathName(), true);
+    case platform::MessageResult::No:
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+BOOL CDiagramEditorApp::DoSave(const std::string& path, bool replace) {
+  std::string target = path;
+  if (target.empty()) {
+    platform::FileDialogRequest request;
+    request.filter = kFilter;
+    request.defaultExtension = kDefaultExtension;
+    request.initialPath = document_->GetTitle();
+    request.parent = frame_.get();
+    std::optional<std::string> chosen = platform::Dialogs().SaveFile(request);
+    if (!chosen) return FALSE;
+    target = *chosen;
+  }
+  if (!document_->OnSaveDocument(target)) return FALSE;
+  if (replace) document_->SetPathName(target, TRUE);
+  return TRUE;
+}
+
+void CDiagramEditorApp::NewDocumentInView() {
+  if (!document_->OnNewDocument()) return;
+  document_->SetPathName({}, FALSE);
+  document_->SetTitle("Diagram");
+  document_->SetModifiedFlag(FALSE);
+  frame_->GetActiveView()->OnInitialUpdate();
+  frame_->OnUpdateFrameTitle(TRUE);
+}
+
+void CDiagramEditorApp::OnFileNew() {
+  if (!SaveModified()) return;
+  NewDocumentInView();
+}
+
+void CDiagramEditorApp::OnFileOpen() {
+  platform::FileDialogRequest request;
+  request.filter = kFilter;
+  request.defaultExtension = kDefaultExtension;
+  request.parent = frame_.get();
+  std::optional<std::string> path = platform::Dialogs().OpenFile(request);
+  if (path) OpenDocumentFile(*path);
+}
+
+BOOL CDiagramEditorApp::OpenDocumentFile(const std::string& path) {
+  if (!SaveModified()) return FALSE;
+  if (!document_->OnOpenDocument(path)) {
+    frame_->OnUpdateFrameTitle(TRUE);
+    return FALSE;
+  }
+  document_->SetPathName(path, TRUE);
+  document_->SetModifiedFlag(FALSE);
+  frame_->GetActiveView()->OnInitialUpdate();
+  frame_->OnUpdateFrameTitle(TRUE);
+  return TRUE;
+}
+
+void CDiagramEditorApp::OnFileSave() { DoSave(document_->GetPathName(), true); }
+
+void CDiagramEditorApp::OnFileSaveAs() { DoSave({}, true); }
+
+void CDiagramEditorApp::OnFileMru(int index) {
+  if (index < 0 || index >= static_cast<int>(recent_.size())) return;
+  const std::string path = recent_[static_cast<std::size_t>(index)];
+  std::error_code error;
+  if (!std::filesystem::exists(path, error)) {
+    platform::ShowMessage("Cannot open file " + path + ".", platform::MessageButtons::Ok,
+                          platform::MessageIcon::Warning, kTitle, frame_.get());
+    std::erase(recent_, path);
+    SaveRecentFiles();
+    return;
+  }
+  OpenDocumentFile(path);
+}
+
+std::string CDiagramEditorApp::WebAddress() {
+  return Settings().GetString("Settings", "WebAddress", kDefaultWebAddress);
+}
+
+void CDiagramEditorApp::OnAppAbout() {
+  CAboutDlg about(WebAddress(), frame_.get());
+  about.DoModal();
+}

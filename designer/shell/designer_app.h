@@ -1,0 +1,88 @@
+// VeskDesigner's application object: start-up, settings, the one document
+// with its frame and view, the recent-file list, the standard New, Open,
+// Save and Save As handling and the About box.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/win/settings.h"
+
+typedef int BOOL;
+#ifndef TRUE
+#define TRUE 1
+#endif
+#ifndef FALSE
+#define FALSE 0
+#endif
+
+class CMainFrame;
+class CDiagramEditorDoc;
+
+class CDiagramEditorApp {
+ public:
+  static constexpr const char* kRegistryKey = "BCGSoft\\BCGControlBarPro\\Samples";
+  static constexpr const char* kAppName = "VeskDesigner";
+  static constexpr int kMaxRecentFiles = 4;
+
+  CDiagramEditorApp();
+  ~CDiagramEditorApp();
+  CDiagramEditorApp(const CDiagramEditorApp&) = delete;
+  CDiagramEditorApp& operator=(const CDiagramEditorApp&) = delete;
+
+  // Runs once the window system is up. `args` are the command-line
+  // arguments after the program name: none for a new design, or a path.
+  BOOL InitInstance(const std::vector<std::string>& args);
+  int ExitInstance();
+
+  // The per-user settings under the designer's key. Tests may point the
+  // store at a file of their own before start-up.
+  platform::SettingsStore& Settings();
+  void UseSettingsFile(const std::string& path);
+  int GetProfileInt(const std::string& section, const std::string& entry, int defaultValue);
+  bool WriteProfileInt(const std::string& section, const std::string& entry, int value);
+
+  CMainFrame* GetMainWnd() const { return frame_.get(); }
+  CDiagramEditorDoc* GetDocument() const { return document_.get(); }
+
+  // Recent files, newest first.
+  const std::vector<std::string>& RecentFiles() const { return recent_; }
+  void AddToRecentFileList(const std::string& path);
+
+  // The standard document commands.
+  void OnFileNew();
+  void OnFileOpen();
+  void OnFileSave();
+  void OnFileSaveAs();
+  void OnFileMru(int index);
+  // Opens a design (asking to save a modified one first). FALSE when it
+  // was not opened.
+  BOOL OpenDocumentFile(const std::string& path);
+  // Asks to save a modified document; FALSE when the user cancels.
+  BOOL SaveModified();
+  BOOL DoSave(const std::string& path, bool replace);
+
+  void OnAppAbout();
+  // The maker's web page opened by the About box.
+  std::string WebAddress();
+
+  // The title of the program.
+  static constexpr const char* kTitle = "Vesk Designer";
+  // The open and save dialogs' filter and default extension.
+  static constexpr const char* kFilter = "Diagram Files (*.xml)|*.xml|All Files (*.*)|*.*||";
+  static constexpr const char* kDefaultExtension = "xml";
+
+ private:
+  void LoadRecentFiles();
+  void SaveRecentFiles();
+  void NewDocumentInView();
+
+  std::unique_ptr<platform::SettingsStore> settings_;
+  std::string settingsFile_;
+  std::unique_ptr<CDiagramEditorDoc> document_;
+  std::unique_ptr<CMainFrame> frame_;
+  std::vector<std::string> recent_;
+};
+
+extern CDiagramEditorApp theApp;

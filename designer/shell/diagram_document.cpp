@@ -1,0 +1,66 @@
+#include "designer/shell/diagram_document.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "designer/shell/editor_view.h"
+#include "designer/shell/main_frame.h"
+#include "platform/win/dialogs.h"
+
+CDiagramEditorDoc::CDiagramEditorDoc() = default;
+CDiagramEditorDoc::~CDiagramEditorDoc() = default;
+
+BOOL CDiagramEditorDoc::IsModified() { return m_bModified; }
+
+void CDiagramEditorDoc::SetModifiedFlag(BOOL modified) {
+  const BOOL flag = modified ? TRUE : FALSE;
+  if (flag == m_bModified) return;
+  m_bModified = flag;
+  if (CMainFrame* frame = theApp.GetMainWnd()) frame->OnUpdateFrameTitle(TRUE);
+}
+
+BOOL CDiagramEditorDoc::OnNewDocument() {
+  m_bModified = FALSE;
+  m_bNewDocument = TRUE;
+  return TRUE;
+}
+
+BOOL CDiagramEditorDoc::OnOpenDocument(const std::string& path) {
+  // The file must open for reading before anything on the canvas changes.
+  std::ifstream probe(path, std::ios::binary);
+  if (!probe) {
+    platform::ShowMessage("Cannot open file " + path + ".", platform::MessageButtons::Ok,
+                          platform::MessageIcon::Warning, CDiagramEditorApp::kTitle,
+                          theApp.GetMainWnd());
+    return FALSE;
+  }
+  probe.close();
+  m_bModified = FALSE;
+  if (CMainFrame* frame = theApp.GetMainWnd()) {
+    if (CDiagramEditorView* view = frame->GetActiveView()) view->LoadDesign(path, true);
+  }
+  m_bNewDocument = FALSE;
+  return TRUE;
+}
+
+BOOL CDiagramEditorDoc::OnSaveDocument(const std::string& path) {
+  if (CMainFrame* frame = theApp.GetMainWnd()) {
+    if (CDiagramEditorView* view = frame->GetActiveView()) view->SaveDesign(path);
+  }
+  SetModifiedFlag(FALSE);
+  return TRUE;
+}
+
+void CDiagramEditorDoc::SetTitle(const std::string& title) {
+  m_strTitle = title;
+  if (CMainFrame* frame = theApp.GetMainWnd()) frame->OnUpdateFrameTitle(TRUE);
+}
+
+void CDiagramEditorDoc::SetPathName(const std::string& path, BOOL addToMru) {
+  m_strPathName = path;
+  if (!path.empty()) {
+    m_strTitle = std::filesystem::path(path).filename().string();
+    if (addToMru) theApp.AddToRecentFileList(path);
+  }
+  if (CMainFrame* frame = theApp.GetMainWnd()) frame->OnUpdateFrameTitle(TRUE);
+}
