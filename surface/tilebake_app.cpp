@@ -1,0 +1,28 @@
+// TileBake: the surface maker. One modal dialog; the program ends with it.
+#include "platform/win/codepage.h"
+#include "surface/tilebake_dlg.h"
+
+#include <QApplication>
+
+namespace {
+
+class CTileBakeApp {
+ public:
+  // Shows the dialog modally; the program ends when it closes.
+  bool InitInstance() {
+    CTileBakeDlg dlg;
+    dlg.exec();
+    return false;
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("TileBake"));
+  platform::InitLocale();
+  CTileBakeApp theApp;
+  theApp.InitInstance();
+  return 0;
+}

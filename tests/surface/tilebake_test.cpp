@@ -1,0 +1,377 @@
+// TileBake: the batch on its own, and the dialog with real widgets on the
+// offscreen platform.
+#include "platform/kit/list_control.h"
+#include "platform/win/dialogs.h"
+#include "surface/surface_format.h"
+#include "surface/tilebake_batch.h"
+#include "surface/tilebake_dlg.h"
+#include "tests/support/temp_dir.h"
+#include "tests/surface/bmp_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+
+#include <sys/resource.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Log(const CTileBakeDlg& dlg) { return dlg.Log()->toPlainText().toStdString(); }
+
+QPushButton* Button(CTileBakeDlg& dlg, const char* name) {
+  return dlg.findChild<QPushButton*>(QString::fromLatin1(name));
+}
+QCheckBox* DepthBox(CTileBakeDlg& dlg) { return dlg.findChild<QCheckBox*>("IDC_TO_RGB565"); }
+
+bool WaitUntilIdle(CTileBakeDlg& dlg, int ms = 60000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (dlg.IsBusy() && timer.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  QApplication::processEvents();
+  return !dlg.IsBusy();
+}
+
+void SavePng(const fs::path& path, int w, int h, bool alpha = false) {
+  QImage image(w, h, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  image.fill(alpha ? qRgba(200, 100, 50, 128) : qRgb(200, 100, 50));
+  ASSERT_TRUE(image.save(QString::fromStdString(path.string()), "PNG"));
+}
+
+// A picture that takes a while to decode (random pixels do not compress).
+void SaveSlowPng(const fs::path& path) {
+  QImage image(1800, 1800, QImage::Format_RGB32);
+  QRandomGenerator random(7);
+  for (int y = 0; y < image.height(); ++y) {
+    auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) line[x] = 0xFF000000u | (random.generate() & 0xFFFFFFu);
+  }
+  ASSERT_TRUE(image.save(QString::fromStdString(path.string()), "PNG", 0));
+}
+
+int SurfaceBpp(const fs::path& path) {
+  const std::string bytes = testsupport::ReadFile(path);
+  return bytes.size() >= 16 ? static_cast<unsigned char>(bytes[15]) : -1;
+}
+
+void AddFiles(CTileBakeDlg& dlg, platform::RecordingDialogs& dialogs,
+              const std::vector<fs::path>& files) {
+  std::vector<std::string> paths;
+  for (const auto& f : files) paths.push_back(f.string());
+  dialogs.manyFileAnswers.push_back(paths);
+  Button(dlg, "IDC_ADD_FILES")->click();
+}
+
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
+
+ private:
+  rlimit saved_{};
+};
+
+// ---------------------------------------------------------------- batch
+
+struct RecordingView : tilebake::BatchView {
+  std::vector<std::string> calls;
+  void EnsureRowVisible(int row) override { calls.push_back("show " + std::to_string(row)); }
+  void SetRowBold(int row, bool bold) override {
+    calls.push_back((bold ? "bold " : "plain ") + std::to_string(row));
+  }
+  void SetRowProgress(int row, int percent) override {
+    calls.push_back("progress " + std::to_string(row) + " " + std::to_string(percent));
+  }
+  void AppendLog(const std::string& text) override { calls.push_back("log " + text); }
+};
+
+TEST(TileBakeBatch, EveryOutcomeHasItsLogLine) {
+  testsupport::TempDir dir;
+  SavePng(dir / "ok.png", 3, 2);
+  testsupport::WriteFile(dir / "broken.png", "not a picture");
+  SavePng(dir / "wide.png", 4097, 1);
+  QImage mono(8, 2, QImage::Format_Mono);
+  mono.fill(1);
+  ASSERT_TRUE(mono.save(QString::fromStdString((dir / "mono.bmp").string()), "BMP"));
+  // The surface's name is taken by a folder: the file cannot be created.
+  SavePng(dir / "taken.png", 2, 2);
+  fs::create_directory(dir / "taken.kzs");
+
+  struct Case {
+    fs::path source;
+    bool created;
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {dir / "ok.png", true, (dir / "ok.kzs").string() + " was created\n"},
+      {dir / "broken.png", false, "\"" + (dir / "broken.png").string() + "\":Failed to open\n"},
+      {dir / "missing.bmp", false, "\"" + (dir / "missing.bmp").string() + "\":Failed to open\n"},
+      {dir / "wide.png", false,
+       "\"" + (dir / "wide.png").string() + "\":Imge Width or Height is too big  (>4096) is too big\n"},
+      {dir / "mono.bmp", false, "\"" + (dir / "mono.bmp").string() + "\":Invalid BPP(1)\n"},
+      {dir / "taken.png", false, (dir / "taken.kzs").string() + " : Failed to create\n"},
+  };
+  for (const Case& c : cases) {
+    tilebake::FileOutcome outcome = tilebake::MakeSurfaceFile(c.source.string(), true);
+    EXPECT_EQ(outcome.created, c.created) << c.source;
+    EXPECT_EQ(outcome.logLine, c.line);
+  }
+  // A disk that fills up during the write: logged as failed, nothing left.
+  SavePng(dir / "full.png", 300, 300);
+  {
+    FileSizeLimit limit(8192);
+    tilebake::FileOutcome outcome = tilebake::MakeSurfaceFile((dir / "full.png").string(), false);
+    EXPECT_FALSE(outcome.created);
+    EXPECT_EQ(outcome.logLine, (dir / "full.kzs").string() + " : Failed to create\n");
+  }
+  EXPECT_FALSE(fs::exists(dir / "full.kzs"));
+  EXPECT_FALSE(fs::exists(dir / "wide.kzs"));
+  EXPECT_FALSE(fs::exists(dir / "mono.kzs"));
+
+  tilebake::FileOutcome jpeg = tilebake::MakeJpegFile((dir / "ok.png").string(), (dir / "nowhere").string());
+  EXPECT_FALSE(jpeg.created);
+  EXPECT_EQ(jpeg.logLine, (dir / "nowhere" / "ok.jpg").string() + " : Failed to create\n");
+}
+
+TEST(TileBakeBatch, JpegPathTakesTheFileNameWithoutItsExtension) {
+  EXPECT_EQ(tilebake::JpegPathFor("/out", "/pics/a.b.png"), "/out/a.b.jpg");
+  EXPECT_EQ(tilebake::JpegPathFor("/out", "/pics.v1/name"), "/out/name.jpg");
+  EXPECT_EQ(tilebake::JpegPathFor("/out", "plain.bmp"), "/out/plain.jpg");
+}
+
+TEST(TileBakeBatch, BoldMarkMovesDownAndProgressOnlyOnSuccess) {
+  testsupport::TempDir dir;
+  SavePng(dir / "a.png", 2, 2);
+  testsupport::WriteFile(dir / "b.png", "x");
+  tilebake::BatchRequest request;
+  request.paths = {(dir / "a.png").string(), (dir / "b.png").string()};
+  std::atomic<int> stop{0};
+  std::atomic<bool> abandon{false};
+  RecordingView view;
+  EXPECT_EQ(tilebake::RunBatch(request, stop, abandon, view), 1);
+  const std::vector<std::string> want = {
+      "show 0", "bold 0", "progress 0 100", "log " + (dir / "a.kzs").string() + " was created\n",
+      "show 1", "plain 0", "bold 1", "log \"" + (dir / "b.png").string() + "\":Failed to open\n"};
+  EXPECT_EQ(view.calls, want);
+}
+
+// The stop request is looked at only after a written file.
+TEST(TileBakeBatch, StopEndsTheRunAfterTheNextWrittenFile) {
+  testsupport::TempDir dir;
+  testsupport::WriteFile(dir / "bad1.png", "x");
+  testsupport::WriteFile(dir / "bad2.png", "x");
+  SavePng(dir / "good1.png", 2, 2);
+  SavePng(dir / "good2.png", 2, 2);
+  tilebake::BatchRequest request;
+  for (const char* n : {"bad1.png", "bad2.png", "good1.png", "good2.png"}) request.paths.push_back((dir / n).string());
+  std::atomic<int> stop{1};
+  std::atomic<bool> abandon{false};
+  RecordingView view;
+  EXPECT_EQ(tilebake::RunBatch(request, stop, abandon, view), 2);
+  EXPECT_TRUE(fs::exists(dir / "good1.kzs"));
+  EXPECT_FALSE(fs::exists(dir / "good2.kzs"));
+
+  // Closing the window ends the run after whatever file is being handled.
+  std::atomic<bool> closing{true};
+  RecordingView second;
+  EXPECT_EQ(tilebake::RunBatch(request, stop, closing, second), 0);
+}
+
+// ---------------------------------------------------------------- dialog
+
+TEST(TileBakeDialog, StartsEmptyWithItsTextsAndTheDepthChecked) {
+  CTileBakeDlg dlg;
+  dlg.show();
+  EXPECT_EQ(dlg.windowTitle(), "TileBake 2.2");
+  EXPECT_TRUE(DepthBox(dlg)->isChecked());
+  EXPECT_EQ(DepthBox(dlg)->text(), "24bit(BMP,JPG) -> 16bit(RGB565)");
+  EXPECT_FALSE(Button(dlg, "IDC_CONVERT")->isEnabled());
+  EXPECT_FALSE(Button(dlg, "IDC_MAKE_JPEG")->isEnabled());
+  EXPECT_TRUE(Button(dlg, "IDC_ADD_FILES")->isEnabled());
+  EXPECT_EQ(Button(dlg, "IDC_CONVERT")->text(), "Tile Bake");
+  EXPECT_EQ(Button(dlg, "IDC_MAKE_JPEG")->text(), "Make JPEG for H/W Decoder");
+  EXPECT_EQ(Button(dlg, "IDC_REMOVE_ALL")->text(), "Remove All ");
+  EXPECT_TRUE(Button(dlg, "IDC_CONVERT")->isDefault());
+  platform::ListControl* list = dlg.FileList();
+  EXPECT_EQ(list->EmptyText(), "Add files to convert surface image");
+  EXPECT_EQ(list->EmptyTextColour(), QColor(0, 70, 220));
+  EXPECT_EQ(list->horizontalHeaderItem(0)->text(), "Progress");
+  EXPECT_EQ(list->horizontalHeaderItem(1)->text(), "File Name");
+  EXPECT_EQ(list->columnWidth(0), 100);
+  EXPECT_EQ(list->columnWidth(1), 600);
+}
+
+TEST(TileBakeDialog, AddedFilesGoOnTopAndRemoveAllEmptiesTheList) {
+  platform::ScopedRecordingDialogs dialogs;
+  CTileBakeDlg dlg;
+  dlg.show();
+  // A cancelled dialog adds nothing and enables nothing.
+  Button(dlg, "IDC_ADD_FILES")->click();
+  EXPECT_EQ(dlg.FileList()->RowCount(), 0);
+  EXPECT_FALSE(Button(dlg, "IDC_CONVERT")->isEnabled());
+
+  AddFiles(dlg, *dialogs, {"/p/a.bmp", "/p/b.png", "/p/c.jpg"});
+  ASSERT_EQ(dialogs->fileRequests.size(), 2u);
+  EXPECT_EQ(dialogs->fileRequests[1].kind, "open-many");
+  EXPECT_EQ(dialogs->fileRequests[1].request.title, "Open Exist BMP Files");
+  EXPECT_EQ(dialogs->fileRequests[1].request.filter,
+            "All Support Files(*.bmp;*.jpg;*.png)|*.bmp;*.jpg;*.png||");
+  platform::ListControl* list = dlg.FileList();
+  ASSERT_EQ(list->RowCount(), 3);
+  EXPECT_EQ(list->ItemText(0, 1), "/p/c.jpg");
+  EXPECT_EQ(list->ItemText(1, 1), "/p/b.png");
+  EXPECT_EQ(list->ItemText(2, 1), "/p/a.bmp");
+  for (int r = 0; r < 3; ++r) {
+    EXPECT_EQ(list->Progress(r, 0), 0);
+    EXPECT_TRUE(list->IsRowEnabled(r));
+  }
+  EXPECT_TRUE(Button(dlg, "IDC_CONVERT")->isEnabled());
+  EXPECT_TRUE(Button(dlg, "IDC_MAKE_JPEG")->isEnabled());
+  // No duplicate check.
+  AddFiles(dlg, *dialogs, {"/p/a.bmp"});
+  EXPECT_EQ(list->RowCount(), 4);
+
+  Button(dlg, "IDC_REMOVE_ALL")->click();
+  EXPECT_EQ(list->RowCount(), 0);
+  EXPECT_FALSE(Button(dlg, "IDC_CONVERT")->isEnabled());
+  EXPECT_FALSE(Button(dlg, "IDC_MAKE_JPEG")->isEnabled());
+}
+
+TEST(TileBakeDialog, RunConvertsTopRowFirstAndLogsEveryFile) {
+  platform::ScopedRecordingDialogs dialogs;
+  testsupport::TempDir dir;
+  testsupport::WriteFile(dir / "a.bmp", bmpfixture::Rgb24(3, 1, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}}));
+  testsupport::WriteFile(dir / "b.png", "broken in the middle");
+  SavePng(dir / "c.png", 2, 2, true);
+  CTileBakeDlg dlg;
+  dlg.show();
+  AddFiles(dlg, *dialogs, {dir / "a.bmp", dir / "b.png", dir / "c.png"});
+  DepthBox(dlg)->setChecked(false);
+  Button(dlg, "IDC_CONVERT")->click();
+  // While busy: rows disabled, the convert button is the stop button and
+  // everything else is locked.
+  EXPECT_TRUE(dlg.IsBusy());
+  EXPECT_EQ(Button(dlg, "IDC_CONVERT")->text(), "Stop");
+  EXPECT_TRUE(Button(dlg, "IDC_CONVERT")->isEnabled());
+  for (const char* n : {"IDC_ADD_FILES", "IDC_REMOVE_ALL", "IDC_MAKE_JPEG"}) {
+    EXPECT_FALSE(Button(dlg, n)->isEnabled()) << n;
+  }
+  EXPECT_FALSE(DepthBox(dlg)->isEnabled());
+  for (int r = 0; r < 3; ++r) EXPECT_FALSE(dlg.FileList()->IsRowEnabled(r));
+
+  ASSERT_TRUE(WaitUntilIdle(dlg));
+  EXPECT_EQ(Log(dlg), (dir / "c.kzs").string() + " was created\n\"" + (dir / "b.png").string() +
+                          "\":Failed to open\n" + (dir / "a.kzs").string() + " was created\n");
+  EXPECT_EQ(SurfaceBpp(dir / "a.kzs"), SURF_BPP_XRGB32);  // unchecked: 32-bit words
+  EXPECT_EQ(SurfaceBpp(dir / "c.kzs"), SURF_BPP_ARGB32);  // alpha: always 32
+  platform::ListControl* list = dlg.FileList();
+  EXPECT_EQ(list->Progress(0, 0), 100);
+  EXPECT_EQ(list->Progress(1, 0), 0);
+  EXPECT_EQ(list->Progress(2, 0), 100);
+  for (int r = 0; r < 3; ++r) {
+    EXPECT_FALSE(list->IsBold(r, 1)) << r;
+    EXPECT_TRUE(list->IsRowEnabled(r)) << r;
+  }
+  EXPECT_EQ(Button(dlg, "IDC_CONVERT")->text(), "Tile Bake");
+  for (const char* n : {"IDC_ADD_FILES", "IDC_REMOVE_ALL", "IDC_MAKE_JPEG", "IDC_CONVERT"}) {
+    EXPECT_TRUE(Button(dlg, n)->isEnabled()) << n;
+  }
+  EXPECT_TRUE(DepthBox(dlg)->isEnabled());
+
+  // A second run clears the log and the progress first; checked gives RGB565.
+  DepthBox(dlg)->setChecked(true);
+  Button(dlg, "IDC_CONVERT")->click();
+  EXPECT_EQ(Log(dlg), "");
+  ASSERT_TRUE(WaitUntilIdle(dlg));
+  EXPECT_EQ(SurfaceBpp(dir / "a.kzs"), SURF_BPP_RGB565);
+}
+
+TEST(TileBakeDialog, StopEndsTheRunEarlyAndLeavesNoBoldRow) {
+  platform::ScopedRecordingDialogs dialogs;
+  testsupport::TempDir dir;
+  SaveSlowPng(dir / "p0.png");
+  std::vector<fs::path> files = {dir / "p0.png"};
+  for (int i = 1; i < 8; ++i) {
+    fs::copy_file(dir / "p0.png", dir / ("p" + std::to_string(i) + ".png"));
+    files.push_back(dir / ("p" + std::to_string(i) + ".png"));
+  }
+  CTileBakeDlg dlg;
+  dlg.show();
+  AddFiles(dlg, *dialogs, files);
+  Button(dlg, "IDC_CONVERT")->click();
+  Button(dlg, "IDC_CONVERT")->click();  // "Stop"
+  ASSERT_TRUE(WaitUntilIdle(dlg));
+  const std::string log = Log(dlg);
+  EXPECT_EQ(log, (dir / "p7.kzs").string() + " was created\n");
+  EXPECT_FALSE(fs::exists(dir / "p6.kzs"));
+  for (int r = 0; r < dlg.FileList()->RowCount(); ++r) {
+    EXPECT_FALSE(dlg.FileList()->IsBold(r, 1));
+    EXPECT_TRUE(dlg.FileList()->IsRowEnabled(r));
+  }
+  EXPECT_EQ(Button(dlg, "IDC_CONVERT")->text(), "Tile Bake");
+}
+
+TEST(TileBakeDialog, JpegRunWritesIntoTheChosenFolder) {
+  platform::ScopedRecordingDialogs dialogs;
+  testsupport::TempDir dir;
+  fs::create_directory(dir / "out");
+  SavePng(dir / "a.b.png", 6, 4);
+  CTileBakeDlg dlg;
+  dlg.show();
+  AddFiles(dlg, *dialogs, {dir / "a.b.png"});
+  // Cancelled folder choice: nothing starts.
+  Button(dlg, "IDC_MAKE_JPEG")->click();
+  EXPECT_FALSE(dlg.IsBusy());
+  EXPECT_EQ(dialogs->fileRequests.back().kind, "folder");
+  EXPECT_EQ(dialogs->fileRequests.back().request.title, "Select output directory");
+
+  dialogs->fileAnswers.push_back((dir / "out").string());
+  Button(dlg, "IDC_MAKE_JPEG")->click();
+  EXPECT_TRUE(dlg.IsBusy());
+  EXPECT_EQ(Button(dlg, "IDC_CONVERT")->text(), "Stop");
+  ASSERT_TRUE(WaitUntilIdle(dlg));
+  EXPECT_EQ(Log(dlg), (dir / "out" / "a.b.jpg").string() + " was created\n");
+  const std::string jpeg = testsupport::ReadFile(dir / "out" / "a.b.jpg");
+  ASSERT_GE(jpeg.size(), 3u);
+  EXPECT_EQ(jpeg.substr(0, 3), "\xFF\xD8\xFF");
+  EXPECT_EQ(dlg.OutputDir(), (dir / "out").string());
+}
+
+TEST(TileBakeDialog, ClosingDuringARunStopsAndWaitsForTheWorker) {
+  platform::ScopedRecordingDialogs dialogs;
+  testsupport::TempDir dir;
+  SaveSlowPng(dir / "p0.png");
+  std::vector<fs::path> files = {dir / "p0.png"};
+  for (int i = 1; i < 10; ++i) {
+    fs::copy_file(dir / "p0.png", dir / ("p" + std::to_string(i) + ".png"));
+    files.push_back(dir / ("p" + std::to_string(i) + ".png"));
+  }
+  auto* dlg = new CTileBakeDlg;
+  dlg->show();
+  AddFiles(*dlg, *dialogs, files);
+  Button(*dlg, "IDC_CONVERT")->click();
+  ASSERT_TRUE(dlg->IsBusy());
+  dlg->reject();
+  EXPECT_FALSE(dlg->IsBusy());
+  EXPECT_FALSE(dlg->isVisible());
+  delete dlg;
+  QApplication::processEvents();
+  int created = 0;
+  for (int i = 0; i < 10; ++i) created += fs::exists(dir / ("p" + std::to_string(i) + ".kzs"));
+  EXPECT_GE(created, 0);
+  EXPECT_LE(created, 2);
+}
+
+}  // namespace
