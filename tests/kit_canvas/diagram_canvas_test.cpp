@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "platform/kit/diagram_canvas.h"
+#include "platform/kit/simple_drawer.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using kit::DiagramCanvas;
+using kit::DiagramObject;
+using kit::Rect;
+
+void Send(QWidget* target, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons,
+          Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  Qt::MouseButton button =
+      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+  QMouseEvent event(type, QPointF(pos), target->mapToGlobal(QPointF(pos)), button, buttons,
+                    modifiers);
+  QApplication::sendEvent(target, &event);
+}
+
+void Press(QWidget* w, QPoint p, Qt::KeyboardModifiers m = Qt::NoModifier) {
+  Send(w, QEvent::MouseButtonPress, p, Qt::LeftButton, m);
+}
+void MoveHeld(QWidget* w, QPoint p) { Send(w, QEvent::MouseMove, p, Qt::LeftButton); }
+void Release(QWidget* w, QPoint p, Qt::KeyboardModifiers m = Qt::NoModifier) {
+  Send(w, QEvent::MouseButtonRelease, p, Qt::NoButton, m);
+}
+void Click(QWidget* w, QPoint p, Qt::KeyboardModifiers m = Qt::NoModifier) {
+  Press(w, p, m);
+  Release(w, p, m);
+}
+
+class CanvasTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    canvas.resize(400, 300);
+    canvas.show();
+    container = canvas.GetVisualContainer();
+    container->SetRect(Rect(0, 0, 800, 480));
+    container->SetFillBrush(kit::Brush(kit::Color(1, 1, 1)));
+    container->SetEditMode(true, 0);
+    a = AddShape(Rect(10, 10, 60, 40), "A");
+    b = AddShape(Rect(100, 10, 150, 40), "B");
+  }
+  DiagramObject* AddShape(const Rect& r, const char* text) {
+    auto shape = std::make_unique<kit::DiagramShape>(r, kit::Brush(kit::Color(1, 0, 0)),
+                                                     kit::Brush(kit::Color(0, 0, 0)), kit::Brush());
+    shape->AddTextItem(text, kit::Color(0, 0, 0));
+    return container->Add(std::move(shape));
+  }
+  QWidget* view() { return canvas.viewport(); }
+
+  DiagramCanvas canvas;
+  kit::DiagramContainer* container = nullptr;
+  DiagramObject* a = nullptr;
+  DiagramObject* b = nullptr;
+};
+
+TEST_F(CanvasTest, ClickSelectsAloneAndCtrlOrShiftAddsAndTakesOut) {
+  Click(view(), {20, 20});
+  EXPECT_EQ(container->GetSelection(), (std::vector<DiagramObject*>{a}));
+  Click(view(), {120, 20}, Qt::ControlModifier);
+  EXPECT_EQ(container->GetSelection(), (std::vector<DiagramObject*>{a, b}));
+  Click(view(), {20, 20}, Qt::ShiftModifier);
+  EXPECT_EQ(container->GetSelection(), (std::vector<DiagramObject*>{b}));
+  Click(view(), {20, 20});
+  EXPECT_EQ(container->GetSelection(), (std::vector<DiagramObject*>{a}));
+  Click(view(), {300, 200});  // empty canvas
+  EXPECT_EQ(container->GetSelectedCount(), 0);
+}
+
+TEST_F(CanvasTest, DraggingMovesTheSelectionAndSendsOneNotice) {
+  QSignalSpy notices(&canvas, &DiagramCanvas::positionSizeChanged);
+  Click(view(), {20, 20});
+  Click(view(), {120, 20}, Qt::ControlModifier);
+  Press(view(), {20, 20});
+  MoveHeld(view(), {25, 22});
+  MoveHeld(view(), {35, 50});
+  Release(view(), {35, 50});
+  EXPECT_EQ(a->GetRect(), Rect(25, 40, 75, 70));
+  EXPECT_EQ(b->GetRect(), Rect(115, 40, 165, 70));
+  EXPECT_EQ(notices.count(), 1);
+  Click(view(), {30, 45});  // a click without a move sends nothing
+  EXPECT_EQ(notices.count(), 1);
+}
+
+TEST_F(CanvasTest, DraggingAHandleSizesTheObject) {
+  QSignalSpy notices(&canvas, &DiagramCanvas::positionSizeChanged);
+  Click(view(), {20, 20});
+  Press(view(), {60, 40});  // bottom-right handle
+  MoveHeld(view(), {90, 70});
+  Release(view(), {90, 70});
+  EXPECT_EQ(a->GetRect(), Rect(10, 10, 90, 70));
+  EXPECT_EQ(notices.count(), 1);
+}
+
+TEST_F(CanvasTest, DraggingOverEmptyCanvasSelectsWhatTheBandMeets) {
+  Press(view(), {5, 5});
+  MoveHeld(view(), {200, 60});
+  Release(view(), {200, 60});
+  EXPECT_EQ(container->GetSelectedCount(), 2);
+}
+
+TEST_F(CanvasTest, SingleSelectionModeKeepsOneObject) {
+  container->SetEditMode(true, kit::kEditSingleSelection);
+  Click(view(), {20, 20});
+  Click(view(), {120, 20}, Qt::ControlModifier);
+  EXPECT_EQ(container->GetSelection(), (std::vector<DiagramObject*>{b}));
+}
+
+TEST_F(CanvasTest, DoubleClickEditsTheTextInPlace) {
+  QTest::mouseDClick(view(), Qt::LeftButton, Qt::NoModifier, {20, 20});
+  ASSERT_TRUE(canvas.IsEditing());
+  EXPECT_TRUE(container->IsEditing());
+  auto* editor = qobject_cast<QLineEdit*>(canvas.GetEditWindow());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->text(), "A");
+  QTest::keyClick(editor, Qt::Key_Tab);  // stays in the editor
+  EXPECT_TRUE(canvas.IsEditing());
+  editor->setText("Hello");
+  QTest::keyClick(editor, Qt::Key_Return);
+  EXPECT_FALSE(canvas.IsEditing());
+  EXPECT_EQ(a->GetTextItem(0)->GetText(), "Hello");
+
+  QTest::mouseDClick(view(), Qt::LeftButton, Qt::NoModifier, {120, 20});
+  static_cast<QLineEdit*>(canvas.GetEditWindow())->setText("gone");
+  QTest::keyClick(canvas.GetEditWindow(), Qt::Key_Escape);
+  EXPECT_EQ(b->GetTextItem(0)->GetText(), "B");
+}
+
+TEST_F(CanvasTest, RemovingTheEditedObjectEndsTheEditing) {
+  ASSERT_TRUE(canvas.StartEditing(a));
+  container->Remove(a);
+  EXPECT_FALSE(canvas.IsEditing());
+}
+
+TEST_F(CanvasTest, ScrollsWhenTheCanvasIsLargerThanTheWindow) {
+  QApplication::processEvents();
+  EXPECT_GT(canvas.horizontalScrollBar()->maximum(), 0);
+  EXPECT_GT(canvas.verticalScrollBar()->maximum(), 0);
+  canvas.horizontalScrollBar()->setValue(90);
+  Click(view(), {30, 20});  // canvas x 120: B
+  EXPECT_EQ(container->GetSelection(), (std::vector<DiagramObject*>{b}));
+  container->SetRect(Rect(0, 0, 100, 100));
+  EXPECT_EQ(canvas.horizontalScrollBar()->maximum(), 0);
+}
+
+TEST_F(CanvasTest, RendersTheWholeCanvasWithoutSelection) {
+  container->Select(a);
+  QImage image = canvas.RenderToImage();
+  ASSERT_EQ(image.size(), QSize(800, 480));
+  EXPECT_EQ(image.pixelColor(30, 30), QColor(255, 0, 0));   // inside A, away from its text
+  EXPECT_EQ(image.pixelColor(400, 400), QColor(255, 255, 255));
+  EXPECT_EQ(image.pixelColor(8, 8), QColor(255, 255, 255));   // no selection handles
+  testsupport::TempDir dir;
+  std::string path = (dir / "canvas.png").string();
+  ASSERT_TRUE(canvas.ExportToImage(QString::fromStdString(path)));
+  QImage back(QString::fromStdString(path));
+  EXPECT_EQ(back.size(), QSize(800, 480));
+  EXPECT_FALSE(canvas.ExportToImage(QString::fromStdString((dir / "no/such/dir/x.png").string())));
+}
+
+TEST(PlacePicture, FollowsAlignmentAndAspectLock) {
+  struct Case {
+    Rect rect;
+    kit::Size picture;
+    int horz, vert;
+    bool lock;
+    Rect placed;
+  } cases[] = {
+      {Rect(0, 0, 67, 47), {67, 47}, 3, 3, true, Rect(0, 0, 67, 47)},
+      {Rect(0, 0, 134, 47), {67, 47}, 3, 3, true, Rect(33.5, 0, 100.5, 47)},
+      {Rect(0, 0, 134, 94), {67, 47}, 3, 3, true, Rect(0, 0, 134, 94)},
+      {Rect(0, 0, 100, 100), {50, 20}, 0, 2, false, Rect(0, 80, 50, 100)},
+      {Rect(0, 0, 100, 100), {50, 20}, 1, 1, false, Rect(25, 40, 75, 60)},
+      {Rect(0, 0, 100, 100), {50, 20}, 3, 3, false, Rect(0, 0, 100, 100)},
+      {Rect(0, 0, 100, 100), {0, 0}, 3, 3, true, Rect()},
+  };
+  for (const Case& t : cases) {
+    EXPECT_EQ(kit::PlacePicture(t.rect, t.picture, t.horz, t.vert, t.lock), t.placed);
+  }
+}
+
+}  // namespace
