@@ -5,7 +5,10 @@
 #include "platform/kit/toolbox.h"
 
 CDiagramEditorView::CDiagramEditorView(CMainFrame* frame, CDiagramEditorDoc* document)
-    : QWidget(frame), frame_(frame), document_(document) {
+    : QWidget(frame),
+      frame_(frame),
+      document_(document),
+      container_(std::make_unique<kit::DiagramContainer>()) {
   setObjectName("DiagramEditorView");
   setAutoFillBackground(true);
 }
@@ -15,6 +18,8 @@ CDiagramEditorView::~CDiagramEditorView() = default;
 void CDiagramEditorView::OnInitialUpdate() { frame_->RefreshPropertyPane(nullptr, FALSE); }
 
 void CDiagramEditorView::ConnectCommands() {}
+
+void CDiagramEditorView::RedrawCanvas() { update(); }
 
 void CDiagramEditorView::OnToolboxCommand() {
   kit::ToolBox* box = frame_->GetToolBox();

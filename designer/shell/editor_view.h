@@ -5,9 +5,11 @@
 
 #include <QWidget>
 
+#include <memory>
 #include <string>
 
 #include "designer/shell/designer_app.h"
+#include "platform/kit/diagram.h"
 
 class CMainFrame;
 class CDiagramEditorDoc;
@@ -22,7 +24,12 @@ class CDiagramEditorView : public QWidget {
 
   CDiagramEditorDoc* GetDocument() const { return document_; }
   CDiagramContainerCtrl* GetCanvas() const { return nullptr; }
-  int SelectedCount() const { return 0; }
+  // The canvas's container: the placed widgets, their selection and the
+  // design's rectangle.
+  kit::DiagramContainer* GetContainer() const { return container_.get(); }
+  int SelectedCount() const { return container_ ? container_->GetSelectedCount() : 0; }
+  // Repaints the canvas at once.
+  void RedrawCanvas();
 
   // Sets up an empty 800 x 480 canvas for a new document; an opened one
   // stays as loaded.
@@ -42,4 +49,5 @@ class CDiagramEditorView : public QWidget {
  private:
   CMainFrame* frame_;
   CDiagramEditorDoc* document_;
+  std::unique_ptr<kit::DiagramContainer> container_;
 };
