@@ -6,6 +6,7 @@ add_library(platform_kit_graphics STATIC
   image_resources.cpp
   picture_source.cpp
   painter_graphics.cpp
-  recording_graphics.cpp)
+  recording_graphics.cpp
+  object_drawer.cpp)
 target_include_directories(platform_kit_graphics PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(platform_kit_graphics PUBLIC platform_kit_model platform_text Qt6::Gui)
