@@ -70,6 +70,10 @@ class CVeskCustom : public kit::DiagramShape {
   // Reads the custom-property items; missing keys leave fields as they are.
   BOOL LoadCustomProps(const std::string& props) override;
 
+  // Drawing (widget_drawing.cpp): the body by kind, then the texts.
+  void OnDraw(kit::GraphicsManager* gm, const kit::Rect& clip, unsigned flags) override;
+  void OnDrawText(kit::GraphicsManager* gm, const kit::Rect& rect) override;
+
   int m_nShapeType = static_cast<int>(WidgetKind::None);
   BOOL m_bChecked = TRUE;
   BOOL m_bVertical = FALSE;
@@ -110,6 +114,9 @@ class CCustomImageObject : public kit::DiagramImageObject {
 
   BOOL SaveCustomProps(std::string& className, std::string& props) const override;
   BOOL LoadCustomProps(const std::string& props) override;
+
+  // Drawing (widget_drawing.cpp): the picture, then a Circle Gauge's needle.
+  void OnDraw(kit::GraphicsManager* gm, const kit::Rect& clip, unsigned flags) override;
 
   std::string m_strPath;
   std::string m_strPath2;
