@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <tinyxml.h>
 
@@ -72,5 +73,235 @@ bool CLinkWarden::ParseMemoryMap(const char* xml) {
       m_nNandBlock = blockSize;
     }
   }
+  return true;
+}
+
+namespace {
+
+const char* PacketText(const BYTE* buffer) { return reinterpret_cast<const char*>(buffer); }
+
+// A number of a File-I/O reply: optional sign, then hexadecimal digits. The
+// unsigned reading of "-1" is 0xFFFFFFFF, as the run-time's strtoul gives.
+bool ParseHexWord(const std::string& word, DWORD& value) {
+  size_t pos = 0;
+  bool negative = false;
+  if (pos < word.size() && (word[pos] == '-' || word[pos] == '+')) negative = word[pos++] == '-';
+  DWORD v = 0;
+  size_t digits = 0;
+  for (; pos < word.size(); ++pos, ++digits) {
+    const char c = word[pos];
+    int d;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    else break;
+    v = (v << 4) | static_cast<DWORD>(d);
+  }
+  value = negative ? 0u - v : v;
+  return digits > 0;
+}
+
+constexpr DWORD kFileError = 0xFFFFFFFFu;  // the result -1 of a File-I/O reply
+
+}  // namespace
+
+bool CLinkWarden::FlashErase(DWORD first, DWORD second) {
+  const int n = std::snprintf(reinterpret_cast<char*>(m_pSendBuf), 65536, "vFlashErase:%x,%x",
+                              first, second);
+  return ReplyIsOk(Transact(n));
+}
+
+bool CLinkWarden::FlashWrite(DWORD address, const BYTE* data, int length) {
+  int piece = std::min(m_nBufSize - 24, length);
+  int done = 0;
+  while (done < length) {
+    const DWORD at = address + static_cast<DWORD>(done);
+    char header[48];
+    int headerLength = std::snprintf(header, sizeof header, "vFlashWrite:%x,%x:", at, piece);
+    int consumed = 0;
+    const int escaped = EscapeBinary(data + done, piece, m_pReplyBuf, consumed, 65536 - headerLength);
+    if (consumed == 0) return false;
+    headerLength = std::snprintf(reinterpret_cast<char*>(m_pSendBuf), 65536, "vFlashWrite:%x,%x:",
+                                 at, consumed);
+    std::memcpy(m_pSendBuf + headerLength, m_pReplyBuf, static_cast<size_t>(escaped));
+    if (!ReplyIsOk(Transact(headerLength + escaped))) return false;
+    done += consumed;
+    piece = std::min(piece, length - done);
+  }
+  return true;
+}
+
+bool CLinkWarden::FlashRead(DWORD address, BYTE* buffer, int length) {
+  int request = std::min(m_nBufSize - 24, length);
+  int done = 0;
+  while (done < length) {
+    const int n = std::snprintf(reinterpret_cast<char*>(m_pSendBuf), 65536, "vFlashRead:%x,%x",
+                                address + static_cast<DWORD>(done), request);
+    const int reply = Transact(n);
+    if (reply <= 0) return false;
+    const int decoded = UnescapeBinary(m_pReplyBuf, reply, m_pSendBuf, m_nBufSize);
+    const int got = std::min(decoded, request);
+    if (got <= 0) return false;
+    std::memcpy(buffer + done, m_pSendBuf, static_cast<size_t>(got));
+    done += got;
+    request = std::min(request, length - done);
+  }
+  return true;
+}
+
+bool CLinkWarden::RunAt(DWORD address) {
+  const int n = std::snprintf(reinterpret_cast<char*>(m_pSendBuf), 65536, "vRunAt:%x", address);
+  return PutPacket(m_pSendBuf, n) == 1;
+}
+
+bool CLinkWarden::NandErase(DWORD firstBlock, DWORD count) {
+  const int n = std::snprintf(reinterpret_cast<char*>(m_pSendBuf), 65536, "vNandErase:%x,%x:",
+                              firstBlock, count);
+  return ReplyIsOk(Transact(n));
+}
+
+bool CLinkWarden::NandWritePage(const BYTE* page, DWORD pageNumber) {
+  if (m_nNandPage == 0 || static_cast<DWORD>(m_nBufSize - 24) < m_nNandPage) return false;
+  const int size = static_cast<int>(m_nNandPage);
+  const int headerLength = std::snprintf(reinterpret_cast<char*>(m_pSendBuf), 65536,
+                                         "vNandWritePage:%x,%x:", pageNumber, m_nNandPage);
+  int consumed = 0;
+  const int escaped = EscapeBinary(page, size, m_pSendBuf + headerLength, consumed,
+                                   65536 - headerLength);
+  if (consumed != size) return false;  // the escaped page does not fit one packet
+  return ReplyIsOk(Transact(headerLength + escaped));
+}
+
+bool CLinkWarden::NandReadPage(BYTE* buffer, DWORD pageNumber) {
+  if (m_nNandPage == 0 || static_cast<DWORD>(m_nBufSize - 24) < m_nNandPage) return false;
+  const int n = std::snprintf(reinterpret_cast<char*>(m_pSendBuf), 65536, "vNandReadPage:%x,1",
+                              pageNumber);
+  const int reply = Transact(n);
+  if (reply <= 0) return false;
+  const int decoded = UnescapeBinary(m_pReplyBuf, reply, m_pSendBuf, m_nBufSize);
+  std::memcpy(buffer, m_pSendBuf, static_cast<size_t>(std::min(decoded, static_cast<int>(m_nNandPage))));
+  return true;
+}
+
+bool CLinkWarden::ParseFileReply(const char* reply, DWORD& result, int* errorNumber) {
+  std::vector<std::string> words;
+  std::string word;
+  for (const char* p = reply;; ++p) {
+    if (*p == 0 || *p == ' ' || *p == ',') {
+      if (!word.empty()) words.push_back(word);
+      word.clear();
+      if (*p == 0) break;
+    } else {
+      word += *p;
+    }
+  }
+  if (words.empty() || words[0] != "F") return false;
+  if (words.size() < 2) return false;
+  DWORD value = 0;
+  ParseHexWord(words[1], value);
+  result = value;
+  DWORD error = 0;
+  if (words.size() >= 3) ParseHexWord(words[2], error);
+  if (errorNumber) *errorNumber = static_cast<int>(error);
+  return true;
+}
+
+bool CLinkWarden::IsSendableFileName(const char* name) {
+  return name && *name && std::strpbrk(name, "#$}") == nullptr;
+}
+
+// Sends a file request whose whole answer is one F-form reply; the result
+// -1 is the target's failure.
+bool CLinkWarden::FileRequest(int payloadLength, DWORD& result, int* errorNumber) {
+  const int reply = Transact(payloadLength);
+  if (reply <= 0) return false;
+  const int decoded = UnescapeBinary(m_pReplyBuf, reply, m_pSendBuf, m_nBufSize - 1);
+  m_pSendBuf[decoded] = 0;
+  DWORD value = 0;
+  if (!ParseFileReply(PacketText(m_pSendBuf), value, errorNumber)) return false;
+  result = value;
+  return value != kFileError;
+}
+
+bool CLinkWarden::RemoteFileSize(const char* name, DWORD& size) {
+  if (!IsSendableFileName(name)) return false;
+  const int n = std::snprintf(reinterpret_cast<char*>(m_pSendBuf), 65536, "vFile:size:%s", name);
+  return n < 65536 && FileRequest(n, size, nullptr);
+}
+
+bool CLinkWarden::RemoteFileOpen(const char* name, int flags, DWORD& descriptor, int* errorNumber) {
+  if (!IsSendableFileName(name)) return false;
+  const int n = std::snprintf(reinterpret_cast<char*>(m_pSendBuf), 65536, "vFile:open:%s,%x", name,
+                              static_cast<unsigned>(flags));
+  return n < 65536 && FileRequest(n, descriptor, errorNumber);
+}
+
+bool CLinkWarden::RemoteFileClose(DWORD descriptor, DWORD& result) {
+  const int n = std::snprintf(reinterpret_cast<char*>(m_pSendBuf), 65536, "vFile:close:%x", descriptor);
+  return FileRequest(n, result, nullptr);
+}
+
+bool CLinkWarden::RemoteFileUnlink(const char* name, DWORD& result) {
+  if (!IsSendableFileName(name)) return false;
+  const int n = std::snprintf(reinterpret_cast<char*>(m_pSendBuf), 65536, "vFile:unlink:%s", name);
+  return n < 65536 && FileRequest(n, result, nullptr);
+}
+
+bool CLinkWarden::RemoteFileRead(DWORD descriptor, BYTE* buffer, int length, int& bytesRead,
+                                 int* errorNumber) {
+  bytesRead = 0;
+  int chunk = std::min(m_nBufSize / 2 - 24, length);
+  int position = 0;
+  while (position < length) {
+    const int n = std::snprintf(reinterpret_cast<char*>(m_pSendBuf), 65536, "vFile:pread:%x,%x,%x",
+                                descriptor, chunk, position);
+    const int reply = Transact(n);
+    if (reply <= 0) return false;
+    const int decoded = UnescapeBinary(m_pReplyBuf, reply, m_pSendBuf, m_nBufSize);
+    // "F,count;" then the data; the count must be what follows.
+    const BYTE* semicolon = static_cast<const BYTE*>(std::memchr(m_pSendBuf, ';', static_cast<size_t>(decoded)));
+    if (!semicolon) return false;
+    const int headerLength = static_cast<int>(semicolon - m_pSendBuf);
+    if (headerLength > 63) return false;
+    char header[64];
+    std::memcpy(header, m_pSendBuf, static_cast<size_t>(headerLength));
+    header[headerLength] = 0;
+    DWORD result = 0;
+    if (!ParseFileReply(header, result, errorNumber)) return false;
+    if (result == kFileError) return false;
+    if (result == 0) break;  // end of file
+    const int dataLength = decoded - headerLength - 1;
+    if (result > static_cast<DWORD>(chunk) || static_cast<int>(result) != dataLength) return false;
+    std::memcpy(buffer + position, semicolon + 1, result);
+    position += static_cast<int>(result);
+    Print("%d/%d\r", position, length);
+    chunk = std::min(chunk, length - position);
+  }
+  Print("\n");
+  bytesRead = position;
+  return true;
+}
+
+bool CLinkWarden::RemoteFileWrite(DWORD descriptor, const BYTE* data, int length, int& bytesWritten,
+                                  int* errorNumber) {
+  bytesWritten = 0;
+  int chunk = std::min(m_nBufSize / 2 - 24, length);
+  int position = 0;
+  while (position < length) {
+    const int headerLength = std::snprintf(reinterpret_cast<char*>(m_pSendBuf), 65536,
+                                           "vFile:pwrite:%x,%x,", descriptor, position);
+    int consumed = 0;
+    const int escaped = EscapeBinary(data + position, chunk, m_pSendBuf + headerLength, consumed,
+                                     65536 - headerLength);
+    if (consumed != chunk) return false;
+    DWORD result = 0;
+    if (!FileRequest(headerLength + escaped, result, errorNumber)) return false;
+    if (result != static_cast<DWORD>(chunk)) return false;
+    position += chunk;
+    Print("%d/%d\r", position, length);
+    chunk = std::min(chunk, length - position);
+  }
+  Print("\n");
+  bytesWritten = position;
   return true;
 }

@@ -1,34 +1,97 @@
-// The console's command handlers that talk to the board.
+// The console's command handlers: their checks, what they send to the
+// board, their progress lines, timing, verification and host files.
+#include <strings.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <new>
+#include <vector>
 
 #include "console/my_link_warden.h"
 
 namespace {
-int NotAvailable(CMyLinkWarden& w, const char* name) {
-  w.Print("%s : not available yet\n", name);
-  return 0;
+
+// Sizes that the handlers keep in int counts.
+constexpr uint64_t kMaxTransfer = INT_MAX;
+
+DWORD LittleEndian32(const BYTE* p) {
+  return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) |
+         (static_cast<DWORD>(p[2]) << 16) | (static_cast<DWORD>(p[3]) << 24);
 }
+
+// Bytes per second, truncated; 0 when no time could be measured.
+int Rate(uint64_t bytes, double seconds) {
+  if (!(seconds > 0)) return 0;
+  const double r = static_cast<double>(bytes) / seconds;
+  return r >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int>(r);
+}
+
+double RateDouble(uint64_t bytes, double seconds) {
+  return seconds > 0 ? static_cast<double>(bytes) / seconds : 0.0;
+}
+
+int Percent(uint64_t done, uint64_t total) {
+  return total == 0 ? 100 : static_cast<int>(done * 100 / total);
+}
+
+bool Allocate(std::vector<BYTE>& buffer, size_t size, BYTE fill = 0) {
+  try {
+    buffer.assign(size, fill);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-int CMyLinkWarden::OnTarget(int, char** argv) { return NotAvailable(*this, argv[0]); }
-int CMyLinkWarden::OnBinaryMode(int, char** argv) { return NotAvailable(*this, argv[0]); }
-int CMyLinkWarden::OnRun(int, char** argv) { return NotAvailable(*this, argv[0]); }
-int CMyLinkWarden::OnRead(int, char** argv) { return NotAvailable(*this, argv[0]); }
-int CMyLinkWarden::OnWriteTest(int, char** argv) { return NotAvailable(*this, argv[0]); }
-int CMyLinkWarden::OnWriteByte(int, char** argv) { return NotAvailable(*this, argv[0]); }
-int CMyLinkWarden::OnWriteHalfWord(int, char** argv) { return NotAvailable(*this, argv[0]); }
-int CMyLinkWarden::OnWriteWord(int, char** argv) { return NotAvailable(*this, argv[0]); }
-int CMyLinkWarden::OnFileWrite(int, char** argv) { return NotAvailable(*this, argv[0]); }
-int CMyLinkWarden::OnFileRead(int, char** argv) { return NotAvailable(*this, argv[0]); }
-int CMyLinkWarden::OnFileRun(int, char** argv) { return NotAvailable(*this, argv[0]); }
-int CMyLinkWarden::OnRemoteFileRead(int, char** argv) { return NotAvailable(*this, argv[0]); }
-int CMyLinkWarden::OnRemoteFileWrite(int, char** argv) { return NotAvailable(*this, argv[0]); }
-int CMyLinkWarden::OnRemoteFileDelete(int, char** argv) { return NotAvailable(*this, argv[0]); }
-int CMyLinkWarden::OnFlashFileWrite(int, char** argv) { return NotAvailable(*this, argv[0]); }
-int CMyLinkWarden::OnFlashFileRead(int, char** argv) { return NotAvailable(*this, argv[0]); }
-int CMyLinkWarden::OnFlashFileRun(int, char** argv) { return NotAvailable(*this, argv[0]); }
-int CMyLinkWarden::OnFlashErase(int, char** argv) { return NotAvailable(*this, argv[0]); }
-int CMyLinkWarden::OnNandFileWrite(int, char** argv) { return NotAvailable(*this, argv[0]); }
+bool CMyLinkWarden::ReadHostFile(const char* path, std::vector<BYTE>& data, const char* readError) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    Print("Failed to open \"%s\"\n", path);
+    return false;
+  }
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size < 0) {
+    Print("%s", readError);
+    return false;
+  }
+  if (static_cast<uint64_t>(size) > kMaxTransfer) {
+    PrintMessage(16);
+    return false;
+  }
+  if (!Allocate(data, static_cast<size_t>(size))) {
+    PrintMessage(16);
+    return false;
+  }
+  if (size > 0 && !in.read(reinterpret_cast<char*>(data.data()), size)) {
+    Print("%s", readError);
+    return false;
+  }
+  return true;
+}
+
+bool CMyLinkWarden::RefuseEmpty(const char* path, size_t size) {
+  if (size != 0) return false;
+  Print("\"%s\" is empty\n", path);
+  return true;
+}
+
+bool CMyLinkWarden::RefuseFileName(const char* name) {
+  if (CLinkWarden::IsSendableFileName(name)) return false;
+  Print("Invalid target file name \"%s\" : '#', '$' and '}' can not be sent\n", name);
+  return true;
+}
+
+void CMyLinkWarden::PrintProgress(uint64_t done, uint64_t total) {
+  Print("\t%d%% (%d/%d)\r", Percent(done, total), static_cast<int>(done), static_cast<int>(total));
+}
 
 int CMyLinkWarden::OnHelp(int argc, char** argv) {
   if (argc < 2) return PrintAllHelp();
@@ -42,4 +105,564 @@ int CMyLinkWarden::OnHelp(int argc, char** argv) {
   }
   Print("couldn't found \"%s\"\n", argv[1]);
   return 0;
+}
+
+int CMyLinkWarden::OnTarget(int argc, char** argv) {
+  if (m_bConnected) {
+    Print("Target was already connected\n");
+    return 0;
+  }
+  if (argc < 2) {
+    PrintMessage(6);
+    return 0;
+  }
+  if (argc == 2) {
+    if (!Connect(TRANSPORT_USB, argv[1], 0)) {
+      Print("Not supported Name(%s) or Device is not connected\n", argv[1]);
+      return 0;
+    }
+  } else if (strncasecmp(argv[1], "com", 3) == 0) {
+    if (argc > 4) {
+      Print("Invalid argument %s\n", argv[2]);
+      return 0;
+    }
+    // A port number names COM<n>; a path names the device itself.
+    std::string port = argv[2];
+    if (port.find('/') == std::string::npos) {
+      DWORD number = 0;
+      if (!ParseNumber(argv[2], number)) {
+        Print("Invalid argument %s\n", argv[2]);
+        return 0;
+      }
+      port = std::to_string(number);
+    }
+    DWORD baud = 115200;
+    if (argc == 4 && !ParseNumber(argv[3], baud)) {
+      Print("Invalid argument %s\n", argv[3]);
+      return 0;
+    }
+    if (!Connect(TRANSPORT_UART, port.c_str(), static_cast<int>(baud))) {
+      Print("Failed to connect Target\n");
+      return 0;
+    }
+  } else if (strcasecmp(argv[1], "usb") == 0 && argc == 3) {
+    if (!Connect(TRANSPORT_USB, argv[2], 0)) {
+      Print("Failed to connect Target\n");
+      return 0;
+    }
+  } else {
+    Print("Invalid argument %s\n", argv[2]);
+    return 0;
+  }
+  Print("Target is connected\n");
+  char identity[1024];
+  QueryIdentity(identity);
+  Print("%s\n", identity);
+  ReadMemoryMap();
+  Print("Memory information\n");
+  Print("Flash : Sector(%#x byte), Total size(%#x byte)\n", m_nFlashSector, m_nFlashSize);
+  Print("RAM : %#x byte\n", m_nRamSize);
+  return 1;
+}
+
+int CMyLinkWarden::OnBinaryMode(int argc, char** argv) {
+  DWORD value = 0;
+  if (argc != 2 || !ParseNumber(argv[1], value)) {
+    PrintMessage(8);
+    return 0;
+  }
+  if (value != 0) {
+    Print("Set Binary Mode\n");
+    m_bBinaryMode = 1;
+  } else {
+    Print("Set Character Mode\n");
+    m_bBinaryMode = 0;
+  }
+  return 1;
+}
+
+int CMyLinkWarden::OnRun(int argc, char** argv) {
+  if (argc != 2) {
+    PrintMessage(8);
+    return 0;
+  }
+  if (!m_bConnected) return 0;
+  DWORD address = 0;
+  if (!ParseNumber(argv[1], address)) {
+    PrintMessage(8);
+    return 0;
+  }
+  Print("Run at %#x\n", address);
+  Print("You can not do anything anymore\n");
+  RunAt(address);
+  return 1;
+}
+
+int CMyLinkWarden::OnRead(int argc, char** argv) {
+  if (argc != 2 && argc != 3) {
+    Print("argument is too few\n");
+    return 0;
+  }
+  if (!m_bConnected) return 0;
+  DWORD address = 0, size = 1;
+  if (!ParseNumber(argv[1], address) || (argc == 3 && !ParseNumber(argv[2], size)) ||
+      size > kMaxTransfer) {
+    Print("argument is invalid\n");
+    return 0;
+  }
+  std::vector<BYTE> data;
+  if (!Allocate(data, size)) {
+    PrintMessage(16);
+    return 0;
+  }
+  if (!ReadMemory(address, data.data(), static_cast<int>(size))) return 0;
+  DumpMemory(address, data.data(), static_cast<int>(size));
+  return 1;
+}
+
+int CMyLinkWarden::OnWriteTest(int argc, char** argv) {
+  if (argc < 3) {
+    Print("argument is too few\n");
+    return 0;
+  }
+  if (!m_bConnected) return 0;
+  DWORD address = 0, length = 0;
+  if (!ParseNumber(argv[1], address) || !ParseNumber(argv[2], length) || length > kMaxTransfer) {
+    Print("argument is invalid\n");
+    return 0;
+  }
+  std::vector<BYTE> pattern, back;
+  if (!Allocate(pattern, length) || !Allocate(back, length)) {
+    PrintMessage(16);
+    return 0;
+  }
+  for (DWORD i = 0; i < length; ++i) pattern[i] = static_cast<BYTE>(i % 256);
+  const int n = static_cast<int>(length);
+  Print("start write(%d byte)...\n", n);
+  StartTimer();
+  if (!WriteMemory(address, pattern.data(), n)) return 0;
+  double seconds = StopTimer("write time");
+  Print(" %d Byte/Sec\n", Rate(length, seconds));
+  Print("start read(%d byte)...\n", n);
+  StartTimer();
+  if (!ReadMemory(address, back.data(), n)) {
+    Print("Failed to read memory\n");
+    return 0;
+  }
+  seconds = StopTimer("read time");
+  Print(" %d Byte/Sec\n", Rate(length, seconds));
+  for (DWORD i = 0; i < length; ++i) {
+    if (pattern[i] != back[i]) {
+      Print("verify Error(offset %#x) : Write(%#02x) != Read(%#02x)\r\n", i, pattern[i], back[i]);
+      return 0;
+    }
+  }
+  Print("verify OK\n");
+  return 1;
+}
+
+int CMyLinkWarden::WriteValue(int argc, char** argv, int bytes) {
+  if (argc < 3) {
+    Print("argument is too few\n");
+    return 0;
+  }
+  if (!m_bConnected) return 0;
+  DWORD address = 0, value = 0;
+  if (!ParseNumber(argv[1], address) || !ParseNumber(argv[2], value)) {
+    Print("argument is invalid\n");
+    return 0;
+  }
+  const BYTE data[4] = {static_cast<BYTE>(value), static_cast<BYTE>(value >> 8),
+                        static_cast<BYTE>(value >> 16), static_cast<BYTE>(value >> 24)};
+  if (!WriteMemory(address, data, bytes)) {
+    Print("Failed to write memory\n");
+    return 0;
+  }
+  return 1;
+}
+
+int CMyLinkWarden::OnWriteByte(int argc, char** argv) { return WriteValue(argc, argv, 1); }
+int CMyLinkWarden::OnWriteHalfWord(int argc, char** argv) { return WriteValue(argc, argv, 2); }
+int CMyLinkWarden::OnWriteWord(int argc, char** argv) { return WriteValue(argc, argv, 4); }
+
+int CMyLinkWarden::OnFileWrite(int argc, char** argv) {
+  if (argc < 3) {
+    Print("argument is too few\n");
+    return 0;
+  }
+  if (!m_bConnected) return 0;
+  DWORD address = 0;
+  if (!ParseNumber(argv[1], address)) {
+    Print("argument is invalid\n");
+    return 0;
+  }
+  bool verify = false;
+  if (argc >= 4) {
+    if (std::strcmp(argv[3], "verify") == 0) verify = true;
+    else Print("invalid option \"%s\"\n", argv[3]);
+  }
+  std::vector<BYTE> file;
+  if (!ReadHostFile(argv[2], file, "Failed to read file\n")) return 0;
+  if (RefuseEmpty(argv[2], file.size())) return 0;
+  const DWORD size = static_cast<DWORD>(file.size());
+  Print("start write(%d bytes)...\n", static_cast<int>(size));
+  const DWORD chunk = TenthChunk(size);
+  StartTimer();
+  for (DWORD offset = 0; offset < size;) {
+    const DWORD n = std::min(chunk, size - offset);
+    if (!WriteMemory(address + offset, file.data() + offset, static_cast<int>(n))) {
+      Print("\nFailed to write memory\n");
+      return 0;
+    }
+    offset += n;
+    PrintProgress(offset, size);
+  }
+  Print("\n");
+  const double seconds = StopTimer("write");
+  Print("%d bytes/sec \n", Rate(size, seconds));
+  if (!verify) return 1;
+  Print("verify...\n");
+  std::vector<BYTE> back;
+  if (!Allocate(back, size)) {
+    PrintMessage(16);
+    return 0;
+  }
+  for (DWORD offset = 0; offset < size;) {
+    const DWORD n = std::min(chunk, size - offset);
+    if (!ReadMemory(address + offset, back.data() + offset, static_cast<int>(n))) {
+      Print("Failed to read memory\n");
+      return 0;
+    }
+    if (std::memcmp(back.data() + offset, file.data() + offset, n) != 0) {
+      Print("verify error!\n");
+      return 0;
+    }
+    offset += n;
+    PrintProgress(offset, size);
+  }
+  Print("\nverify OK\n");
+  return 1;
+}
+
+int CMyLinkWarden::OnFileRead(int argc, char** argv) {
+  if (argc != 4) {
+    Print("argument is too few\n");
+    return 0;
+  }
+  if (!m_bConnected) return 0;
+  DWORD address = 0, size = 0;
+  if (!ParseNumber(argv[1], address) || !ParseNumber(argv[2], size) || size > kMaxTransfer) {
+    Print("argument is invalid\n");
+    return 0;
+  }
+  std::vector<BYTE> data;
+  if (!Allocate(data, size)) {
+    PrintMessage(16);
+    return 0;
+  }
+  if (!ReadMemory(address, data.data(), static_cast<int>(size))) {
+    PrintMessage(17);
+    return 0;
+  }
+  if (!SaveToFile(argv[3], data.data(), static_cast<int>(size))) {
+    PrintMessage(15);
+    return 0;
+  }
+  return 1;
+}
+
+bool CMyLinkWarden::ReadEntryPoint(const char* path, DWORD& entry) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    Print("Failed to open \"%s\"\n", path);
+    return false;
+  }
+  BYTE head[4];
+  if (!in.read(reinterpret_cast<char*>(head), 4)) {
+    Print("Failed to read file\n");
+    return false;
+  }
+  entry = LittleEndian32(head);
+  return true;
+}
+
+int CMyLinkWarden::OnFileRun(int argc, char** argv) {
+  const int result = OnFileWrite(argc, argv);
+  if (result != 1) return result;
+  DWORD entry = 0;
+  if (!ReadEntryPoint(argv[2], entry)) return 0;
+  RunAt(entry);
+  return 1;
+}
+
+int CMyLinkWarden::FlashFileWrite(int argc, char** argv, std::vector<BYTE>& file) {
+  if (argc < 3) {
+    Print("argument is too few\n");
+    return 0;
+  }
+  if (!m_bConnected) return 0;
+  DWORD address = 0;
+  if (!ParseNumber(argv[1], address)) {
+    Print("argument is invalid\n");
+    return 0;
+  }
+  if (!ReadHostFile(argv[2], file, "can not read file\n")) return 0;
+  if (RefuseEmpty(argv[2], file.size())) return 0;
+  const DWORD size = static_cast<DWORD>(file.size());
+  std::vector<BYTE> back;
+  if (!Allocate(back, size)) {
+    PrintMessage(16);
+    return 0;
+  }
+  PrintMessage(26);
+  Print("Erase From %#x to%#x \n", address, address + size);
+  FlashErase(address, size);
+  PrintMessage(27);
+  PrintMessage(24);
+  StartTimer();
+  DWORD chunk = TenthChunk(size) & ~3u;
+  if (chunk == 0) chunk = size;
+  for (DWORD offset = 0; offset < size;) {
+    const DWORD n = std::min(chunk, size - offset);
+    FlashWrite(address + offset, file.data() + offset, static_cast<int>(n));
+    offset += n;
+    PrintProgress(offset, size);
+  }
+  Print("\n");
+  const double seconds = StopTimer("flash programming");
+  Print("\t%.1f sec for %dKbyte, %.0f BPS\n", seconds, static_cast<int>(size / 1024),
+        RateDouble(size, seconds));
+  PrintMessage(30);
+  const DWORD verifyChunk = TenthChunk(size);
+  for (DWORD offset = 0; offset < size;) {
+    const DWORD n = std::min(verifyChunk, size - offset);
+    if (!FlashRead(address + offset, back.data() + offset, static_cast<int>(n))) {
+      Print("Read Error \n");
+      return 0;
+    }
+    if (std::memcmp(back.data() + offset, file.data() + offset, n) != 0) {
+      PrintMessage(10);
+      return 0;
+    }
+    offset += n;
+    PrintProgress(offset, size);
+  }
+  Print("\n");
+  PrintMessage(31);
+  return 1;
+}
+
+int CMyLinkWarden::OnFlashFileWrite(int argc, char** argv) {
+  std::vector<BYTE> file;
+  return FlashFileWrite(argc, argv, file);
+}
+
+int CMyLinkWarden::OnFlashFileRun(int argc, char** argv) {
+  std::vector<BYTE> file;
+  const int result = FlashFileWrite(argc, argv, file);
+  if (result != 1) return result;
+  if (file.size() < 4) {
+    Print("Failed to read file\n");
+    return 0;
+  }
+  RunAt(LittleEndian32(file.data()));
+  return 1;
+}
+
+int CMyLinkWarden::OnFlashFileRead(int argc, char** argv) {
+  if (argc != 4) {
+    PrintMessage(6);
+    return 0;
+  }
+  if (!m_bConnected) return 0;
+  DWORD address = 0, size = 0;
+  if (!ParseNumber(argv[1], address) || !ParseNumber(argv[2], size) || size > kMaxTransfer) {
+    Print("argument is invalid\n");
+    return 0;
+  }
+  std::vector<BYTE> data;
+  if (!Allocate(data, size)) {
+    PrintMessage(16);
+    return 0;
+  }
+  if (!FlashRead(address, data.data(), static_cast<int>(size))) return 0;
+  return SaveToFile(argv[3], data.data(), static_cast<int>(size)) ? 1 : 0;
+}
+
+int CMyLinkWarden::OnFlashErase(int argc, char** argv) {
+  if (argc < 3) {
+    PrintMessage(6);
+    return 0;
+  }
+  if (!m_bConnected) return 0;
+  DWORD first = 0, count = 0;
+  if (!ParseNumber(argv[1], first) || !ParseNumber(argv[2], count)) {
+    Print("argument is invalid\n");
+    return 0;
+  }
+  return FlashErase(first, count) ? 1 : 0;
+}
+
+int CMyLinkWarden::OnNandFileWrite(int argc, char** argv) {
+  if (argc < 3) {
+    Print("argument is too few\n");
+    return 0;
+  }
+  if (!m_bConnected) return 0;
+  DWORD address = 0;
+  if (!ParseNumber(argv[1], address)) {
+    Print("argument is invalid\n");
+    return 0;
+  }
+  // The memory map must give a usable geometry: whole pages in each block.
+  const DWORD blockSize = m_nNandBlock, pageSize = m_nNandPage;
+  if (blockSize == 0 || pageSize == 0 || blockSize % pageSize != 0) {
+    PrintMessage(12);
+    return 0;
+  }
+  std::vector<BYTE> file;
+  if (!ReadHostFile(argv[2], file, "can not read file\n")) return 0;
+  if (RefuseEmpty(argv[2], file.size())) return 0;
+  const uint64_t size = file.size();
+  const uint64_t blocks = (size + blockSize - 1) / blockSize;
+  const uint64_t bufferSize = blocks * blockSize;
+  const uint64_t firstBlock = address / blockSize;
+  if (bufferSize > kMaxTransfer || firstBlock + blocks - 1 > 0xFFFFFFFFull) {
+    PrintMessage(16);
+    return 0;
+  }
+  // The pages behind the end of the file go out erased.
+  std::vector<BYTE> pages, back;
+  if (!Allocate(pages, bufferSize, 0xFF) || !Allocate(back, bufferSize)) {
+    PrintMessage(16);
+    return 0;
+  }
+  std::copy(file.begin(), file.end(), pages.begin());
+  PrintMessage(28);
+  Print("Erase From %d to %d \n", static_cast<int>(firstBlock),
+        static_cast<int>(firstBlock + blocks - 1));
+  NandErase(static_cast<DWORD>(firstBlock), static_cast<DWORD>(blocks));
+  PrintMessage(29);
+  PrintMessage(24);
+  StartTimer();
+  const uint64_t pageCount = (size + pageSize - 1) / pageSize;
+  const DWORD firstPage = address / pageSize;
+  for (uint64_t i = 0; i < pageCount; ++i) {
+    if (!NandWritePage(pages.data() + i * pageSize, firstPage + static_cast<DWORD>(i))) {
+      PrintMessage(15);
+      return 0;
+    }
+    Print("\t%d %% (%d/%d)\r", static_cast<int>(100 * i / pageCount),
+          static_cast<int>(std::min<uint64_t>(i * pageSize, size)), static_cast<int>(size));
+  }
+  Print("\n");
+  const double seconds = StopTimer("nand programming");
+  Print("\t%.1f sec for %dKbyte, %.0f BPS\n", seconds, static_cast<int>(size / 1024),
+        RateDouble(size, seconds));
+  PrintMessage(30);
+  for (uint64_t i = 0; i < pageCount; ++i) {
+    BYTE* page = back.data() + i * pageSize;
+    if (!NandReadPage(page, firstPage + static_cast<DWORD>(i))) {
+      Print("Read Error \n");
+      return 0;
+    }
+    if (std::memcmp(page, pages.data() + i * pageSize, pageSize) != 0) {
+      PrintMessage(10);
+      return 0;
+    }
+    const uint64_t verified = (i + 1) * pageSize;
+    Print("\t%d%% (%d/%d)\r", Percent(verified, size), static_cast<int>(verified),
+          static_cast<int>(size));
+  }
+  Print("\n");
+  PrintMessage(31);
+  return 1;
+}
+
+int CMyLinkWarden::OnRemoteFileRead(int argc, char** argv) {
+  if (argc != 3) {
+    PrintMessage(8);
+    return 0;
+  }
+  const char* name = argv[1];
+  const char* local = argv[2];
+  if (RefuseFileName(name)) return 0;
+  DWORD size = 0, descriptor = 0, closed = 0;
+  if (!RemoteFileSize(name, size) || size > kMaxTransfer || !RemoteFileOpen(name, 0, descriptor, &errno)) {
+    PrintMessage(3);
+    return 0;
+  }
+  std::vector<BYTE> data;
+  int got = 0;
+  const bool read = Allocate(data, size) &&
+                    RemoteFileRead(descriptor, data.data(), static_cast<int>(size), got, &errno) &&
+                    got == static_cast<int>(size);
+  // The remote file is closed whatever the read gave.
+  const bool closedOk = RemoteFileClose(descriptor, closed);
+  if (!read || !closedOk) {
+    PrintMessage(3);
+    return 0;
+  }
+  std::ofstream out(local, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    PrintMessage(3);
+    return 0;
+  }
+  if (!data.empty()) out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+  out.close();
+  if (!out) {
+    PrintMessage(3);
+    return 0;
+  }
+  Print("\"%s\" was created\n", local);
+  return 1;
+}
+
+int CMyLinkWarden::OnRemoteFileWrite(int argc, char** argv) {
+  if (argc != 3) {
+    PrintMessage(8);
+    return 0;
+  }
+  const char* name = argv[1];
+  const char* local = argv[2];
+  if (RefuseFileName(name)) return 0;
+  std::ifstream in(local, std::ios::binary);
+  if (!in) {
+    PrintMessage(19);
+    return 0;
+  }
+  in.seekg(0, std::ios::end);
+  const std::streamoff length = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (length < 0 || static_cast<uint64_t>(length) > kMaxTransfer) {
+    PrintMessage(19);
+    return 0;
+  }
+  DWORD descriptor = 0, closed = 0;
+  if (!RemoteFileOpen(name, 1, descriptor, &errno)) {
+    PrintMessage(3);
+    return 0;
+  }
+  std::vector<BYTE> data;
+  int written = 0;
+  const bool ok = Allocate(data, static_cast<size_t>(length)) &&
+                  (length == 0 || in.read(reinterpret_cast<char*>(data.data()), length)) &&
+                  RemoteFileWrite(descriptor, data.data(), static_cast<int>(length), written, &errno);
+  const bool closedOk = RemoteFileClose(descriptor, closed);
+  if (!ok || !closedOk) {
+    PrintMessage(3);
+    return 0;
+  }
+  Print("Write Done(%s)\n", local);
+  return 1;
+}
+
+int CMyLinkWarden::OnRemoteFileDelete(int argc, char** argv) {
+  if (argc != 2) {
+    PrintMessage(8);
+    return 0;
+  }
+  if (RefuseFileName(argv[1])) return 0;
+  DWORD result = 0;
+  return RemoteFileUnlink(argv[1], result) ? 1 : 0;
 }

@@ -119,6 +119,9 @@ class CLinkWarden {
   // hexadecimal digits).
   bool IsErrorReply(int length) const;
   bool ReplyIsOk(int length) const;
+  // A file request answered by one F-form reply: true with its result when
+  // the reply parsed and the result is not -1.
+  bool FileRequest(int payloadLength, DWORD& result, int* errorNumber);
 
  private:
   SerialTransport m_serialTransport{m_serial};

@@ -87,6 +87,15 @@ class CMyLinkWarden : public CLinkWarden {
   // it cannot be opened or read.
   bool ReadHostFile(const char* path, std::vector<BYTE>& data, const char* readError);
   int FlashFileWrite(int argc, char** argv, std::vector<BYTE>& file);
+  // The little-endian word at the start of a host file, where a program
+  // keeps its entry address.
+  bool ReadEntryPoint(const char* path, DWORD& entry);
+  // A host file of no bytes is refused with a message (true when refused).
+  bool RefuseEmpty(const char* path, size_t size);
+  // A target file name that the framing cannot carry is refused.
+  bool RefuseFileName(const char* name);
+  // "\t%d%% (%d/%d)\r", computed without overflow.
+  void PrintProgress(uint64_t done, uint64_t total);
 
   std::vector<cli_command> m_commands;
   std::chrono::steady_clock::time_point m_start{};

@@ -11,6 +11,7 @@ namespace boardsim {
 namespace {
 
 const char kHex[] = "0123456789abcdef";
+constexpr size_t kReplyLimit = 65000;
 
 std::string HexNumber(uint64_t v) {
   char b[24];
@@ -51,6 +52,23 @@ std::string Escape(const std::vector<uint8_t>& data) {
   std::string out;
   for (uint8_t b : data) {
     if (b == '#' || b == '$' || b == '*' || b == '}') {
+      out += '}';
+      out += static_cast<char>(b ^ 0x20);
+    } else {
+      out += static_cast<char>(b);
+    }
+  }
+  return out;
+}
+
+// The escaped form of as many leading bytes as fit in `limit` bytes: a
+// loader never answers with more than its packet buffer holds.
+std::string EscapeUpTo(const std::vector<uint8_t>& data, size_t limit) {
+  std::string out;
+  for (uint8_t b : data) {
+    const bool escape = b == '#' || b == '$' || b == '*' || b == '}';
+    if (out.size() + (escape ? 2 : 1) > limit) break;
+    if (escape) {
       out += '}';
       out += static_cast<char>(b ^ 0x20);
     } else {
@@ -217,7 +235,7 @@ std::string BoardSimulator::Answer(const std::string& p, bool& noReply) {
       if (kind == 'm') return ToHex(PeekRange(address, length));
       size_t n = length + faults.extraReplyBytes;
       if (faults.replyCap && n > faults.replyCap) n = faults.replyCap;
-      return Escape(PeekRange(address, n));
+      return EscapeUpTo(PeekRange(address, n), kReplyLimit);
     }
     if (pos >= p.size() || p[pos] != ':') return "E02";
     const std::string body = p.substr(pos + 1);
@@ -241,6 +259,7 @@ std::string BoardSimulator::Answer(const std::string& p, bool& noReply) {
     // The simulated loader takes a byte address and a byte length and erases
     // every sector they touch.
     if (first < flashStart || first - flashStart > flashSize) return "E01";
+    if (faults.flashEraseIgnored) return "OK";
     const uint64_t from = (first - flashStart) / flashSector * flashSector;
     const uint64_t to = std::min<uint64_t>(uint64_t(first - flashStart) + count, flashSize);
     const uint64_t end = std::min<uint64_t>((to + flashSector - 1) / flashSector * flashSector, flashSize);
@@ -276,7 +295,7 @@ std::string BoardSimulator::Answer(const std::string& p, bool& noReply) {
     if (address < flashStart || uint64_t(address - flashStart) + length > flashSize) return "";
     if (faults.replyCap && length > faults.replyCap) length = static_cast<uint32_t>(faults.replyCap);
     const auto begin = flash.begin() + (address - flashStart);
-    return Escape(std::vector<uint8_t>(begin, begin + length));
+    return EscapeUpTo(std::vector<uint8_t>(begin, begin + length), kReplyLimit);
   }
   if (StartsWith(p, "vRunAt:")) {
     size_t pos = 7;
@@ -352,9 +371,17 @@ std::string BoardSimulator::Answer(const std::string& p, bool& noReply) {
     const std::vector<uint8_t>& data = files[it->second].data;
     const size_t begin = std::min<size_t>(offset, data.size());
     const size_t n = std::min<size_t>(count, data.size() - begin);
+    std::vector<uint8_t> bytes(data.begin() + begin, data.begin() + begin + n);
     char head[32];
     std::snprintf(head, sizeof head, "F,%08zx;", n);
-    return head + Escape(std::vector<uint8_t>(data.begin() + begin, data.begin() + begin + n));
+    switch (faults.pread) {
+      case Faults::Pread::Good: break;
+      case Faults::Pread::ShortData: if (!bytes.empty()) bytes.pop_back(); break;
+      case Faults::Pread::LongData: bytes.push_back(0x55); break;
+      case Faults::Pread::NoSemicolon: std::snprintf(head, sizeof head, "F,%08zx", n); break;
+      case Faults::Pread::MinusOne: std::snprintf(head, sizeof head, "F,-1,5;"); break;
+    }
+    return head + Escape(bytes);
   }
   if (StartsWith(p, "vFile:pwrite:")) {
     size_t pos = 13;
@@ -364,6 +391,7 @@ std::string BoardSimulator::Answer(const std::string& p, bool& noReply) {
     if (pos >= p.size() || p[pos] != ',') return FileReply(-1, 22);
     auto it = openFiles.find(fd);
     if (it == openFiles.end()) return FileReply(-1, 9);
+    if (faults.pwriteFails) return FileReply(-1, 28);
     const std::vector<uint8_t> data = Unescape(p.substr(pos + 1));
     std::vector<uint8_t>& file = files[it->second].data;
     if (file.size() < offset + data.size()) file.resize(offset + data.size());

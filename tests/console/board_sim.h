@@ -29,6 +29,10 @@ struct Faults {
   bool emptyReplies = false;    // memory reads answer with an empty packet
   size_t extraReplyBytes = 0;   // binary read replies carry this many bytes more than asked
   bool overlongReply = false;   // memory reads answer a packet of 70000 bytes with no "#"
+  enum class Pread { Good, ShortData, LongData, NoSemicolon, MinusOne };
+  Pread pread = Pread::Good;    // how pread replies are broken
+  bool pwriteFails = false;     // pwrite answers F,-1 (a full disk)
+  bool flashEraseIgnored = false;  // flash erase answers OK and erases nothing
 };
 
 struct SimFile {
@@ -105,6 +109,7 @@ class BoardSimulator {
 
 // Escapes data bytes the way the protocol does ("}" then byte ^ 0x20).
 std::string Escape(const std::vector<uint8_t>& data);
+std::string EscapeUpTo(const std::vector<uint8_t>& data, size_t limit);
 std::vector<uint8_t> Unescape(const std::string& text);
 // "$payload#cs" with the lower-case checksum.
 std::string Frame(const std::string& payload);

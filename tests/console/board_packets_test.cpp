@@ -1,0 +1,160 @@
+// The board's packets in process: the memory map, File-I/O replies, the
+// file transfer chunks and the progress of large transfers.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/my_link_warden.h"
+#include "tests/console/board_sim.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+struct Link {
+  boardsim::BoardSimulator board;
+  boardsim::SimTransport transport{board};
+  CMyLinkWarden warden;
+  std::string out;
+  Link() {
+    warden.SetOutput([this](std::string_view s) { out += s; });
+    warden.SetKorean(false);
+    warden.AttachTransport(&transport);
+    warden.m_bConnected = true;
+  }
+};
+
+struct MapFields {
+  DWORD flashStart, flashSize, flashSector, ramStart, ramSize, nandSize, nandBlock, nandPage;
+  bool operator==(const MapFields&) const = default;
+};
+
+MapFields Fields(const CLinkWarden& w) {
+  return {w.m_nFlashStart, w.m_nFlashSize, w.m_nFlashSector, w.m_nRamStart,
+          w.m_nRamSize,    w.m_nNandSize,  w.m_nNandBlock,   w.m_nNandPage};
+}
+
+TEST(ConsoleMemoryMap, TableOfReplies) {
+  struct Case {
+    const char* name;
+    const char* xml;
+    bool ok;
+    MapFields fields;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"flash and ram",
+       "<memory-map><memory type=\"flash\" start=\"0\" length=\"1048576\" sectorsize=\"4096\"/>"
+       "<memory type=\"ram\" start=\"536870912\" length=\"8388608\"/></memory-map>",
+       true, {0, 1048576, 4096, 536870912, 8388608, 0, 0, 0}, ""},
+      {"hex forms read as 0",
+       "<m><memory type=\"flash\" start=\"0x1000\" length=\"0x100000\" sectorsize=\"4096\"/></m>",
+       true, {0, 0, 4096, 0, 0, 0, 0, 0}, ""},
+      {"missing attributes inherit from the previous memory element",
+       "<map><memory type=\"flash\" start=\"16\" length=\"1024\" sectorsize=\"512\" pagesize=\"2048\" "
+       "blocksize=\"65536\"/><memory type=\"nand\" length=\"4096\"/><memory type=\"ram\"/></map>",
+       true, {16, 1024, 512, 16, 4096, 4096, 65536, 2048}, ""},
+      {"names and types in any case, other elements skipped",
+       "<MAP><property/><MEMORY type=\"RAM\" start=\"1\" length=\"2\"/><Memory TYPE=\"flash\" "
+       "type=\"Flash\" length=\"8\"/></MAP>",
+       true, {1, 8, 0, 1, 2, 0, 0, 0}, ""},
+      {"unknown type ignored", "<m><memory type=\"rom\" length=\"5\"/></m>", true,
+       {0, 0, 0, 0, 0, 0, 0, 0}, ""},
+      {"not XML", "this is not xml <", false, {0, 0, 0, 0, 0, 0, 0, 0}, "Invalid Memory-map data\n"},
+      {"empty", "", false, {0, 0, 0, 0, 0, 0, 0, 0}, "Invalid Memory-map data\n"},
+      {"root without children", "<memory-map/>", false, {0, 0, 0, 0, 0, 0, 0, 0}, ""},
+  };
+  for (const Case& c : cases) {
+    Link l;
+    EXPECT_EQ(l.warden.ParseMemoryMap(c.xml), c.ok) << c.name;
+    EXPECT_TRUE(Fields(l.warden) == c.fields) << c.name;
+    EXPECT_EQ(l.out, c.out) << c.name;
+  }
+}
+
+TEST(ConsoleMemoryMap, BrokenMapLeavesTheOldValues) {
+  Link l;
+  ASSERT_TRUE(l.warden.ParseMemoryMap("<m><memory type=\"ram\" length=\"77\"/></m>"));
+  EXPECT_FALSE(l.warden.ParseMemoryMap("<m><memory type=\"ram\" length=\"1\"></m>"));
+  EXPECT_EQ(l.warden.m_nRamSize, 77u);
+}
+
+TEST(ConsoleFileReply, TableOfReplies) {
+  struct Case {
+    const char* reply;
+    bool ok;
+    DWORD result;
+    int error;
+  };
+  const Case cases[] = {
+      {"F,1a,0", true, 0x1A, 0}, {"F -1,2", true, 0xFFFFFFFF, 2}, {"F1a", false, 0, 0},
+      {"F", false, 0, 0},        {"F,", false, 0, 0},             {"F,10", true, 0x10, 0},
+      {"G,1", false, 0, 0},      {"F,-1,-2", true, 0xFFFFFFFF, -2}, {"", false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    DWORD result = 0;
+    int error = 99;
+    EXPECT_EQ(CLinkWarden::ParseFileReply(c.reply, result, &error), c.ok) << c.reply;
+    if (c.ok) {
+      EXPECT_EQ(result, c.result) << c.reply;
+      EXPECT_EQ(error, c.error) << c.reply;
+    }
+  }
+}
+
+TEST(ConsoleFileReply, MinusOneFailsEveryFilePacket) {
+  Link l;
+  DWORD v = 0;
+  int error = 0;
+  EXPECT_FALSE(l.warden.RemoteFileSize("missing", v));
+  EXPECT_FALSE(l.warden.RemoteFileOpen("missing", 0, v, &error));
+  EXPECT_EQ(error, 2);
+  EXPECT_FALSE(l.warden.RemoteFileClose(42, v));
+  EXPECT_FALSE(l.warden.RemoteFileUnlink("missing", v));
+  EXPECT_EQ(l.board.Requests(), (std::vector<std::string>{"vFile:size:missing", "vFile:open:missing,0",
+                                                          "vFile:close:2a", "vFile:unlink:missing"}));
+}
+
+TEST(ConsoleBoardPackets, RunAtNeedsOnlyTheAcknowledgement) {
+  Link l;
+  EXPECT_TRUE(l.warden.RunAt(0x1234));
+  EXPECT_EQ(l.board.HostLog(), boardsim::Frame("vRunAt:1234"));
+  EXPECT_EQ(l.transport.Pending(), 0u);
+}
+
+TEST(ConsoleBoardPackets, FlashWriteOfEscapableBytesStaysInOnePacketBuffer) {
+  Link l;
+  std::vector<BYTE> data(65512, '}');
+  ASSERT_TRUE(l.warden.FlashErase(0, 65536));
+  ASSERT_TRUE(l.warden.FlashWrite(0, data.data(), 65512));
+  for (const auto& r : l.board.Requests()) EXPECT_LT(r.size(), 65536u);
+  EXPECT_GT(l.board.Requests().size(), 2u);
+  EXPECT_TRUE(std::equal(data.begin(), data.end(), l.board.flash.begin()));
+  std::vector<BYTE> back(65512);
+  ASSERT_TRUE(l.warden.FlashRead(0, back.data(), 65512));
+  EXPECT_EQ(back, data);
+}
+
+TEST(ConsoleBoardPackets, ProgressOfFilesAbove21MegabytesDoesNotOverflow) {
+  testsupport::TempDir dir;
+  Link l;
+  const size_t size = 22'000'000;
+  testsupport::WriteFile(dir / "big.bin", std::string(size, 'a'));
+  const std::string line = "filewrite 0x10000000 " + (dir / "big.bin").string();
+  ASSERT_EQ(l.warden.ExecuteLine(line.c_str()), 1) << l.out.substr(0, 200);
+  EXPECT_NE(l.out.find("\t10% (2419999/22000000)\r"), std::string::npos);
+  EXPECT_NE(l.out.find("\t100% (22000000/22000000)\r"), std::string::npos);
+  EXPECT_EQ(l.out.find("-"), std::string::npos) << "no negative figures";
+}
+
+TEST(ConsoleBoardPackets, TenthChunkTable) {
+  struct Case {
+    DWORD size, chunk;
+  };
+  for (const Case c : {Case{100, 10}, Case{5, 5}, Case{1000, 109}, Case{12, 1}, Case{1, 1},
+                       Case{0xFFFFFFFF, 472446402}}) {
+    EXPECT_EQ(CMyLinkWarden::TenthChunk(c.size), c.chunk) << c.size;
+  }
+}
+
+}  // namespace
