@@ -1,8 +1,33 @@
 #include "designer/shell/editor_view.h"
 
+#include <QApplication>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QResizeEvent>
+
+#include <filesystem>
+
+#include "designer/document/source_generator.h"
+#include "designer/shell/command_ids.h"
 #include "designer/shell/diagram_document.h"
 #include "designer/shell/main_frame.h"
+#include "designer/shell/property_grid.h"
 #include "platform/kit/toolbox.h"
+#include "platform/win/codepage.h"
+#include "platform/win/dialogs.h"
+
+namespace {
+
+constexpr double kDesignWidth = 800;
+constexpr double kDesignHeight = 480;
+
+kit::Rect Moved(const kit::Rect& rect, double dx, double dy) {
+  kit::Rect moved = rect;
+  moved.Offset(dx, dy);
+  return moved;
+}
+
+}  // namespace
 
 CDiagramEditorView::CDiagramEditorView(CMainFrame* frame, CDiagramEditorDoc* document)
     : QWidget(frame),
@@ -11,22 +36,457 @@ CDiagramEditorView::CDiagramEditorView(CMainFrame* frame, CDiagramEditorDoc* doc
       container_(std::make_unique<kit::DiagramContainer>()) {
   setObjectName("DiagramEditorView");
   setAutoFillBackground(true);
+  container_->AddListener(this);
 }
 
-CDiagramEditorView::~CDiagramEditorView() = default;
-
-void CDiagramEditorView::OnInitialUpdate() { frame_->RefreshPropertyPane(nullptr, FALSE); }
-
-void CDiagramEditorView::ConnectCommands() {}
+CDiagramEditorView::~CDiagramEditorView() {
+  EmptyClipboard();
+  if (container_) container_->RemoveListener(this);
+}
 
 void CDiagramEditorView::RedrawCanvas() { update(); }
+
+void CDiagramEditorView::SetModified() {
+  if (document_) document_->SetModifiedFlag(TRUE);
+}
+
+void CDiagramEditorView::RefreshPane(kit::DiagramObject* object, BOOL force) {
+  if (frame_) frame_->RefreshPropertyPane(object, force);
+}
+
+bool CDiagramEditorView::IsEditingText() const {
+  return container_ && container_->IsEditing();
+}
+
+// ------------------------------------------------------------ set-up
+
+void CDiagramEditorView::OnInitialUpdate() {
+  if (document_ && document_->m_bNewDocument && container_) {
+    container_->RemoveAll();
+    const kit::Color white(1, 1, 1, 1);
+    container_->SetFillBrush(kit::Brush(white, white, 0, 1.0));
+    container_->SetOutlineBrush(kit::Brush(white, white, 0, 1.0));
+    const double grid = 245.0 / 255.0;
+    container_->SetGridBrush(kit::Brush(kit::Color(grid, grid, grid, 1.0)));
+    container_->SetEditMode(true, 0);
+    container_->SetRect(kit::Rect(0, 0, kDesignWidth, kDesignHeight));
+    if (frame_ && frame_->GetPropertyPane()) frame_->GetPropertyPane()->m_nGridState = 1;
+    container_->EnableInplaceEdit(false);
+    container_->EnableScrollBars(true);
+    container_->SetRect(kit::Rect(0, 0, kDesignWidth, kDesignHeight), false);
+    m_pCurObject = nullptr;
+    RedrawCanvas();
+  }
+  RefreshPane(nullptr, FALSE);
+}
+
+void CDiagramEditorView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+}
+
+// ------------------------------------------------------------ notices
+
+void CDiagramEditorView::OnObjectsRemoved(kit::DiagramContainer&,
+                                          const std::vector<kit::DiagramObject*>& objects) {
+  for (kit::DiagramObject* object : objects)
+    if (object == m_pCurObject) m_pCurObject = nullptr;
+}
+
+void CDiagramEditorView::OnSelectionChanged(kit::DiagramContainer&) {
+  // Selection notices arrive while commands are still changing the
+  // selection; those commands refresh the pane themselves at the end.
+  if (notifying_) return;
+  m_pCurObject = container_->GetSelectedObject(0);
+}
+
+void CDiagramEditorView::OnPositionSizeChanged(kit::DiagramContainer&) { SetModified(); }
+
+void CDiagramEditorView::OnRedraw(kit::DiagramContainer&) { update(); }
+
+void CDiagramEditorView::OnSelectionChanged() {
+  m_pCurObject = container_ ? container_->GetSelectedObject(0) : nullptr;
+  RefreshPane(m_pCurObject, FALSE);
+}
+
+void CDiagramEditorView::SelectNewObject(kit::DiagramObject* object) {
+  notifying_ = true;
+  container_->ClearSelection(true);
+  container_->Select(object, true);
+  notifying_ = false;
+  OnSelectionChanged();
+  RedrawCanvas();
+}
+
+// ------------------------------------------------------------ commands
+
+void CDiagramEditorView::ConnectCommands() {
+  CMainFrame* f = frame_;
+  auto current = [this] { return m_pCurObject != nullptr; };
+  auto objects = [this] { return HasObjects(); };
+  f->SetCommandHandler(cmd::kEscape, [f] { f->ClearToolboxSelection(); });
+  f->SetCommandHandler(cmd::kEditCopy, [this] { OnEditCopy(); }, current);
+  f->SetCommandHandler(cmd::kEditCut, [this] { OnEditCut(); }, current);
+  f->SetCommandHandler(cmd::kEditPaste, [this] { OnEditPaste(); }, [this] { return CanPaste(); });
+  f->SetCommandHandler(cmd::kEditDelete, [this] { OnEditDelete(); }, current);
+  f->SetCommandHandler(cmd::kRemoveAll, [this] { OnRemoveAll(); }, objects);
+  f->SetCommandHandler(cmd::kCopyToClipboard, [this] { OnCopyToClipboard(); }, objects);
+  f->SetCommandHandler(cmd::kSaveToImage, [this] { OnSaveToImage(); }, objects);
+  f->SetCommandHandler(cmd::kSaveXml, [this] { OnSaveXml(); }, objects);
+  f->SetCommandHandler(cmd::kOpenXml, [this] { OnOpenXml(); });
+  f->SetCommandHandler(cmd::kExportCSource, [this] { OnExportCSource(); }, objects);
+
+  auto align = [this] { return CanAlign(); };
+  for (int command : {cmd::kAlignLeft, cmd::kAlignRight, cmd::kAlignTop, cmd::kAlignBottom})
+    f->SetCommandHandler(command, [this, command] { OnAlign(command); }, align);
+  for (int command : {cmd::kSameWidth, cmd::kSameHeight, cmd::kSameSize})
+    f->SetCommandHandler(command, [this, command] { OnMakeSameSize(command); }, align);
+  f->SetCommandHandler(cmd::kCenterHorizontal, [this] { OnCenterHorizontal(); },
+                       [this] { return CanCenter(); });
+  f->SetCommandHandler(cmd::kCenterVertical, [this] { OnCenterVertical(); },
+                       [this] { return CanCenter(); });
+  for (int command : {cmd::kMoveForward, cmd::kMoveToFront})
+    f->SetCommandHandler(command, [this, command] { OnOrder(command); },
+                         [this] { return CanMoveFront(); });
+  for (int command : {cmd::kMoveBackward, cmd::kMoveToBack})
+    f->SetCommandHandler(command, [this, command] { OnOrder(command); },
+                         [this] { return CanMoveBack(); });
+  f->SetCommandHandler(cmd::kGrid, [this] { OnGrid(); }, {}, [f] {
+    return f->GetPropertyPane() && f->GetPropertyPane()->m_nGridState != 0;
+  });
+}
 
 void CDiagramEditorView::OnToolboxCommand() {
   kit::ToolBox* box = frame_->GetToolBox();
   if (!box) return;
-  frame_->SetToolboxSelection(box->SelectedPage(), box->SelectedButton());
+  const int page = box->SelectedPage();
+  const int item = box->SelectedButton();
+  frame_->SetToolboxSelection(page, item);
+}
+
+void CDiagramEditorView::EmptyClipboard() {
+  m_pClipObject.reset();
+  m_clipList.clear();
+}
+
+void CDiagramEditorView::OnEditCopy() {
+  EmptyClipboard();
+  if (container_->IsSingleSelection()) {
+    if (m_pCurObject) m_pClipObject.reset(m_pCurObject->CreateCopy());
+    return;
+  }
+  for (kit::DiagramObject* object : container_->GetSelection())
+    if (kit::DiagramObject* copy = object->CreateCopy()) m_clipList.emplace_back(copy);
+}
+
+void CDiagramEditorView::OnEditCut() {
+  if (IsEditingText()) container_->EndEditText(false);
+  EmptyClipboard();
+  if (container_->IsSingleSelection()) {
+    if (!m_pCurObject) return;
+    m_pClipObject.reset(m_pCurObject->CreateCopy());
+    notifying_ = true;
+    container_->Remove(m_pCurObject);
+    notifying_ = false;
+    m_pCurObject = nullptr;
+    RedrawCanvas();
+    SetModified();
+    OnSelectionChanged();
+    return;
+  }
+  const std::vector<kit::DiagramObject*> selection = container_->GetSelection();
+  for (kit::DiagramObject* object : selection)
+    if (kit::DiagramObject* copy = object->CreateCopy()) m_clipList.emplace_back(copy);
+  notifying_ = true;
+  for (std::size_t i = 0; i < selection.size(); ++i) {
+    if (kit::DiagramObject* first = container_->GetSelectedObject(0)) container_->Remove(first);
+  }
+  notifying_ = false;
+  SetModified();
+  m_pCurObject = nullptr;
+  OnSelectionChanged();
+  RedrawCanvas();
+}
+
+void CDiagramEditorView::OnEditPaste() {
+  if (container_->IsSingleSelection()) {
+    if (!m_pClipObject) return;
+    std::unique_ptr<kit::DiagramObject> copy(m_pClipObject->CreateCopy());
+    if (!copy) return;
+    kit::Point at = PastePoint();
+    const kit::Rect old = copy->GetRect();
+    copy->SetRect(kit::Rect(at.x, at.y, at.x + old.Width(), at.y + old.Height()), false);
+    kit::DiagramObject* added = container_->Add(std::move(copy));
+    RedrawCanvas();
+    SelectNewObject(added);
+    SetModified();
+    return;
+  }
+  if (m_clipList.empty()) return;
+  if (m_clipList.size() == 1) {
+    std::unique_ptr<kit::DiagramObject> copy(m_clipList.front()->CreateCopy());
+    if (!copy) return;
+    copy->SetRect(Moved(m_clipList.front()->GetRect(), 20, 20), false);
+    kit::DiagramObject* added = container_->Add(std::move(copy));
+    SelectNewObject(added);
+    RedrawCanvas();
+    SetModified();
+    return;
+  }
+  notifying_ = true;
+  container_->ClearSelection(true);
+  for (auto& stored : m_clipList) {
+    std::unique_ptr<kit::DiagramObject> copy(stored->CreateCopy());
+    if (!copy) continue;
+    const kit::Rect moved = Moved(stored->GetRect(), 20, 20);
+    copy->SetRect(moved, false);
+    stored->SetRect(moved, false);
+    kit::DiagramObject* added = container_->Add(std::move(copy));
+    container_->Select(added, true);
+    RedrawCanvas();
+    SetModified();
+  }
+  notifying_ = false;
+  OnSelectionChanged();
+}
+
+kit::Point CDiagramEditorView::PastePoint() const { return kit::Point{0, 0}; }
+
+void CDiagramEditorView::OnEditDelete() {
+  CPropertyGrid* pane = frame_->GetPropertyPane();
+  if (pane && pane->List().IsEditing()) {
+    if (QWidget* focus = QApplication::focusWidget()) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+      QApplication::sendEvent(focus, &press);
+    }
+    return;
+  }
+  if (IsEditingText()) {
+    if (QWidget* focus = QApplication::focusWidget()) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+      QApplication::sendEvent(focus, &press);
+    }
+    return;
+  }
+  if (!m_pCurObject) return;
+  const int count = container_->GetSelectedCount();
+  notifying_ = true;
+  for (int i = 0; i < count; ++i)
+    if (kit::DiagramObject* first = container_->GetSelectedObject(0)) container_->Remove(first);
+  notifying_ = false;
+  m_pCurObject = nullptr;
+  RedrawCanvas();
+  RefreshPane(nullptr, FALSE);
+}
+
+void CDiagramEditorView::OnRemoveAll() {
+  const platform::MessageResult answer = platform::Dialogs().ShowMessage(
+      "All your changes will be lost!\nDo you really want to remove all objects?",
+      CDiagramEditorApp::kTitle, platform::MessageButtons::YesNo, platform::MessageIcon::Warning,
+      this);
+  if (answer != platform::MessageResult::Yes) return;
+  notifying_ = true;
+  container_->RemoveAll();
+  notifying_ = false;
+  OnSelectionChanged();
+  RedrawCanvas();
+  SetModified();
+}
+
+void CDiagramEditorView::OnCopyToClipboard() {}
+
+void CDiagramEditorView::OnSaveToImage() {
+  platform::FileDialogRequest request;
+  request.defaultExtension = "bmp";
+  request.filter = "Bitmap Files (*.bmp)|*.bmp|Png Files (*.png)|*.png|All Files (*.*)|*.*||";
+  request.parent = this;
+  std::optional<std::string> path = platform::Dialogs().SaveFile(request);
+  (void)path;
+}
+
+void CDiagramEditorView::OnSaveXml() {
+  platform::FileDialogRequest request;
+  request.defaultExtension = "xml";
+  request.initialPath = GetModuleFolder() + "diagram.xml";
+  request.filter = "XML Files (*.xml)|*.xml|All Files (*.*)|*.*||";
+  request.parent = this;
+  std::optional<std::string> path = platform::Dialogs().SaveFile(request);
+  if (!path) return;
+  SaveDesign(*path);
+  document_->SetPathName(*path, TRUE);
+}
+
+void CDiagramEditorView::OnOpenXml() {
+  platform::FileDialogRequest request;
+  request.defaultExtension = "xml";
+  request.initialPath = GetModuleFolder() + "diagram.xml";
+  request.filter = "XML Files (*.xml)|*.xml|All Files (*.*)|*.*||";
+  request.parent = this;
+  std::optional<std::string> path = platform::Dialogs().OpenFile(request);
+  if (!path) return;
+  LoadDesign(*path, false);
+  document_->SetPathName(*path, TRUE);
+}
+
+void CDiagramEditorView::OnExportCSource() {
+  CVeskSourceGenerator generator;
+  if (document_->IsModified()) {
+    const platform::MessageResult answer = platform::Dialogs().ShowMessage(
+        "FIle is changed. After save file, export c source", "Caution",
+        platform::MessageButtons::YesNo, platform::MessageIcon::Information, this);
+    if (answer != platform::MessageResult::Yes) return;
+    if (!document_->GetPathName().empty()) {
+      const std::string path = document_->GetPathName();
+      SaveDesign(path);
+      document_->SetPathName(path, TRUE);
+      document_->SetModifiedFlag(FALSE);
+    } else {
+      platform::FileDialogRequest request;
+      request.defaultExtension = "xml";
+      request.initialPath = GetModuleFolder() + ".xml";
+      request.filter = "XML Files (*.xml)|*.xml|All Files (*.*)|*.*||";
+      request.parent = this;
+      if (std::optional<std::string> path = platform::Dialogs().SaveFile(request)) {
+        SaveDesign(*path);
+        document_->SetPathName(*path, TRUE);
+      }
+    }
+  }
+  if (generator.Generate(document_->GetPathName())) {
+    std::string text = "Sucess!\n";
+    for (const std::string& file : generator.WrittenFiles())
+      text += std::filesystem::path(file).filename().string() + "\n";
+    platform::Dialogs().ShowMessage(text, "Sucess", platform::MessageButtons::Ok,
+                                    platform::MessageIcon::Information, this);
+  } else {
+    platform::Dialogs().ShowMessage("Failed to generate : " + generator.ErrorText(), "Fail",
+                                    platform::MessageButtons::Ok, platform::MessageIcon::Warning,
+                                    this);
+  }
 }
 
 BOOL CDiagramEditorView::LoadDesign(const std::string&, bool) { return FALSE; }
 
 BOOL CDiagramEditorView::SaveDesign(const std::string&) { return FALSE; }
+
+std::string CDiagramEditorView::GetModuleFolder() {
+  const QString folder = QCoreApplication::applicationDirPath();
+  if (folder.isEmpty()) return {};
+  return platform::Utf8ToAnsi(folder.toStdString()) + "/";
+}
+
+// ------------------------------------------------------------ layout
+
+void CDiagramEditorView::OnAlign(int command) {
+  if (container_->GetSelectedCount() < 2) return;
+  const kit::Rect reference = container_->GetSelectedObject(0)->GetRect();
+  for (int i = 1; i < container_->GetSelectedCount(); ++i) {
+    kit::DiagramObject* object = container_->GetSelectedObject(i);
+    const kit::Rect old = object->GetRect();
+    const double w = old.Width();
+    const double h = old.Height();
+    kit::Rect rect = old;
+    switch (command) {
+      case cmd::kAlignLeft: rect = kit::Rect(reference.left, old.top, reference.left + w, old.bottom); break;
+      case cmd::kAlignRight: rect = kit::Rect(reference.right - w, old.top, reference.right, old.bottom); break;
+      case cmd::kAlignTop: rect = kit::Rect(old.left, reference.top, old.right, reference.top + h); break;
+      case cmd::kAlignBottom: rect = kit::Rect(old.left, reference.bottom - h, old.right, reference.bottom); break;
+      default: break;
+    }
+    object->SetRect(rect, false);
+  }
+  RedrawCanvas();
+}
+
+void CDiagramEditorView::OnMakeSameSize(int command) {
+  if (container_->GetSelectedCount() < 2) return;
+  const kit::Rect reference = container_->GetSelectedObject(0)->GetRect();
+  const bool width = command == cmd::kSameWidth || command == cmd::kSameSize;
+  const bool height = command == cmd::kSameHeight || command == cmd::kSameSize;
+  for (int i = 1; i < container_->GetSelectedCount(); ++i) {
+    kit::DiagramObject* object = container_->GetSelectedObject(i);
+    kit::Rect rect = object->GetRect();
+    if (width) rect.right = rect.left + reference.Width();
+    if (height) rect.bottom = rect.top + reference.Height();
+    object->SetRect(rect, false);
+  }
+  RedrawCanvas();
+}
+
+void CDiagramEditorView::OnCenterHorizontal() {
+  if (container_->GetSelectedCount() < 1) return;
+  const kit::Rect canvas = container_->GetRect();
+  for (int i = 0; i < container_->GetSelectedCount(); ++i) {
+    kit::DiagramObject* object = container_->GetSelectedObject(i);
+    kit::Rect rect = object->GetRect();
+    const double h = rect.Height();
+    rect.top = canvas.top + (canvas.bottom - canvas.top) / 2 - h / 2;
+    rect.bottom = rect.top + h;
+    object->SetRect(rect, false);
+    RedrawCanvas();
+  }
+}
+
+void CDiagramEditorView::OnCenterVertical() {
+  if (container_->GetSelectedCount() < 1) return;
+  const kit::Rect canvas = container_->GetRect();
+  for (int i = 0; i < container_->GetSelectedCount(); ++i) {
+    kit::DiagramObject* object = container_->GetSelectedObject(i);
+    kit::Rect rect = object->GetRect();
+    const double w = rect.Width();
+    rect.left = canvas.left + (canvas.right - canvas.left) / 2 - w / 2;
+    rect.right = rect.left + w;
+    object->SetRect(rect, false);
+  }
+  RedrawCanvas();
+}
+
+void CDiagramEditorView::OnOrder(int command) {
+  if (!m_pCurObject) return;
+  switch (command) {
+    case cmd::kMoveForward: container_->MoveForward(m_pCurObject); break;
+    case cmd::kMoveBackward: container_->MoveBackward(m_pCurObject); break;
+    case cmd::kMoveToFront: container_->MoveToFront(m_pCurObject); break;
+    case cmd::kMoveToBack: container_->MoveToBack(m_pCurObject); break;
+    default: break;
+  }
+  RedrawCanvas();
+}
+
+void CDiagramEditorView::OnGrid() {
+  CPropertyGrid* pane = frame_->GetPropertyPane();
+  if (!pane) return;
+  const int grid = pane->m_nGridState;
+  unsigned flags = container_->GetEditFlags() & kit::kEditSingleSelection;
+  if (grid == 0) flags |= kit::kEditShowGrid;
+  container_->SetEditMode(true, flags);
+  pane->m_nGridState = grid == 0 ? 1 : 0;
+  RedrawCanvas();
+  if (container_->GetSelectedCount() == 0) RefreshPane(nullptr, TRUE);
+}
+
+bool CDiagramEditorView::CanPaste() const {
+  if (container_->IsSingleSelection()) return m_pClipObject != nullptr;
+  return !m_clipList.empty();
+}
+
+bool CDiagramEditorView::HasObjects() const { return container_->GetCount() > 0; }
+
+bool CDiagramEditorView::CanAlign() const {
+  return container_->GetSelectedCount() >= 2 && !IsEditingText();
+}
+
+bool CDiagramEditorView::CanCenter() const {
+  return container_->GetSelectedCount() >= 1 && !IsEditingText();
+}
+
+bool CDiagramEditorView::CanMoveFront() const {
+  bool enabled = m_pCurObject && container_->IndexOf(m_pCurObject) + 1 != container_->GetCount();
+  if (container_->GetCount() < 2 || container_->GetSelectedCount() != 1) enabled = false;
+  return enabled;
+}
+
+bool CDiagramEditorView::CanMoveBack() const {
+  bool enabled = m_pCurObject && container_->IndexOf(m_pCurObject) != 0;
+  if (container_->GetCount() < 2 || container_->GetSelectedCount() != 1) enabled = false;
+  return enabled;
+}

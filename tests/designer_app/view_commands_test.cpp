@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include "designer/shell/command_ids.h"
+#include "designer/shell/designer_app.h"
+#include "designer/shell/diagram_document.h"
+#include "designer/shell/editor_view.h"
+#include "designer/shell/main_frame.h"
+#include "designer/shell/property_grid.h"
+#include "designer/shell/widgets.h"
+#include "platform/win/dialogs.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+class ViewCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    theApp.UseSettingsFile((dir / "settings.ini").string());
+    ASSERT_TRUE(theApp.InitInstance({}));
+    frame = theApp.GetMainWnd();
+    view = frame->GetActiveView();
+    doc = theApp.GetDocument();
+    container = view->GetContainer();
+  }
+  void TearDown() override { theApp.ExitInstance(); }
+
+  kit::DiagramObject* Place(double left, double top, double width, double height) {
+    auto widget = std::make_unique<CVeskCustom>();
+    widget->SetRect(kit::Rect(left, top, left + width, top + height), false);
+    return container->Add(std::move(widget));
+  }
+  void SelectAll(std::initializer_list<kit::DiagramObject*> objects) {
+    container->ClearSelection();
+    for (kit::DiagramObject* object : objects) container->Select(object);
+    view->OnSelectionChanged();
+  }
+  bool Enabled(int command) {
+    frame->UpdateCommandStates();
+    return frame->Action(command)->isEnabled();
+  }
+
+  testsupport::TempDir dir;
+  platform::ScopedRecordingDialogs dialogs;
+  CMainFrame* frame = nullptr;
+  CDiagramEditorView* view = nullptr;
+  CDiagramEditorDoc* doc = nullptr;
+  kit::DiagramContainer* container = nullptr;
+};
+
+TEST_F(ViewCommandsTest, NewDesignIsAnEmpty800By480CanvasWithWhiteBrushesAndGridStateOne) {
+  EXPECT_EQ(container->GetRect(), kit::Rect(0, 0, 800, 480));
+  EXPECT_EQ(container->GetEditFlags(), 0u);
+  EXPECT_TRUE(container->IsEditMode());
+  EXPECT_EQ(container->GetFillBrush().color1, kit::Color(1, 1, 1, 1));
+  EXPECT_DOUBLE_EQ(container->GetGridBrush().color1.r, 245.0 / 255.0);
+  EXPECT_EQ(frame->GetPropertyPane()->m_nGridState, 1);
+  EXPECT_FALSE(Enabled(cmd::kRemoveAll));
+  EXPECT_TRUE(Enabled(cmd::kOpenXml));
+}
+
+TEST_F(ViewCommandsTest, ListPasteOfOneCopyLandsTwentyPixelsOffAndRepeatsOnTheSameSpot) {
+  kit::DiagramObject* source = Place(30, 40, 100, 50);
+  SelectAll({source});
+  frame->RunCommand(cmd::kEditCopy);
+  EXPECT_FALSE(doc->IsModified());
+  frame->RunCommand(cmd::kEditPaste);
+  frame->RunCommand(cmd::kEditPaste);
+  ASSERT_EQ(container->GetCount(), 3);
+  EXPECT_EQ(container->GetObject(1)->GetRect(), kit::Rect(50, 60, 150, 110));
+  EXPECT_EQ(container->GetObject(2)->GetRect(), kit::Rect(50, 60, 150, 110));
+  EXPECT_EQ(container->GetSelectedCount(), 1);
+  EXPECT_EQ(container->GetSelectedObject(0), container->GetObject(2));
+  EXPECT_TRUE(doc->IsModified());
+}
+
+TEST_F(ViewCommandsTest, ListPasteOfTwoCopiesCascadesThePairEachTime) {
+  kit::DiagramObject* a = Place(0, 0, 10, 10);
+  kit::DiagramObject* b = Place(100, 0, 10, 10);
+  SelectAll({a, b});
+  frame->RunCommand(cmd::kEditCopy);
+  frame->RunCommand(cmd::kEditPaste);
+  frame->RunCommand(cmd::kEditPaste);
+  ASSERT_EQ(container->GetCount(), 6);
+  EXPECT_EQ(container->GetObject(2)->GetRect().left, 20);
+  EXPECT_EQ(container->GetObject(3)->GetRect().left, 120);
+  EXPECT_EQ(container->GetObject(4)->GetRect().left, 40);
+  EXPECT_EQ(container->GetObject(5)->GetRect().left, 140);
+  EXPECT_EQ(container->GetSelectedCount(), 2);
+}
+
+TEST_F(ViewCommandsTest, SingleSelectionPasteOutsideTheCanvasGoesToTheOrigin) {
+  container->SetEditMode(true, kit::kEditSingleSelection);
+  kit::DiagramObject* source = Place(300, 200, 100, 50);
+  SelectAll({source});
+  frame->RunCommand(cmd::kEditCopy);
+  ASSERT_TRUE(view->m_pClipObject);
+  EXPECT_TRUE(view->m_clipList.empty());
+  frame->RunCommand(cmd::kEditPaste);
+  ASSERT_EQ(container->GetCount(), 2);
+  EXPECT_EQ(container->GetObject(1)->GetRect(), kit::Rect(0, 0, 100, 50));
+}
+
+TEST_F(ViewCommandsTest, CutRemovesTheSelectionKeepsCopiesAndMarksModifiedButDeleteDoesNot) {
+  kit::DiagramObject* a = Place(0, 0, 10, 10);
+  kit::DiagramObject* b = Place(20, 0, 10, 10);
+  kit::DiagramObject* c = Place(40, 0, 10, 10);
+  Place(60, 0, 10, 10);
+  SelectAll({a, b, c});
+  frame->RunCommand(cmd::kEditCut);
+  EXPECT_EQ(container->GetCount(), 1);
+  EXPECT_EQ(view->m_clipList.size(), 3u);
+  EXPECT_EQ(view->m_pCurObject, nullptr);
+  EXPECT_EQ(frame->windowTitle(), "Vesk Designer - Diagram*");
+
+  doc->SetModifiedFlag(FALSE);
+  SelectAll({container->GetObject(0)});
+  frame->RunCommand(cmd::kEditDelete);
+  EXPECT_EQ(container->GetCount(), 0);
+  EXPECT_FALSE(doc->IsModified());
+  EXPECT_FALSE(Enabled(cmd::kEditDelete));
+}
+
+TEST_F(ViewCommandsTest, RemoveAllAsksAndNoKeepsEverything) {
+  Place(0, 0, 10, 10);
+  dialogs->messageAnswers = {platform::MessageResult::No, platform::MessageResult::Yes};
+  frame->RunCommand(cmd::kRemoveAll);
+  ASSERT_EQ(dialogs->messages.size(), 1u);
+  EXPECT_EQ(dialogs->messages[0].text,
+            "All your changes will be lost!\nDo you really want to remove all objects?");
+  EXPECT_EQ(dialogs->messages[0].buttons, platform::MessageButtons::YesNo);
+  EXPECT_EQ(container->GetCount(), 1);
+  EXPECT_FALSE(doc->IsModified());
+  frame->RunCommand(cmd::kRemoveAll);
+  EXPECT_EQ(container->GetCount(), 0);
+  EXPECT_TRUE(doc->IsModified());
+}
+
+TEST_F(ViewCommandsTest, AlignAndSameSizeFollowTheFirstSelectedObject) {
+  kit::DiagramObject* a = Place(10, 0, 30, 10);
+  kit::DiagramObject* b = Place(50, 20, 40, 15);
+  kit::DiagramObject* c = Place(90, 40, 50, 20);
+  SelectAll({b, a, c});
+  frame->RunCommand(cmd::kAlignLeft);
+  EXPECT_EQ(a->GetRect(), kit::Rect(50, 0, 80, 10));
+  EXPECT_EQ(c->GetRect(), kit::Rect(50, 40, 100, 60));
+  frame->RunCommand(cmd::kAlignBottom);
+  EXPECT_EQ(a->GetRect(), kit::Rect(50, 25, 80, 35));
+  frame->RunCommand(cmd::kSameSize);
+  EXPECT_EQ(a->GetRect(), kit::Rect(50, 25, 90, 40));
+  EXPECT_EQ(c->GetRect().Width(), 40);
+  EXPECT_FALSE(doc->IsModified());
+
+  SelectAll({a});
+  EXPECT_FALSE(Enabled(cmd::kSameSize));
+  const kit::Rect before = a->GetRect();
+  view->OnMakeSameSize(cmd::kSameSize);
+  EXPECT_EQ(a->GetRect(), before);
+}
+
+TEST_F(ViewCommandsTest, CenterCommandsUseTheCanvasCentreLines) {
+  kit::DiagramObject* a = Place(13, 7, 100, 50);
+  SelectAll({a});
+  frame->RunCommand(cmd::kCenterHorizontal);
+  EXPECT_EQ(a->GetRect(), kit::Rect(13, 215, 113, 265));
+  frame->RunCommand(cmd::kCenterVertical);
+  EXPECT_EQ(a->GetRect(), kit::Rect(350, 215, 450, 265));
+}
+
+TEST_F(ViewCommandsTest, OrderMovesAreEnabledOnlyForOneSelectedObjectThatCanMove) {
+  kit::DiagramObject* a = Place(0, 0, 10, 10);
+  kit::DiagramObject* b = Place(5, 5, 10, 10);
+  SelectAll({b});
+  EXPECT_FALSE(Enabled(cmd::kMoveToFront));
+  EXPECT_TRUE(Enabled(cmd::kMoveToBack));
+  frame->RunCommand(cmd::kMoveToBack);
+  EXPECT_EQ(container->GetObject(0), b);
+  SelectAll({a, b});
+  EXPECT_FALSE(Enabled(cmd::kMoveForward));
+  EXPECT_FALSE(Enabled(cmd::kMoveBackward));
+}
+
+TEST_F(ViewCommandsTest, GridCommandFlipsTheStateAndShowsTheGridOnTheSecondRun) {
+  frame->RunCommand(cmd::kGrid);
+  EXPECT_EQ(frame->GetPropertyPane()->m_nGridState, 0);
+  EXPECT_FALSE(container->IsGridShown());
+  frame->RunCommand(cmd::kGrid);
+  EXPECT_EQ(frame->GetPropertyPane()->m_nGridState, 1);
+  EXPECT_TRUE(container->IsGridShown());
+  EXPECT_TRUE(frame->Action(cmd::kGrid)->isChecked());
+}
+
+TEST_F(ViewCommandsTest, ExportOfAChangedDesignAnsweredNoDoesNothing) {
+  Place(0, 0, 10, 10);
+  doc->SetModifiedFlag(TRUE);
+  dialogs->messageAnswers = {platform::MessageResult::No};
+  frame->RunCommand(cmd::kExportCSource);
+  ASSERT_EQ(dialogs->messages.size(), 1u);
+  EXPECT_EQ(dialogs->messages[0].text, "FIle is changed. After save file, export c source");
+  EXPECT_EQ(dialogs->messages[0].caption, "Caution");
+  EXPECT_TRUE(dialogs->fileRequests.empty());
+}
+
+TEST_F(ViewCommandsTest, ExportWithACancelledSaveReportsTheFailure) {
+  Place(0, 0, 10, 10);
+  doc->SetModifiedFlag(TRUE);
+  dialogs->messageAnswers = {platform::MessageResult::Yes};
+  frame->RunCommand(cmd::kExportCSource);
+  ASSERT_EQ(dialogs->fileRequests.size(), 1u);
+  EXPECT_EQ(dialogs->fileRequests[0].request.filter, "XML Files (*.xml)|*.xml|All Files (*.*)|*.*||");
+  ASSERT_EQ(dialogs->messages.size(), 2u);
+  EXPECT_EQ(dialogs->messages[1].caption, "Fail");
+  EXPECT_EQ(dialogs->messages[1].text.rfind("Failed to generate : ", 0), 0u);
+}
+
+}  // namespace
