@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds the surface reader with libFuzzer (clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer) and fuzzes it for a bounded time.
+#   fuzz_reader.sh SOURCE_DIR WORK_DIR SECONDS
+set -euo pipefail
+src=$1 work=$2 seconds=${3:-30}
+if ! command -v clang++ >/dev/null; then
+  echo "clang++ is missing: install clang and libclang-rt-14-dev (scripts/test does)" >&2
+  exit 1
+fi
+mkdir -p "$work/corpus"
+clang++ -std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
+  -I"$src" $(pkg-config --cflags Qt6Gui) \
+  "$src/tests/surface/fuzz/surface_reader_fuzz.cpp" "$src/surface/surface_reader.cpp" \
+  "$src/surface/surface_format.cpp" \
+  $(pkg-config --libs Qt6Gui) -o "$work/surface_reader_fuzz"
+
+# Seeds: one small surface of each form, raw and run-length.
+seed() { printf "$2" > "$work/corpus/$1"; }
+seed rgb565 'SURF\x00\x01\x00\x00\x02\x00\x01\x00\x04\x00\x00\x10\x00\xf8\x1f\x00'
+seed xrgb 'SURF\x00\x01\x00\x00\x02\x00\x01\x00\x08\x00\x00\x18\x01\x02\x03\x00\x04\x05\x06\x7f'
+seed argb 'SURF\x00\x01\x00\x00\x01\x00\x02\x00\x04\x00\x00\x20\x10\x20\x30\x40\x50\x60\x70\x80'
+seed runs 'SURF\x00\x01\x00\x00\x04\x00\x04\x00\x10\x00\x01\x20\x33\x40'
+seed runs8 'SURF\x00\x01\x00\x00\x03\x00\x02\x00\x04\x00\x01\x08\x05\x08\x00\xff\x00\xff\x00\xff\x00\xff\x0a\x04'
+
+cd "$work"
+exec ./surface_reader_fuzz -max_total_time="$seconds" -max_len=4096 -rss_limit_mb=2048 \
+  -print_final_stats=1 corpus
