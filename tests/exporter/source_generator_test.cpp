@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "designer/document/records.h"
 #include "tests/exporter/design_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -529,4 +532,55 @@ TEST(ExporterMended, NoTemporaryFileIsLeftAfterAnExport) {
   ASSERT_TRUE(e.Run({Image(12, 0, 0, 1, 1, {{"PATH", e.Path("a.png")}})}));
   EXPECT_EQ(FileNames(e.dir.path()),
             (std::vector<std::string>{"_a_png.c", "a.png", "make_window_screen.c", "screen.xml"}));
+}
+
+// ---------------------------------------------------------------------------
+// The exporter reads what the document records write.
+
+TEST(ExporterWithRecords, ReadsTheTreeTheRecordsWrite) {
+  using Info = CBCGPVisualInfo;
+  TempDir dir;
+  WriteFile(dir / "pic.png", "png!");
+  Info info;
+  info.GetContainer().m_Rect = {0, 0, 800, 480};
+
+  auto label = std::make_unique<Info::XElementDiagramShape>();
+  label->m_rectElement = {10, 20, 110, 40};
+  label->m_idItem.m_nValue = 1;
+  label->m_strCustomName = "CVeskCustom";
+  label->m_strCustomProps = "<SHAPE_TYPE>6</SHAPE_TYPE>";
+  auto text = std::make_unique<Info::XDiagramTextData>();
+  text->m_strText = "Hi & <you> ^\"x\"\r\n";
+  text->m_brText = kit::Brush(kit::Color::FromRGB(1, 2, 3));
+  label->m_arDataObjects.push_back(std::move(text));
+  label->m_nShapeType = 9;
+  info.GetContainer().m_arElements.push_back(std::move(label));
+
+  auto picture = std::make_unique<Info::XElementDiagramImage>();
+  picture->m_rectElement = {0, 100, 64, 164};
+  picture->m_idItem.m_nValue = 2;
+  picture->m_strCustomName = "CCustomImageObject";
+  picture->m_strCustomProps =
+      "<PATH>" + (dir / "pic.png").string() + "</PATH>\r\n<SHAPE_TYPE>12</SHAPE_TYPE>";
+  picture->m_Image.m_strPath = (dir / "pic.png").string();
+  info.GetContainer().m_arElements.push_back(std::move(picture));
+
+  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>";
+  info.SaveToTags(xml);
+  WriteFile(dir / "design.xml", xml);
+
+  CVeskSourceGenerator generator;
+  ASSERT_TRUE(generator.Generate((dir / "design.xml").string())) << generator.ErrorText();
+  ASSERT_EQ(generator.Objects().size(), 2u);
+  const CVeskObject& l = *generator.Objects()[0];
+  EXPECT_EQ(l.kind, 6);
+  EXPECT_EQ(l.text, "Hi & <you> ^\"x\"\r\n");
+  EXPECT_EQ(l.labelColor, 0x030201);
+  EXPECT_EQ(std::make_tuple(l.x, l.y, l.width, l.height), std::make_tuple(10, 20, 100, 20));
+  const CVeskObject& p = *generator.Objects()[1];
+  EXPECT_EQ(p.kind, 12);
+  EXPECT_EQ(p.images, std::vector<std::string>{(dir / "pic.png").string()});
+  EXPECT_NE(ReadFile(dir / "make_window_design.c")
+                .find("vesk_create_label(10,20,100,20,\"Hi & <you> ^\\\"x\\\"\\r\\n\");"),
+            std::string::npos);
 }
