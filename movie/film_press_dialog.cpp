@@ -1,0 +1,414 @@
+#include "movie/film_press_dialog.h"
+
+#include "platform/win/dialogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSlider>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+const char kCaption[] = "FilmPress";
+
+QString Name(int control) {
+  switch (control) {
+    case IDC_SOURCE_FILE: return "IDC_SOURCE_FILE";
+    case IDC_MAKE: return "IDC_MAKE";
+    case IDC_PROGRESS: return "IDC_PROGRESS";
+    case IDC_OUTPUT_TYPE: return "IDC_OUTPUT_TYPE";
+    case IDC_FPS: return "IDC_FPS";
+    case IDC_DISABLE_AUDIO: return "IDC_DISABLE_AUDIO";
+    case IDC_SAMPLE_RATE: return "IDC_SAMPLE_RATE";
+    case IDC_PCM_TYPE: return "IDC_PCM_TYPE";
+    case IDC_QUALITY: return "IDC_QUALITY";
+    case IDC_RESIZE: return "IDC_RESIZE";
+    case IDC_WIDTH: return "IDC_WIDTH";
+    case IDC_HEIGHT: return "IDC_HEIGHT";
+    case IDC_QUALITY_LABEL: return "IDC_QUALITY_LABEL";
+  }
+  return {};
+}
+
+QLineEdit* NumberEdit(QWidget* parent) {
+  auto* edit = new QLineEdit(parent);
+  edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit));
+  return edit;
+}
+
+// File-name bytes as the system holds them.
+std::string PathBytes(const QString& text) { return QFile::encodeName(text).toStdString(); }
+
+platform::MessageIcon IconOf(MovieMessageIcon icon) {
+  return icon == MovieMessageIcon::Error ? platform::MessageIcon::Error : platform::MessageIcon::Information;
+}
+
+}  // namespace
+
+// The worker's way back to the window: every call is queued to the window's
+// thread and returns at once.
+class CFilmPressDlg::WindowHost : public PackerHost {
+ public:
+  explicit WindowHost(CFilmPressDlg* dialog) : dialog_(dialog) {}
+
+  void SetProgressRange(int maximum) override {
+    QMetaObject::invokeMethod(dialog_, [d = dialog_, maximum] { d->progress_->setRange(0, maximum); },
+                              Qt::QueuedConnection);
+  }
+  void SetProgressPos(int position) override {
+    QMetaObject::invokeMethod(dialog_, [d = dialog_, position] { d->progress_->setValue(position); },
+                              Qt::QueuedConnection);
+  }
+  void ShowMessage(const std::string& text, MovieMessageIcon icon) override {
+    QMetaObject::invokeMethod(
+        dialog_,
+        [d = dialog_, text, icon] {
+          platform::ShowMessage(text, platform::MessageButtons::Ok, IconOf(icon), kCaption, d);
+        },
+        Qt::QueuedConnection);
+  }
+  void GiveBack() override {
+    QMetaObject::invokeMethod(dialog_, [d = dialog_] { d->GiveBack(); }, Qt::QueuedConnection);
+  }
+
+ private:
+  CFilmPressDlg* dialog_;
+};
+
+CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
+  setWindowTitle("About FilmPress");
+  auto* icon = new QLabel(this);
+  icon->setPixmap(style()->standardIcon(QStyle::SP_MediaPlay).pixmap(32, 32));
+  auto* text = new QVBoxLayout;
+  text->addWidget(new QLabel("FilmPress, Version 1.0", this));
+  text->addWidget(new QLabel("Turns a video into a .movie file for the board.", this));
+  auto* top = new QHBoxLayout;
+  top->addWidget(icon, 0, Qt::AlignTop);
+  top->addLayout(text);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(top);
+  layout->addWidget(buttons);
+}
+
+CFilmPressDlg::CFilmPressDlg(QWidget* parent) : QDialog(parent), host_(std::make_unique<WindowHost>(this)) {
+  setWindowTitle("Film Press");
+  setWindowIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+
+  // Source file with its browse button.
+  source_ = new QLineEdit(this);
+  source_->setObjectName(Name(IDC_SOURCE_FILE));
+  browse_ = new QPushButton("...", this);
+  browse_->setObjectName("IDC_SOURCE_FILE_BROWSE");
+  connect(browse_, &QPushButton::clicked, this, [this] {
+    platform::FileDialogRequest request;
+    request.filter = "All Files (*.*)|*.*||";
+    request.initialPath = PathBytes(source_->text());
+    request.parent = this;
+    if (auto path = platform::Dialogs().OpenFile(request)) source_->setText(QFile::decodeName(path->c_str()));
+  });
+  auto* sourceRow = new QHBoxLayout;
+  sourceRow->addWidget(new QLabel("Select Source to convert : ", this));
+  sourceRow->addWidget(source_, 1);
+  sourceRow->addWidget(browse_);
+
+  // Video options.
+  auto* video = new QGroupBox("Video Option", this);
+  quality_ = new QSlider(Qt::Horizontal, video);
+  quality_->setObjectName(Name(IDC_QUALITY));
+  quality_->setRange(1, 31);
+  quality_->setTickPosition(QSlider::TicksBelow);
+  quality_->setTickInterval(5);
+  quality_->setSingleStep(1);
+  quality_->setPageStep(10);
+  quality_->setValue(1);
+  qualityLabel_ = new QLabel("Quality : 1", video);
+  qualityLabel_->setObjectName(Name(IDC_QUALITY_LABEL));
+  connect(quality_, &QSlider::valueChanged, this, &CFilmPressDlg::OnQualityScrolled);
+  fps_ = NumberEdit(video);
+  fps_->setObjectName(Name(IDC_FPS));
+  fps_->setText("24");
+  outputType_ = new QComboBox(video);
+  outputType_->setObjectName(Name(IDC_OUTPUT_TYPE));
+  outputType_->addItems({"SURF", "JPG"});
+  outputType_->setCurrentIndex(1);
+  resize_ = new QCheckBox("Resize", video);
+  resize_->setObjectName(Name(IDC_RESIZE));
+  connect(resize_, &QCheckBox::clicked, this, &CFilmPressDlg::OnBnClickedResize);
+  width_ = NumberEdit(video);
+  width_->setObjectName(Name(IDC_WIDTH));
+  height_ = NumberEdit(video);
+  height_->setObjectName(Name(IDC_HEIGHT));
+  width_->setEnabled(false);
+  height_->setEnabled(false);
+
+  auto* videoGrid = new QGridLayout(video);
+  auto* qualityRow = new QHBoxLayout;
+  qualityRow->addWidget(new QLabel("Max", video));
+  qualityRow->addWidget(quality_, 1);
+  qualityRow->addWidget(new QLabel("Min", video));
+  videoGrid->addLayout(qualityRow, 0, 0, 1, 4);
+  videoGrid->addWidget(qualityLabel_, 1, 0, 1, 4);
+  videoGrid->addWidget(new QLabel("FPS:", video), 2, 0);
+  videoGrid->addWidget(fps_, 2, 1);
+  videoGrid->addWidget(new QLabel("Output Type:", video), 2, 2);
+  videoGrid->addWidget(outputType_, 2, 3);
+  auto* sizeRow = new QHBoxLayout;
+  sizeRow->addWidget(resize_);
+  sizeRow->addWidget(width_);
+  sizeRow->addWidget(new QLabel("X", video));
+  sizeRow->addWidget(height_);
+  videoGrid->addLayout(sizeRow, 3, 0, 1, 4);
+
+  // Sound options.
+  auto* audio = new QGroupBox("Audio Option", this);
+  disableAudio_ = new QCheckBox("Disable Audio", audio);
+  disableAudio_->setObjectName(Name(IDC_DISABLE_AUDIO));
+  connect(disableAudio_, &QCheckBox::clicked, this, &CFilmPressDlg::OnBnClickedDisableAudio);
+  sampleRate_ = new QComboBox(audio);
+  sampleRate_->setObjectName(Name(IDC_SAMPLE_RATE));
+  const char* rates[] = {"8000", "11025", "22050", "44100"};
+  for (int i = 0; i < 4; ++i) sampleRate_->addItem(rates[i], i);
+  sampleRate_->setCurrentIndex(1);
+  pcmType_ = new QComboBox(audio);
+  pcmType_->setObjectName(Name(IDC_PCM_TYPE));
+  const char* pcm[] = {"unsigned 8bit stereo", "unsigned 8bit mono", "signed 16bit stereo", "signed 16bit mono"};
+  for (int i = 0; i < 4; ++i) pcmType_->addItem(pcm[i], i);
+  pcmType_->setCurrentIndex(3);
+  auto* audioGrid = new QGridLayout(audio);
+  audioGrid->addWidget(disableAudio_, 0, 0, 1, 2);
+  audioGrid->addWidget(new QLabel("Sampe rate(Hz):", audio), 1, 0);
+  audioGrid->addWidget(sampleRate_, 1, 1);
+  audioGrid->addWidget(new QLabel("PCM Type:", audio), 2, 0);
+  audioGrid->addWidget(pcmType_, 2, 1);
+  audioGrid->setRowStretch(3, 1);
+
+  auto* options = new QHBoxLayout;
+  options->addWidget(video, 3);
+  options->addWidget(audio, 2);
+
+  progress_ = new QProgressBar(this);
+  progress_->setObjectName(Name(IDC_PROGRESS));
+  progress_->setRange(0, 100);
+  progress_->setValue(0);
+  progress_->setTextVisible(false);
+
+  // The converter's command line of the last run, for the user to see.
+  commandLine_ = new QLineEdit(this);
+  commandLine_->setObjectName("commandLine");
+  commandLine_->setReadOnly(true);
+  commandLine_->setPlaceholderText("ffmpeg command line");
+
+  make_ = new QPushButton("Make", this);
+  make_->setObjectName(Name(IDC_MAKE));
+  make_->setDefault(true);
+  connect(make_, &QPushButton::clicked, this, &CFilmPressDlg::OnBnClickedMake);
+  exit_ = new QPushButton("Exit", this);
+  exit_->setObjectName("IDCANCEL");
+  exit_->setAutoDefault(false);
+  connect(exit_, &QPushButton::clicked, this, &CFilmPressDlg::reject);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(make_);
+  buttons->addWidget(exit_);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(sourceRow);
+  layout->addLayout(options);
+  layout->addWidget(progress_);
+  layout->addWidget(commandLine_);
+  layout->addLayout(buttons);
+  resize(560, 340);
+
+  connect(&converter_, &ConverterProcess::ProgressChanged, this, [this](int permille) {
+    progress_->setRange(0, 1000);
+    progress_->setValue(permille);
+  });
+  connect(&converter_, &ConverterProcess::Finished, this, &CFilmPressDlg::OnConverterFinished);
+}
+
+CFilmPressDlg::~CFilmPressDlg() {
+  if (worker_.joinable()) worker_.join();
+  if (waitCursor_) QApplication::restoreOverrideCursor();
+}
+
+ConverterOptions CFilmPressDlg::Options() const {
+  ConverterOptions o;
+  o.sourcePath = PathBytes(source_->text());
+  o.quality = quality_->value();
+  o.fps = fps_->text().toInt();
+  o.resize = resize_->isChecked();
+  o.width = width_->text().toInt();
+  o.height = height_->text().toInt();
+  o.disableAudio = disableAudio_->isChecked();
+  o.pcmType = pcmType_->currentData().toInt();
+  o.sampleRate = sampleRate_->currentData().toInt();
+  return o;
+}
+
+QString CFilmPressDlg::CommandLineText() const { return commandLine_->text(); }
+
+void CFilmPressDlg::OnQualityScrolled(int position) { qualityLabel_->setText(QString("Quailty : %1").arg(position)); }
+
+void CFilmPressDlg::OnBnClickedDisableAudio() {
+  const bool on = !disableAudio_->isChecked();
+  sampleRate_->setEnabled(on);
+  pcmType_->setEnabled(on);
+}
+
+void CFilmPressDlg::OnBnClickedResize() {
+  const bool on = resize_->isChecked();
+  width_->setEnabled(on);
+  height_->setEnabled(on);
+}
+
+void CFilmPressDlg::ShowAboutBox() {
+  CAboutDlg about(this);
+  about.exec();
+}
+
+void CFilmPressDlg::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu menu(this);
+  menu.addAction("&About FilmPress...", this, &CFilmPressDlg::ShowAboutBox);
+  menu.exec(event->globalPos());
+}
+
+void CFilmPressDlg::reject() {
+  if (busy_) return;  // "Exit" stays closed until the run has ended
+  QDialog::reject();
+}
+
+void CFilmPressDlg::closeEvent(QCloseEvent* event) {
+  if (busy_) {
+    event->ignore();
+    return;
+  }
+  QDialog::closeEvent(event);
+}
+
+void CFilmPressDlg::SetButtonsEnabled(bool enabled) {
+  make_->setEnabled(enabled);
+  exit_->setEnabled(enabled);
+}
+
+void CFilmPressDlg::ShowError(const std::string& text) {
+  platform::ShowMessage(text, platform::MessageButtons::Ok, platform::MessageIcon::Error, kCaption, this);
+}
+
+void CFilmPressDlg::RemoveIntermediateFiles() {
+  std::error_code ec;
+  if (!command_.aviPath.empty()) std::filesystem::remove(command_.aviPath, ec);
+  if (!command_.wavPath.empty()) std::filesystem::remove(command_.wavPath, ec);
+}
+
+void CFilmPressDlg::OnBnClickedMake() {
+  if (busy_) return;
+  const ConverterOptions options = Options();
+  if (options.sourcePath.empty()) return;
+
+  frameFormat_ = outputType_->currentIndex() == 0 ? MOVIE_FRAME_SURF : MOVIE_FRAME_JPEG;
+  fpsValue_ = options.fps;
+  command_ = BuildConverterCommand(options);
+  const QString line = QFile::decodeName(QByteArray::fromStdString(command_.commandLine));
+  commandLine_->setText(line);
+  commandLine_->setCursorPosition(0);
+  std::fprintf(stderr, "FilmPress: %s\n", command_.commandLine.c_str());
+
+  // The intermediate files are ours, named after the source: those of an
+  // earlier run would make the converter ask whether to overwrite them.
+  RemoveIntermediateFiles();
+
+  busy_ = true;
+  SetButtonsEnabled(false);
+  progress_->setRange(0, 1000);
+  progress_->setValue(0);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  waitCursor_ = true;
+
+  if (!converter_.Start(kConverterProgram, command_.arguments)) {
+    QApplication::restoreOverrideCursor();
+    waitCursor_ = false;
+    const int code = converter_.Result().startError;
+    char text[64];
+    std::snprintf(text, sizeof text, "Error : Failed (%d).", code);
+    std::string message = text;
+    if (code == ENOENT) message += "\nffmpeg was not found on the PATH (Debian package: ffmpeg).";
+    ShowError(message);
+    GiveBack();
+  }
+}
+
+void CFilmPressDlg::OnConverterFinished() {
+  if (waitCursor_) {
+    QApplication::restoreOverrideCursor();
+    waitCursor_ = false;
+  }
+  const ProgramResult& result = converter_.Result();
+  std::error_code ec;
+  if (!result.Succeeded()) {
+    // What it left behind is incomplete: nothing is packed from it.
+    RemoveIntermediateFiles();
+    std::string message = "Error : Failed to convert";
+    const std::string why = result.LastLine();
+    if (result.crashed)
+      message += "\nffmpeg ended abnormally.";
+    else
+      message += "\nffmpeg ended with status " + std::to_string(result.exitCode) + (why.empty() ? "." : ": " + why);
+    // The sound output of a source without sound gets no stream at all.
+    if (!command_.wavPath.empty() && why.find("does not contain any stream") != std::string::npos)
+      message += "\nThe source has no sound: check \"Disable Audio\".";
+    ShowError(message);
+    GiveBack();
+    return;
+  }
+  if (!std::filesystem::exists(command_.aviPath, ec)) {
+    ShowError("Error : Failed to convert");
+    GiveBack();
+    return;
+  }
+  if (!command_.wavPath.empty() && !std::filesystem::exists(command_.wavPath, ec)) {
+    ShowError("Error : not found audio ");
+    GiveBack();
+    return;
+  }
+  StartPacking();
+}
+
+void CFilmPressDlg::StartPacking() {
+  ConvertJob job;
+  job.aviPath = command_.aviPath;
+  job.wavPath = command_.wavPath;
+  job.moviePath = command_.moviePath;
+  job.frameFormat = frameFormat_;
+  job.fps = fpsValue_;
+  if (worker_.joinable()) worker_.join();
+  WindowHost* host = host_.get();
+  worker_ = std::thread([job, host] { ConvertThreadProc(job, *host); });
+}
+
+void CFilmPressDlg::GiveBack() {
+  if (worker_.joinable()) worker_.join();
+  busy_ = false;
+  SetButtonsEnabled(true);
+  emit RunFinished();
+}

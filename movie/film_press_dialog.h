@@ -1,0 +1,113 @@
+// FilmPress's main window: the source file, the video and sound options,
+// "Make" (run the converter, then pack the movie in a worker thread) and
+// "Exit".
+#pragma once
+
+#include "movie/converter_command.h"
+#include "movie/frame_packer.h"
+#include "movie/packer_host.h"
+
+#include <QDialog>
+
+#include <memory>
+#include <string>
+#include <thread>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QSlider;
+
+// Control numbers, kept as the widgets' object names ("IDC_MAKE", ...).
+enum FilmPressControl {
+  IDC_SOURCE_FILE = 1000,
+  IDC_MAKE = 1002,
+  IDC_PROGRESS = 1003,
+  IDC_OUTPUT_TYPE = 1004,
+  IDC_FPS = 1005,
+  IDC_DISABLE_AUDIO = 1006,
+  IDC_SAMPLE_RATE = 1007,
+  IDC_PCM_TYPE = 1008,
+  IDC_QUALITY = 1009,
+  IDC_RESIZE = 1010,
+  IDC_WIDTH = 1011,
+  IDC_HEIGHT = 1012,
+  IDC_QUALITY_LABEL = 1013,
+};
+
+class CAboutDlg : public QDialog {
+  Q_OBJECT
+ public:
+  explicit CAboutDlg(QWidget* parent = nullptr);
+};
+
+class CFilmPressDlg : public QDialog {
+  Q_OBJECT
+ public:
+  explicit CFilmPressDlg(QWidget* parent = nullptr);
+  ~CFilmPressDlg() override;
+
+  // The options as the controls hold them now.
+  ConverterOptions Options() const;
+  // The converter's command line of the last "Make", as shown in the window.
+  QString CommandLineText() const;
+  // True from "Make" until the run has ended on every path.
+  bool IsBusy() const { return busy_; }
+
+  void OnBnClickedMake();
+  void OnBnClickedDisableAudio();
+  void OnBnClickedResize();
+  void OnQualityScrolled(int position);
+  void ShowAboutBox();
+
+ signals:
+  // The run started by "Make" is over (whatever its outcome).
+  void RunFinished();
+
+ public slots:
+  void reject() override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  class WindowHost;
+
+  void OnConverterFinished();
+  void StartPacking();
+  void GiveBack();
+  void ShowError(const std::string& text);
+  void SetButtonsEnabled(bool enabled);
+  void RemoveIntermediateFiles();
+
+  QLineEdit* source_ = nullptr;
+  QPushButton* browse_ = nullptr;
+  QSlider* quality_ = nullptr;
+  QLabel* qualityLabel_ = nullptr;
+  QLineEdit* fps_ = nullptr;
+  QComboBox* outputType_ = nullptr;
+  QCheckBox* resize_ = nullptr;
+  QLineEdit* width_ = nullptr;
+  QLineEdit* height_ = nullptr;
+  QCheckBox* disableAudio_ = nullptr;
+  QComboBox* sampleRate_ = nullptr;
+  QComboBox* pcmType_ = nullptr;
+  QProgressBar* progress_ = nullptr;
+  QLineEdit* commandLine_ = nullptr;
+  QPushButton* make_ = nullptr;
+  QPushButton* exit_ = nullptr;
+
+  // The run in progress.
+  ConverterCommand command_;
+  uint32_t frameFormat_ = MOVIE_FRAME_JPEG;
+  int fpsValue_ = 24;
+  bool busy_ = false;
+  bool waitCursor_ = false;
+  ConverterProcess converter_;
+  std::unique_ptr<WindowHost> host_;
+  std::thread worker_;
+};

@@ -1,0 +1,171 @@
+#include "movie/frame_packer.h"
+
+#include "movie/movie_format.h"
+#include "movie/wave_audio.h"
+
+#include <cstdio>
+#include <system_error>
+
+namespace {
+
+const char kTooLargeFrameText[] = "\"%s\":Imge Width or Height is too big  (>4096) is too big\n";
+const char kOffsetsTooLarge[] = "the movie would be larger than its 32-bit offsets can address (4 GiB)";
+
+std::string TooLargeFrameMessage() {
+  char text[128];
+  std::snprintf(text, sizeof text, kTooLargeFrameText, "");
+  return text;
+}
+
+}  // namespace
+
+bool PackVideoFrames(const std::filesystem::path& aviPath, MovieFile& movieFile, platform::AviFileInfo& fileInfo,
+                     uint32_t& frameCount, uint32_t frameFormat, PackerHost& host, const PackOptions& options,
+                     PackError* error) {
+  auto fail = [&](PackFailure kind, const std::string& message) {
+    if (error) *error = {kind, message};
+    return false;
+  };
+  auto writeFailed = [&] { return fail(PackFailure::Write, movieFile.Error()); };
+
+  platform::AviReader avi;
+  if (!avi.Open(aviPath)) return fail(PackFailure::Avi, avi.Error());
+  const platform::AviStreamInfo& stream = avi.VideoStream();
+  if (stream.start == 0xFFFFFFFFu || stream.length == 0xFFFFFFFFu)
+    return fail(PackFailure::Avi, "the AVI file's video stream has no start or length");
+  fileInfo = avi.FileInfo();
+  const uint32_t count = stream.length;
+
+  host.SetProgressRange(int(count));
+  host.SetProgressPos(0);
+
+  const uint64_t dataOffset = MovieFrameDataOffset(count);
+  if (dataOffset > options.maxOffset) return fail(PackFailure::TooLarge, kOffsetsTooLarge);
+
+  MovieHeader header;
+  header.frameFormat = frameFormat;
+  header.width = fileInfo.width;
+  header.height = fileInfo.height;
+  header.fps = stream.scale != 0 ? stream.rate / stream.scale : 0;
+  header.frameCount = count;
+  header.frameDataOffset = uint32_t(dataOffset);
+  uint8_t raw[kMovieHeaderSize];
+  EncodeMovieHeader(header, raw);
+  if (!movieFile.Append(raw, sizeof raw) || !movieFile.AppendZeros(dataOffset - kMovieHeaderSize))
+    return writeFailed();
+
+  const FrameEncoder encoder = options.encoder ? options.encoder : FrameEncoderFor(frameFormat);
+  std::vector<uint8_t> table(size_t(count) * 4);
+  std::vector<uint8_t> buffer(kFrameBufferSize);
+  std::vector<uint8_t> record;
+  bool toldTooLarge = false;
+  uint64_t running = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    size_t n = 0;
+    switch (avi.ReadSample(i, buffer.data(), buffer.size(), &n)) {
+      case platform::AviReader::ReadResult::Ok: break;
+      case platform::AviReader::ReadResult::TooLarge:
+        return fail(PackFailure::Avi, "frame " + std::to_string(i) + " is larger than the frame buffer");
+      case platform::AviReader::ReadResult::OutOfRange:
+        return fail(PackFailure::Avi, "the AVI file holds fewer frames than its stream header says");
+      case platform::AviReader::ReadResult::IoError:
+        return fail(PackFailure::Avi, "cannot read frame " + std::to_string(i) + " of the AVI file");
+    }
+    record.clear();
+    // An empty sample (a repeated frame) gives an empty record.
+    const FrameEncodeStatus status = n > 0 ? encoder(buffer.data(), n, record) : FrameEncodeStatus::Failed;
+    if (status != FrameEncodeStatus::Ok) record.clear();
+    if (status == FrameEncodeStatus::TooLarge && !toldTooLarge) {
+      host.ShowMessage(TooLargeFrameMessage(), MovieMessageIcon::Error);
+      toldTooLarge = true;
+    }
+
+    if (dataOffset + running > options.maxOffset) return fail(PackFailure::TooLarge, kOffsetsTooLarge);
+    PutU32(table.data() + 4 * size_t(i), uint32_t(running));
+    if (!record.empty() && !movieFile.Append(record.data(), record.size())) return writeFailed();
+    const uint64_t padding = MoviePadding(record.size());
+    if (!movieFile.AppendZeros(padding)) return writeFailed();
+    running += record.size() + padding;
+
+    if (i % 200 == 0) host.SetProgressPos(int(i));
+  }
+
+  if (!table.empty() && !movieFile.WriteAt(kMovieFrameTableOffset, table.data(), table.size())) return writeFailed();
+  host.SetProgressPos(int(count));
+  frameCount = count;
+  return true;
+}
+
+bool ConvertThreadProc(const ConvertJob& job, PackerHost& host) {
+  auto removeIntermediates = [&] {
+    std::error_code ec;
+    std::filesystem::remove(job.aviPath, ec);
+    if (!job.wavPath.empty()) std::filesystem::remove(job.wavPath, ec);
+  };
+  auto removeMovie = [&](MovieFile& movie) {
+    movie.Close();
+    std::error_code ec;
+    std::filesystem::remove(job.moviePath, ec);
+  };
+
+  MovieFile movie;
+  if (!movie.Create(job.moviePath)) {
+    removeIntermediates();
+    host.GiveBack();
+    return false;
+  }
+
+  platform::AviFileInfo info;
+  uint32_t frames = 0;
+  PackError error;
+  if (!PackVideoFrames(job.aviPath, movie, info, frames, job.frameFormat, host, job.options, &error)) {
+    removeIntermediates();
+    host.SetProgressPos(0);
+    std::string text = "Failed to convert ";
+    // Only a write failure makes the file useless to keep; the reason is
+    // added where the user can do something about it.
+    if (error.kind == PackFailure::Write) removeMovie(movie);
+    if (error.kind == PackFailure::Write || error.kind == PackFailure::TooLarge) text += "\n" + error.message;
+    host.ShowMessage(text, MovieMessageIcon::Error);
+    host.GiveBack();
+    return false;
+  }
+
+  uint64_t wavLength = 0;
+  if (!job.wavPath.empty()) {
+    std::string why;
+    if (!AppendWaveAudio(job.wavPath, movie, wavLength, host, &why, job.options.maxOffset)) {
+      host.SetProgressPos(0);
+      removeIntermediates();
+      if (movie.WriteFailed()) removeMovie(movie);
+      host.ShowMessage("Failed to convert(Audio) " + (why.empty() ? std::string() : "\n" + why),
+                       MovieMessageIcon::Error);
+      host.GiveBack();
+      return false;
+    }
+  }
+
+  const uint64_t movieLength = movie.Length();
+  if (!movie.Close()) {
+    const std::string why = movie.Error();
+    removeMovie(movie);
+    removeIntermediates();
+    host.SetProgressPos(0);
+    host.ShowMessage("Failed to convert \n" + why, MovieMessageIcon::Error);
+    host.GiveBack();
+    return false;
+  }
+  removeIntermediates();
+
+  // The rate is left at 0 for a movie without frames.
+  const long long rate =
+      frames > 0 ? (static_cast<long long>(movieLength) - static_cast<long long>(wavLength)) / frames / 1000 * job.fps
+                 : 0;
+  char text[256];
+  std::snprintf(text, sizeof text, "Frame Count : %u, width(%u),height(%u),%lld Kbps\nAudio size : %llu\n", frames,
+                info.width, info.height, rate, static_cast<unsigned long long>(wavLength));
+  host.ShowMessage(std::string(text) + "converting was completed", MovieMessageIcon::Information);
+  host.SetProgressPos(0);
+  host.GiveBack();
+  return true;
+}

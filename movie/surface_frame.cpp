@@ -1,0 +1,78 @@
+#include "movie/surface_frame.h"
+
+#include "surface/surface_format.h"
+
+#include <cstring>
+
+FrameEncodeStatus WriteSurfaceFrame(const platform::Picture& picture, std::vector<uint8_t>& stream) {
+  const int width = picture.width();
+  const int height = picture.height();
+  if (width > SURF_MAX_DIMENSION || height > SURF_MAX_DIMENSION) return FrameEncodeStatus::TooLarge;
+  if (picture.isNull() || width <= 0 || height <= 0) return FrameEncodeStatus::Failed;
+
+  uint8_t bpp = 0;
+  switch (picture.bitsPerPixel()) {
+    case 24: bpp = SURF_BPP_RGB565; break;
+    case 32: bpp = SURF_BPP_ARGB32; break;
+    case 8: bpp = SURF_BPP_INDEXED8; break;
+    default: return FrameEncodeStatus::Failed;
+  }
+  // A picture kept in another storage form than its depth suggests cannot
+  // be read row by row below.
+  const bool indexed = picture.format() == platform::Picture::Format::Indexed8;
+  if ((bpp == SURF_BPP_INDEXED8) != indexed) return FrameEncodeStatus::Failed;
+
+  SurfaceHeader header;
+  header.width = uint16_t(width);
+  header.height = uint16_t(height);
+  header.pitch = uint16_t(SurfacePitch(width, bpp));
+  header.compressed = 0;
+  header.bpp = bpp;
+
+  const size_t start = stream.size();
+  stream.resize(start + SURF_HEADER_SIZE + SurfaceDataSize(header), 0);
+  EncodeSurfaceHeader(header, stream.data() + start);
+  uint8_t* block = stream.data() + start + SURF_HEADER_SIZE;
+
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* in = picture.row(y);
+    uint8_t* out = block + size_t(y) * header.pitch;
+    if (bpp == SURF_BPP_RGB565) {
+      // Rows hold blue, green, red (and one unused byte) per pixel.
+      for (int x = 0; x < width; ++x, in += 4) StoreLe16(out + 2 * size_t(x), PackRgb565(in[2], in[1], in[0]));
+    } else if (bpp == SURF_BPP_ARGB32) {
+      std::memcpy(out, in, size_t(width) * 4);
+    } else {
+      std::memcpy(out, in, size_t(width));
+    }
+  }
+  if (bpp == SURF_BPP_INDEXED8) {
+    uint8_t* palette = block + size_t(height) * header.pitch;
+    const std::vector<uint32_t>& table = picture.colorTable();
+    for (size_t i = 0; i < SURF_PALETTE_ENTRIES; ++i) {
+      if (i < table.size()) StoreLe32(palette + 4 * i, table[i]);
+      palette[4 * i + 3] = 0xFF;
+    }
+  }
+  return FrameEncodeStatus::Ok;
+}
+
+FrameEncodeStatus EncodeJpegFrame(const uint8_t* data, size_t size, std::vector<uint8_t>& out) {
+  platform::Picture picture;
+  if (!picture.LoadFromData(data, size)) return FrameEncodeStatus::Failed;
+  std::vector<uint8_t> jpeg = picture.EncodeJpeg();
+  if (jpeg.empty()) return FrameEncodeStatus::Failed;
+  out.insert(out.end(), jpeg.begin(), jpeg.end());
+  return FrameEncodeStatus::Ok;
+}
+
+FrameEncodeStatus EncodeSurfaceFrame(const uint8_t* data, size_t size, std::vector<uint8_t>& out) {
+  platform::Picture picture;
+  if (!picture.LoadFromData(data, size)) return FrameEncodeStatus::Failed;
+  return WriteSurfaceFrame(picture, out);
+}
+
+FrameEncoder FrameEncoderFor(uint32_t frameFormat) {
+  if (frameFormat == MOVIE_FRAME_SURF) return EncodeSurfaceFrame;
+  return EncodeJpegFrame;
+}

@@ -1,0 +1,396 @@
+// FilmPress's window on Qt's offscreen platform: its defaults, the command
+// line it builds, and whole runs through the real ffmpeg.
+#include "movie/film_press_dialog.h"
+
+#include "platform/win/dialogs.h"
+#include "tests/movie/ffmpeg_clips.h"
+#include "tests/support/temp_dir.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+using testsupport::ReadFile;
+using testsupport::TempDir;
+using testsupport::WriteFile;
+
+template <typename T>
+T* Control(CFilmPressDlg& dialog, const char* name) {
+  T* widget = dialog.findChild<T*>(name);
+  EXPECT_NE(widget, nullptr) << name;
+  return widget;
+}
+
+uint32_t U32At(const std::string& b, size_t at) { return GetU32(reinterpret_cast<const uint8_t*>(b.data()) + at); }
+
+// Waits for the run started by "Make" to end, the window thread running.
+bool WaitForRun(CFilmPressDlg& dialog, QSignalSpy& finished, int seconds = 120) {
+  return QTest::qWaitFor([&] { return finished.count() > 0 && !dialog.IsBusy(); }, seconds * 1000);
+}
+
+// A point on a check box's own box (its row may be wider than its text).
+QPoint BoxPoint(QWidget* box) { return QPoint(6, box->height() / 2); }
+
+// Sets PATH for the life of the object.
+class ScopedPath {
+ public:
+  explicit ScopedPath(const std::string& path) : old_(qgetenv("PATH")) { qputenv("PATH", path.c_str()); }
+  ~ScopedPath() { qputenv("PATH", old_); }
+
+ private:
+  QByteArray old_;
+};
+
+TEST(FilmPressDialog, StartsWithItsDefaults) {
+  CFilmPressDlg dialog;
+  dialog.show();
+  EXPECT_EQ(dialog.windowTitle(), "Film Press");
+  EXPECT_EQ(Control<QLineEdit>(dialog, "IDC_SOURCE_FILE")->text(), "");
+  QSlider* quality = Control<QSlider>(dialog, "IDC_QUALITY");
+  EXPECT_EQ(quality->minimum(), 1);
+  EXPECT_EQ(quality->maximum(), 31);
+  EXPECT_EQ(quality->tickInterval(), 5);
+  EXPECT_EQ(quality->singleStep(), 1);
+  EXPECT_EQ(quality->pageStep(), 10);
+  EXPECT_EQ(quality->value(), 1);
+  EXPECT_EQ(Control<QLabel>(dialog, "IDC_QUALITY_LABEL")->text(), "Quality : 1");
+  EXPECT_EQ(Control<QLineEdit>(dialog, "IDC_FPS")->text(), "24");
+  QComboBox* type = Control<QComboBox>(dialog, "IDC_OUTPUT_TYPE");
+  EXPECT_EQ(type->count(), 2);
+  EXPECT_EQ(type->itemText(0), "SURF");
+  EXPECT_EQ(type->currentText(), "JPG");
+  EXPECT_FALSE(Control<QCheckBox>(dialog, "IDC_RESIZE")->isChecked());
+  EXPECT_EQ(Control<QCheckBox>(dialog, "IDC_RESIZE")->text(), "Resize");
+  EXPECT_FALSE(Control<QLineEdit>(dialog, "IDC_WIDTH")->isEnabled());
+  EXPECT_FALSE(Control<QLineEdit>(dialog, "IDC_HEIGHT")->isEnabled());
+  EXPECT_EQ(Control<QLineEdit>(dialog, "IDC_WIDTH")->text(), "");
+  EXPECT_FALSE(Control<QCheckBox>(dialog, "IDC_DISABLE_AUDIO")->isChecked());
+  QComboBox* rate = Control<QComboBox>(dialog, "IDC_SAMPLE_RATE");
+  ASSERT_EQ(rate->count(), 4);
+  EXPECT_EQ(rate->itemText(0), "8000");
+  EXPECT_EQ(rate->itemText(3), "44100");
+  EXPECT_EQ(rate->currentText(), "11025");
+  QComboBox* pcm = Control<QComboBox>(dialog, "IDC_PCM_TYPE");
+  ASSERT_EQ(pcm->count(), 4);
+  EXPECT_EQ(pcm->itemText(0), "unsigned 8bit stereo");
+  EXPECT_EQ(pcm->currentText(), "signed 16bit mono");
+  EXPECT_EQ(Control<QProgressBar>(dialog, "IDC_PROGRESS")->value(), 0);
+  EXPECT_EQ(Control<QPushButton>(dialog, "IDC_MAKE")->text(), "Make");
+  EXPECT_EQ(Control<QPushButton>(dialog, "IDCANCEL")->text(), "Exit");
+}
+
+TEST(FilmPressDialog, CheckBoxesEnableTheirControls) {
+  CFilmPressDlg dialog;
+  dialog.show();
+  QCheckBox* resize = Control<QCheckBox>(dialog, "IDC_RESIZE");
+  QTest::mouseClick(resize, Qt::LeftButton, {}, BoxPoint(resize));
+  EXPECT_TRUE(Control<QLineEdit>(dialog, "IDC_WIDTH")->isEnabled());
+  EXPECT_TRUE(Control<QLineEdit>(dialog, "IDC_HEIGHT")->isEnabled());
+  QTest::mouseClick(resize, Qt::LeftButton, {}, BoxPoint(resize));
+  EXPECT_FALSE(Control<QLineEdit>(dialog, "IDC_WIDTH")->isEnabled());
+
+  QCheckBox* audio = Control<QCheckBox>(dialog, "IDC_DISABLE_AUDIO");
+  QTest::mouseClick(audio, Qt::LeftButton, {}, BoxPoint(audio));
+  EXPECT_FALSE(Control<QComboBox>(dialog, "IDC_SAMPLE_RATE")->isEnabled());
+  EXPECT_FALSE(Control<QComboBox>(dialog, "IDC_PCM_TYPE")->isEnabled());
+  QTest::mouseClick(audio, Qt::LeftButton, {}, BoxPoint(audio));
+  EXPECT_TRUE(Control<QComboBox>(dialog, "IDC_SAMPLE_RATE")->isEnabled());
+}
+
+TEST(FilmPressDialog, MovingTheQualityBarRelabelsItAndSetsTheQuality) {
+  CFilmPressDlg dialog;
+  dialog.show();
+  QSlider* quality = Control<QSlider>(dialog, "IDC_QUALITY");
+  quality->setFocus();
+  for (int i = 0; i < 6; ++i) QTest::keyClick(quality, Qt::Key_Right);
+  EXPECT_EQ(quality->value(), 7);
+  EXPECT_EQ(Control<QLabel>(dialog, "IDC_QUALITY_LABEL")->text(), "Quailty : 7");
+  Control<QLineEdit>(dialog, "IDC_SOURCE_FILE")->setText("/v/clip.mp4");
+  EXPECT_EQ(BuildConverterCommand(dialog.Options()).commandLine.rfind("ffmpeg  -i \"/v/clip.mp4\" -q:v 7 ", 0), 0u);
+}
+
+struct CommandCase {
+  const char* name;
+  std::function<void(CFilmPressDlg&)> set;
+  const char* commandLine;
+};
+
+void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
+
+class FilmPressCommandLine : public ::testing::TestWithParam<CommandCase> {};
+
+TEST_P(FilmPressCommandLine, IsBuiltFromTheControls) {
+  CFilmPressDlg dialog;
+  Control<QLineEdit>(dialog, "IDC_SOURCE_FILE")->setText("/v/clip.mp4");
+  GetParam().set(dialog);
+  const ConverterCommand command = BuildConverterCommand(dialog.Options());
+  EXPECT_EQ(command.commandLine, GetParam().commandLine);
+  EXPECT_EQ(command.aviPath, "/v/clip.mp4.avi");
+  EXPECT_EQ(command.moviePath, "/v/clip.mp4.movie");
+}
+
+void SetText(CFilmPressDlg& d, const char* name, const char* text) { d.findChild<QLineEdit*>(name)->setText(text); }
+void Check(CFilmPressDlg& d, const char* name) { d.findChild<QCheckBox*>(name)->setChecked(true); }
+void Pick(CFilmPressDlg& d, const char* name, int index) { d.findChild<QComboBox*>(name)->setCurrentIndex(index); }
+
+const char kHead[] = "ffmpeg  -i \"/v/clip.mp4\" -q:v 1 -f avi -an -c:v mjpeg ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, FilmPressCommandLine,
+    ::testing::Values(
+        CommandCase{"Defaults", [](CFilmPressDlg&) {},
+                    "ffmpeg  -i \"/v/clip.mp4\" -q:v 1 -f avi -an -c:v mjpeg  -r 24 \"/v/clip.mp4.avi\" -vn -c:a "
+                    "pcm_s16le -ac 1 -ar 11025 \"/v/clip.mp4.wav\""},
+        CommandCase{"FpsZero", [](CFilmPressDlg& d) { SetText(d, "IDC_FPS", "0"); },
+                    "ffmpeg  -i \"/v/clip.mp4\" -q:v 1 -f avi -an -c:v mjpeg  \"/v/clip.mp4.avi\" -vn -c:a pcm_s16le "
+                    "-ac 1 -ar 11025 \"/v/clip.mp4.wav\""},
+        CommandCase{"FpsEmpty",
+                    [](CFilmPressDlg& d) {
+                      SetText(d, "IDC_FPS", "");
+                      Check(d, "IDC_DISABLE_AUDIO");
+                    },
+                    "ffmpeg  -i \"/v/clip.mp4\" -q:v 1 -f avi -an -c:v mjpeg  \"/v/clip.mp4.avi\""},
+        CommandCase{"ResizeWithWidthZero",
+                    [](CFilmPressDlg& d) {
+                      Check(d, "IDC_RESIZE");
+                      SetText(d, "IDC_WIDTH", "0");
+                      SetText(d, "IDC_HEIGHT", "240");
+                      Check(d, "IDC_DISABLE_AUDIO");
+                    },
+                    "ffmpeg  -i \"/v/clip.mp4\" -q:v 1 -f avi -an -c:v mjpeg  -r 24 \"/v/clip.mp4.avi\""},
+        CommandCase{"Resize",
+                    [](CFilmPressDlg& d) {
+                      Check(d, "IDC_RESIZE");
+                      SetText(d, "IDC_WIDTH", "320");
+                      SetText(d, "IDC_HEIGHT", "240");
+                      Check(d, "IDC_DISABLE_AUDIO");
+                    },
+                    "ffmpeg  -i \"/v/clip.mp4\" -q:v 1 -f avi -an -c:v mjpeg  -r 24 -s 320x240 \"/v/clip.mp4.avi\""},
+        CommandCase{"SizeWithoutResizeIsIgnored",
+                    [](CFilmPressDlg& d) {
+                      SetText(d, "IDC_WIDTH", "320");
+                      SetText(d, "IDC_HEIGHT", "240");
+                      Check(d, "IDC_DISABLE_AUDIO");
+                    },
+                    "ffmpeg  -i \"/v/clip.mp4\" -q:v 1 -f avi -an -c:v mjpeg  -r 24 \"/v/clip.mp4.avi\""},
+        CommandCase{"Unsigned8BitStereo8000",
+                    [](CFilmPressDlg& d) {
+                      Pick(d, "IDC_PCM_TYPE", 0);
+                      Pick(d, "IDC_SAMPLE_RATE", 0);
+                    },
+                    "ffmpeg  -i \"/v/clip.mp4\" -q:v 1 -f avi -an -c:v mjpeg  -r 24 \"/v/clip.mp4.avi\" -vn -c:a "
+                    "pcm_u8 -ac 2 -ar 8000 \"/v/clip.mp4.wav\""},
+        CommandCase{"Unsigned8BitMono22050",
+                    [](CFilmPressDlg& d) {
+                      Pick(d, "IDC_PCM_TYPE", 1);
+                      Pick(d, "IDC_SAMPLE_RATE", 2);
+                    },
+                    "ffmpeg  -i \"/v/clip.mp4\" -q:v 1 -f avi -an -c:v mjpeg  -r 24 \"/v/clip.mp4.avi\" -vn -c:a "
+                    "pcm_u8 -ac 1 -ar 22050 \"/v/clip.mp4.wav\""},
+        CommandCase{"Signed16BitStereo44100",
+                    [](CFilmPressDlg& d) {
+                      Pick(d, "IDC_PCM_TYPE", 2);
+                      Pick(d, "IDC_SAMPLE_RATE", 3);
+                    },
+                    "ffmpeg  -i \"/v/clip.mp4\" -q:v 1 -f avi -an -c:v mjpeg  -r 24 \"/v/clip.mp4.avi\" -vn -c:a "
+                    "pcm_s16le -ac 2 -ar 44100 \"/v/clip.mp4.wav\""},
+        CommandCase{"OutputTypeDoesNotChangeTheCommand", [](CFilmPressDlg& d) {
+                      Pick(d, "IDC_OUTPUT_TYPE", 0);
+                      Check(d, "IDC_DISABLE_AUDIO");
+                    },
+                    "ffmpeg  -i \"/v/clip.mp4\" -q:v 1 -f avi -an -c:v mjpeg  -r 24 \"/v/clip.mp4.avi\""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FilmPressDialog, ArgumentsCarryFileNamesAsTheyAre) {
+  ConverterOptions options;
+  options.sourcePath = "/v/it's \"a\" $HOME; clip.mp4";
+  const ConverterCommand c = BuildConverterCommand(options);
+  const std::vector<std::string> expected = {
+      "-i", options.sourcePath, "-q:v", "1", "-f", "avi", "-an", "-c:v", "mjpeg", "-r", "24",
+      options.sourcePath + ".avi", "-vn", "-c:a", "pcm_s16le", "-ac", "1", "-ar", "11025", options.sourcePath + ".wav"};
+  EXPECT_EQ(c.arguments, expected);
+}
+
+TEST(FilmPressDialog, EmptySourceDoesNothing) {
+  platform::ScopedRecordingDialogs dialogs;
+  CFilmPressDlg dialog;
+  dialog.show();
+  dialog.OnBnClickedMake();
+  EXPECT_FALSE(dialog.IsBusy());
+  EXPECT_TRUE(dialogs->messages.empty());
+  EXPECT_EQ(dialog.CommandLineText(), "");
+}
+
+// A whole run: an awkward file name, intermediate files of an earlier run in
+// the way, the buttons held while it runs, a movie with frames and sound.
+TEST(FilmPressDialog, MakesAMovieFromAClipWithSound) {
+  ASSERT_TRUE(movietest::HaveFfmpeg()) << movietest::kNeedFfmpeg;
+  TempDir dir;
+  const auto source = dir / "it's \"a\" $HOME; clip.mkv";
+  movietest::MakeSourceClip(source, "96x64", 25, 1.0, true);
+  const std::string base = source.string();
+  WriteFile(base + ".avi", "left over from an earlier run");
+  WriteFile(base + ".wav", "left over from an earlier run");
+
+  platform::ScopedRecordingDialogs dialogs;
+  CFilmPressDlg dialog;
+  dialog.show();
+  QSignalSpy finished(&dialog, &CFilmPressDlg::RunFinished);
+  Control<QLineEdit>(dialog, "IDC_SOURCE_FILE")->setText(QString::fromStdString(base));
+  QPushButton* make = Control<QPushButton>(dialog, "IDC_MAKE");
+  QPushButton* exit = Control<QPushButton>(dialog, "IDCANCEL");
+  QTest::mouseClick(make, Qt::LeftButton);
+
+  EXPECT_TRUE(dialog.IsBusy());
+  EXPECT_FALSE(make->isEnabled());
+  EXPECT_FALSE(exit->isEnabled());
+  dialog.reject();  // closing is refused while the run goes on
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(dialog.CommandLineText().toStdString(),
+            "ffmpeg  -i \"" + base + "\" -q:v 1 -f avi -an -c:v mjpeg  -r 24 \"" + base + ".avi\" -vn -c:a pcm_s16le " +
+                "-ac 1 -ar 11025 \"" + base + ".wav\"");
+
+  ASSERT_TRUE(WaitForRun(dialog, finished));
+  EXPECT_TRUE(make->isEnabled());
+  EXPECT_TRUE(exit->isEnabled());
+  ASSERT_EQ(dialogs->messages.size(), 1u) << ::testing::PrintToString(dialogs->MessageTexts());
+  EXPECT_EQ(dialogs->messages[0].icon, platform::MessageIcon::Information);
+  const std::string movie = ReadFile(base + ".movie");
+  // One second at 24 frames a second; ffmpeg may keep one frame more.
+  const uint32_t frames = U32At(movie, 24);
+  EXPECT_TRUE(frames == 24 || frames == 25) << frames;
+  EXPECT_EQ(dialogs->messages[0].text.rfind("Frame Count : " + std::to_string(frames) + ", width(96),height(64),", 0),
+            0u)
+      << dialogs->messages[0].text;
+  EXPECT_NE(dialogs->messages[0].text.find("converting was completed"), std::string::npos);
+  EXPECT_EQ(Control<QProgressBar>(dialog, "IDC_PROGRESS")->value(), 0);
+  EXPECT_FALSE(std::filesystem::exists(base + ".avi"));
+  EXPECT_FALSE(std::filesystem::exists(base + ".wav"));
+
+  EXPECT_EQ(movie.substr(0, 4), "IMGS");
+  EXPECT_EQ(U32At(movie, 8), MOVIE_FRAME_JPEG);
+  EXPECT_EQ(U32At(movie, 20), 24u);
+  EXPECT_NE(U32At(movie, 40), 0u);
+  EXPECT_EQ(movie.substr(U32At(movie, 40), 4), "RIFF");
+  EXPECT_EQ(movie.size(), U32At(movie, 40) + U32At(movie, 44) - 8);
+}
+
+TEST(FilmPressDialog, SourceWithoutSound) {
+  ASSERT_TRUE(movietest::HaveFfmpeg()) << movietest::kNeedFfmpeg;
+  TempDir dir;
+  const auto source = dir / "silent.mkv";
+  movietest::MakeSourceClip(source, "64x48", 10, 1.0, false);
+  platform::ScopedRecordingDialogs dialogs;
+  CFilmPressDlg dialog;
+  dialog.show();
+  QSignalSpy finished(&dialog, &CFilmPressDlg::RunFinished);
+  Control<QLineEdit>(dialog, "IDC_SOURCE_FILE")->setText(QString::fromStdString(source.string()));
+  Control<QComboBox>(dialog, "IDC_OUTPUT_TYPE")->setCurrentIndex(0);
+
+  // With sound asked for, ffmpeg refuses: a clear failure, nothing packed.
+  dialog.OnBnClickedMake();
+  ASSERT_TRUE(WaitForRun(dialog, finished));
+  ASSERT_EQ(dialogs->messages.size(), 1u);
+  EXPECT_EQ(dialogs->messages[0].icon, platform::MessageIcon::Error);
+  EXPECT_EQ(dialogs->messages[0].text.rfind("Error : Failed to convert\nffmpeg ended with status 1", 0), 0u)
+      << dialogs->messages[0].text;
+  EXPECT_NE(dialogs->messages[0].text.find("Disable Audio"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(source.string() + ".movie"));
+  EXPECT_FALSE(std::filesystem::exists(source.string() + ".avi"));
+  EXPECT_TRUE(Control<QPushButton>(dialog, "IDC_MAKE")->isEnabled());
+
+  // Without sound: a movie of surface frames and no audio block.
+  QCheckBox* audio = Control<QCheckBox>(dialog, "IDC_DISABLE_AUDIO");
+  QTest::mouseClick(audio, Qt::LeftButton, {}, BoxPoint(audio));
+  finished.clear();
+  dialog.OnBnClickedMake();
+  ASSERT_TRUE(WaitForRun(dialog, finished));
+  ASSERT_EQ(dialogs->messages.size(), 2u);
+  EXPECT_NE(dialogs->messages[1].text.find("Audio size : 0\nconverting was completed"), std::string::npos)
+      << dialogs->messages[1].text;
+  const std::string movie = ReadFile(source.string() + ".movie");
+  EXPECT_EQ(U32At(movie, 8), MOVIE_FRAME_SURF);
+  EXPECT_EQ(U32At(movie, 40), 0u);
+  EXPECT_EQ(U32At(movie, 44), 0u);
+  EXPECT_EQ(movie.substr(U32At(movie, 32), 4), "SURF");
+}
+
+TEST(FilmPressDialog, FfmpegMissingFromPathIsReported) {
+  TempDir dir;
+  WriteFile(dir / "clip.mkv", "any");
+  platform::ScopedRecordingDialogs dialogs;
+  CFilmPressDlg dialog;
+  dialog.show();
+  QSignalSpy finished(&dialog, &CFilmPressDlg::RunFinished);
+  Control<QLineEdit>(dialog, "IDC_SOURCE_FILE")->setText(QString::fromStdString((dir / "clip.mkv").string()));
+  {
+    ScopedPath path(dir.path().string());
+    dialog.OnBnClickedMake();
+  }
+  ASSERT_EQ(finished.count(), 1);
+  ASSERT_EQ(dialogs->messages.size(), 1u);
+  EXPECT_EQ(dialogs->messages[0].text.rfind("Error : Failed (2).", 0), 0u) << dialogs->messages[0].text;
+  EXPECT_NE(dialogs->messages[0].text.find("ffmpeg was not found"), std::string::npos);
+  EXPECT_EQ(dialogs->messages[0].icon, platform::MessageIcon::Error);
+  EXPECT_FALSE(dialog.IsBusy());
+  EXPECT_TRUE(Control<QPushButton>(dialog, "IDC_MAKE")->isEnabled());
+  EXPECT_TRUE(Control<QPushButton>(dialog, "IDCANCEL")->isEnabled());
+}
+
+// A converter that writes a whole AVI but then fails: nothing is packed from
+// it and its output is removed.
+TEST(FilmPressDialog, FailedConversionPacksNothing) {
+  ASSERT_TRUE(movietest::HaveFfmpeg()) << movietest::kNeedFfmpeg;
+  TempDir dir;
+  const auto good = dir / "good.avi";
+  movietest::Shell("ffmpeg -nostdin -v error -f lavfi -i testsrc2=size=32x32:rate=5 -t 1 -c:v mjpeg -f avi " +
+                   movietest::ShellQuoted(good.string()));
+  std::filesystem::create_directory(dir / "bin");
+  const auto fake = dir / "bin" / "ffmpeg";
+  // It copies the AVI to its last argument (the AVI path, sound disabled).
+  WriteFile(fake, "#!/bin/sh\nfor a; do last=$a; done\ncp " + movietest::ShellQuoted(good.string()) +
+                      " \"$last\"\necho 'Conversion failed!' >&2\nexit 3\n");
+  ::chmod(fake.c_str(), 0755);
+  WriteFile(dir / "clip.mkv", "any");
+
+  platform::ScopedRecordingDialogs dialogs;
+  CFilmPressDlg dialog;
+  dialog.show();
+  QSignalSpy finished(&dialog, &CFilmPressDlg::RunFinished);
+  Control<QLineEdit>(dialog, "IDC_SOURCE_FILE")->setText(QString::fromStdString((dir / "clip.mkv").string()));
+  Control<QCheckBox>(dialog, "IDC_DISABLE_AUDIO")->setChecked(true);
+  {
+    ScopedPath path((dir / "bin").string() + ":/usr/bin:/bin");
+    dialog.OnBnClickedMake();
+    ASSERT_TRUE(WaitForRun(dialog, finished));
+  }
+  ASSERT_EQ(dialogs->messages.size(), 1u);
+  EXPECT_EQ(dialogs->messages[0].text, "Error : Failed to convert\nffmpeg ended with status 3: Conversion failed!");
+  EXPECT_FALSE(std::filesystem::exists(dir / "clip.mkv.movie"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "clip.mkv.avi"));
+}
+
+TEST(FilmPressDialog, AboutBoxShowsTheVersion) {
+  CAboutDlg about;
+  EXPECT_EQ(about.windowTitle(), "About FilmPress");
+  bool found = false;
+  for (QLabel* label : about.findChildren<QLabel*>()) found |= label->text() == "FilmPress, Version 1.0";
+  EXPECT_TRUE(found);
+}
+
+}  // namespace

@@ -1,0 +1,529 @@
+// The .movie container byte for byte, the WAV walk and the worker's paths,
+// with AVI files built in the test and a stand-in record encoder.
+#include "movie/frame_packer.h"
+#include "movie/movie_format.h"
+#include "movie/wave_audio.h"
+
+#include "tests/avi/avi_builder.h"
+#include "tests/movie/recording_host.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using avitest::Bytes;
+using avitest::Chunk;
+using movietest::RecordingHost;
+using testsupport::ReadFile;
+using testsupport::TempDir;
+using testsupport::WriteFile;
+
+uint32_t U32At(const std::string& b, size_t at) {
+  return GetU32(reinterpret_cast<const uint8_t*>(b.data()) + at);
+}
+
+// An AVI whose samples are the given byte strings (the packer's stand-in
+// encoder below copies them into the records as they are).
+Bytes AviWithSamples(const std::vector<Bytes>& samples, uint32_t scale = 1, uint32_t rate = 25, uint32_t width = 64,
+                     uint32_t height = 48) {
+  Bytes movie;
+  for (const Bytes& s : samples) movie += Chunk("00dc", s);
+  return avitest::AviFile(width, height, {avitest::VideoStreamList(scale, rate, uint32_t(samples.size()), 64, 48)},
+                          movie, uint32_t(samples.size()));
+}
+
+PackOptions CopyingEncoder() {
+  PackOptions options;
+  options.encoder = [](const uint8_t* data, size_t size, std::vector<uint8_t>& out) {
+    out.insert(out.end(), data, data + size);
+    return FrameEncodeStatus::Ok;
+  };
+  return options;
+}
+
+struct ContainerCase {
+  const char* name;
+  std::vector<size_t> recordSizes;
+  uint32_t frameDataOffset;
+  std::vector<uint32_t> table;
+  size_t fileSize;
+};
+
+void PrintTo(const ContainerCase& c, std::ostream* os) { *os << c.name; }
+
+class MovieContainer : public ::testing::TestWithParam<ContainerCase> {};
+
+TEST_P(MovieContainer, IsLaidOutByteForByte) {
+  const ContainerCase& c = GetParam();
+  std::vector<Bytes> samples;
+  for (size_t i = 0; i < c.recordSizes.size(); ++i) samples.push_back(Bytes(c.recordSizes[i], char('A' + i)));
+  TempDir dir;
+  WriteFile(dir / "in.avi", AviWithSamples(samples, 1001, 30000, 320, 200));
+
+  MovieFile movie;
+  ASSERT_TRUE(movie.Create(dir / "out.movie"));
+  RecordingHost host;
+  platform::AviFileInfo info;
+  uint32_t frames = 99;
+  PackError error;
+  ASSERT_TRUE(PackVideoFrames(dir / "in.avi", movie, info, frames, MOVIE_FRAME_JPEG, host, CopyingEncoder(), &error))
+      << error.message;
+  ASSERT_TRUE(movie.Close());
+  EXPECT_EQ(frames, c.recordSizes.size());
+
+  const std::string b = ReadFile(dir / "out.movie");
+  ASSERT_EQ(b.size(), c.fileSize);
+  EXPECT_EQ(b.substr(0, 4), "IMGS");
+  const uint32_t expectedHeader[12] = {0x53474D49, 0x100, 1,  320, 200, 29, uint32_t(c.recordSizes.size()),
+                                       48,         c.frameDataOffset, 0,   0,   0};
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(U32At(b, 4 * size_t(i)), expectedHeader[i]) << "header field " << i;
+  for (size_t i = 0; i < c.table.size(); ++i) EXPECT_EQ(U32At(b, 48 + 4 * i), c.table[i]) << "table entry " << i;
+  for (size_t at = 48 + 4 * c.table.size(); at < c.frameDataOffset; ++at) EXPECT_EQ(b[at], '\0') << "table pad " << at;
+  for (size_t i = 0; i < c.recordSizes.size(); ++i) {
+    const size_t start = c.frameDataOffset + c.table[i];
+    const size_t end = i + 1 < c.table.size() ? c.frameDataOffset + c.table[i + 1] : b.size();
+    EXPECT_EQ(b.substr(start, c.recordSizes[i]), samples[i]) << "record " << i;
+    EXPECT_EQ(b.substr(start + c.recordSizes[i], end - start - c.recordSizes[i]),
+              Bytes(end - start - c.recordSizes[i], '\0'))
+        << "record padding " << i;
+    EXPECT_LT(end - start - c.recordSizes[i], 16u);
+    EXPECT_EQ((end - start) % 16, 0u);
+  }
+  EXPECT_EQ(host.ranges, std::vector<int>{int(c.recordSizes.size())});
+  ASSERT_FALSE(host.positions.empty());
+  EXPECT_EQ(host.positions.front(), 0);
+  EXPECT_EQ(host.positions.back(), int(c.recordSizes.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FrameCounts, MovieContainer,
+    ::testing::Values(ContainerCase{"NoFrames", {}, 48, {}, 48},
+                      // 12 bytes of table and 4 of padding.
+                      ContainerCase{"ThreeFrames", {1, 0, 17}, 64, {0, 16, 16}, 64 + 16 + 32},
+                      ContainerCase{"FourFrames", {16, 15, 0, 1000}, 64, {0, 16, 32, 32}, 64 + 16 + 16 + 1008},
+                      ContainerCase{"FiveFrames", {3, 3, 3, 3, 32}, 80, {0, 16, 32, 48, 64}, 80 + 64 + 32}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MoviePacker, EmptySamplesAndUndecodableFramesGiveEmptyRecords) {
+  TempDir dir;
+  WriteFile(dir / "in.avi", AviWithSamples({"abc", "", "bad", "de"}));
+  PackOptions options;
+  options.encoder = [](const uint8_t* data, size_t size, std::vector<uint8_t>& out) {
+    if (std::string(reinterpret_cast<const char*>(data), size) == "bad") {
+      out.push_back('x');  // a half-written record is dropped
+      return FrameEncodeStatus::Failed;
+    }
+    out.insert(out.end(), data, data + size);
+    return FrameEncodeStatus::Ok;
+  };
+  MovieFile movie;
+  ASSERT_TRUE(movie.Create(dir / "out.movie"));
+  RecordingHost host;
+  platform::AviFileInfo info;
+  uint32_t frames = 0;
+  ASSERT_TRUE(PackVideoFrames(dir / "in.avi", movie, info, frames, MOVIE_FRAME_JPEG, host, options));
+  movie.Close();
+  const std::string b = ReadFile(dir / "out.movie");
+  EXPECT_EQ(frames, 4u);
+  EXPECT_EQ(U32At(b, 48), 0u);
+  EXPECT_EQ(U32At(b, 52), 16u);
+  EXPECT_EQ(U32At(b, 56), 16u);  // the empty sample
+  EXPECT_EQ(U32At(b, 60), 16u);  // the frame that could not be encoded
+  EXPECT_EQ(b.size(), 64u + 32u);
+  EXPECT_TRUE(host.messages.empty());
+}
+
+TEST(MoviePacker, RateIsRateOverScaleAndZeroWithoutScale) {
+  struct Case {
+    uint32_t scale, rate, fps;
+  } cases[] = {{1, 25, 25}, {1001, 24000, 23}, {100, 2997, 29}, {0, 25, 0}};
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteFile(dir / "in.avi", AviWithSamples({"a"}, c.scale, c.rate));
+    MovieFile movie;
+    ASSERT_TRUE(movie.Create(dir / "out.movie"));
+    RecordingHost host;
+    platform::AviFileInfo info;
+    uint32_t frames = 0;
+    ASSERT_TRUE(PackVideoFrames(dir / "in.avi", movie, info, frames, MOVIE_FRAME_SURF, host, CopyingEncoder()));
+    movie.Close();
+    const std::string b = ReadFile(dir / "out.movie");
+    EXPECT_EQ(U32At(b, 20), c.fps) << c.rate << "/" << c.scale;
+    EXPECT_EQ(U32At(b, 8), MOVIE_FRAME_SURF);
+  }
+}
+
+TEST(MoviePacker, ProgressMovesEvery200Frames) {
+  std::vector<Bytes> samples(401, "x");
+  TempDir dir;
+  WriteFile(dir / "in.avi", AviWithSamples(samples));
+  MovieFile movie;
+  ASSERT_TRUE(movie.Create(dir / "out.movie"));
+  RecordingHost host;
+  platform::AviFileInfo info;
+  uint32_t frames = 0;
+  ASSERT_TRUE(PackVideoFrames(dir / "in.avi", movie, info, frames, MOVIE_FRAME_JPEG, host, CopyingEncoder()));
+  EXPECT_EQ(host.positions, (std::vector<int>{0, 0, 200, 400, 401}));
+}
+
+TEST(MoviePacker, OversizedFramesShowOneMessageForTheRun) {
+  TempDir dir;
+  WriteFile(dir / "in.avi", AviWithSamples({"a", "b", "c"}));
+  PackOptions options;
+  options.encoder = [](const uint8_t*, size_t, std::vector<uint8_t>&) { return FrameEncodeStatus::TooLarge; };
+  MovieFile movie;
+  ASSERT_TRUE(movie.Create(dir / "out.movie"));
+  RecordingHost host;
+  platform::AviFileInfo info;
+  uint32_t frames = 0;
+  ASSERT_TRUE(PackVideoFrames(dir / "in.avi", movie, info, frames, MOVIE_FRAME_SURF, host, options));
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].text, "\"\":Imge Width or Height is too big  (>4096) is too big\n");
+  EXPECT_EQ(host.messages[0].icon, MovieMessageIcon::Error);
+  EXPECT_EQ(movie.Length(), 64u);  // three empty records
+}
+
+TEST(MoviePacker, RefusesFrameLargerThanTheFrameBuffer) {
+  TempDir dir;
+  WriteFile(dir / "in.avi", AviWithSamples({"a", Bytes(kFrameBufferSize + 1, 'b')}));
+  MovieFile movie;
+  ASSERT_TRUE(movie.Create(dir / "out.movie"));
+  RecordingHost host;
+  platform::AviFileInfo info;
+  uint32_t frames = 0;
+  PackError error;
+  EXPECT_FALSE(PackVideoFrames(dir / "in.avi", movie, info, frames, MOVIE_FRAME_JPEG, host, CopyingEncoder(), &error));
+  EXPECT_EQ(error.kind, PackFailure::Avi);
+  EXPECT_NE(error.message.find("larger than the frame buffer"), std::string::npos) << error.message;
+}
+
+TEST(MoviePacker, FewerSamplesThanTheStreamLengthIsAFailure) {
+  // The stream header promises 3 frames; the file holds 2.
+  const Bytes file = avitest::AviFile(16, 16, {avitest::VideoStreamList(1, 10, 3, 16, 16)},
+                                      Chunk("00dc", "a") + Chunk("00dc", "b"), 3);
+  TempDir dir;
+  WriteFile(dir / "in.avi", file);
+  MovieFile movie;
+  ASSERT_TRUE(movie.Create(dir / "out.movie"));
+  RecordingHost host;
+  platform::AviFileInfo info;
+  uint32_t frames = 0;
+  PackError error;
+  EXPECT_FALSE(PackVideoFrames(dir / "in.avi", movie, info, frames, MOVIE_FRAME_JPEG, host, CopyingEncoder(), &error));
+  EXPECT_EQ(error.kind, PackFailure::Avi);
+}
+
+// Offsets that would not fit their 32-bit fields stop the packer; the limit
+// is lowered so that the test needs no 4 GiB file.
+TEST(MoviePacker, StopsBeforeAnOffsetWouldWrap) {
+  TempDir dir;
+  WriteFile(dir / "in.avi", AviWithSamples({Bytes(100, 'a'), Bytes(100, 'b'), Bytes(100, 'c')}));
+  PackOptions options = CopyingEncoder();
+  options.maxOffset = 64 + 112 + 50;  // the third record would start past it
+  MovieFile movie;
+  ASSERT_TRUE(movie.Create(dir / "out.movie"));
+  RecordingHost host;
+  platform::AviFileInfo info;
+  uint32_t frames = 0;
+  PackError error;
+  EXPECT_FALSE(PackVideoFrames(dir / "in.avi", movie, info, frames, MOVIE_FRAME_JPEG, host, options, &error));
+  EXPECT_EQ(error.kind, PackFailure::TooLarge);
+  EXPECT_NE(error.message.find("4 GiB"), std::string::npos) << error.message;
+}
+
+// --- the sound ---------------------------------------------------------------
+
+Bytes FmtChunk(uint16_t channels = 1, uint32_t rate = 11025, uint16_t bits = 16) {
+  Bytes f;
+  avitest::PutU16(f, 1);
+  avitest::PutU16(f, channels);
+  avitest::PutU32(f, rate);
+  avitest::PutU32(f, rate * channels * bits / 8);
+  avitest::PutU16(f, uint16_t(channels * bits / 8));
+  avitest::PutU16(f, bits);
+  return Chunk("fmt ", f);
+}
+
+Bytes SoundData(size_t size) {
+  Bytes d;
+  for (size_t i = 0; i < size; ++i) d += char((i * 37 + 11) & 0xFF);
+  return d;
+}
+
+// A movie of three frames, then the sound appended to it.
+struct AudioRun {
+  bool ok = false;
+  std::string error;
+  uint64_t wavLength = 0;
+  std::string movie;
+  RecordingHost host;
+};
+
+void RunAudio(const Bytes& wav, AudioRun& run, uint64_t maxOffset = 0xFFFFFFFFu) {
+  TempDir dir;
+  WriteFile(dir / "in.avi", AviWithSamples({"a", "bb", Bytes(20, 'c')}));
+  WriteFile(dir / "in.wav", wav);
+  MovieFile movie;
+  ASSERT_TRUE(movie.Create(dir / "out.movie"));
+  platform::AviFileInfo info;
+  uint32_t frames = 0;
+  ASSERT_TRUE(PackVideoFrames(dir / "in.avi", movie, info, frames, MOVIE_FRAME_JPEG, run.host, CopyingEncoder()));
+  run.ok = AppendWaveAudio(dir / "in.wav", movie, run.wavLength, run.host, &run.error, maxOffset);
+  movie.Close();
+  run.movie = ReadFile(dir / "out.movie");
+}
+
+TEST(MovieAudio, BlockHoldsFmtAndDataChunksWithTheirSizes) {
+  const Bytes data = SoundData(4000);
+  const Bytes wav = avitest::Riff("WAVE", FmtChunk() + Chunk("data", data));
+  AudioRun run;
+  RunAudio(wav, run);
+  ASSERT_TRUE(run.ok) << run.error;
+  EXPECT_EQ(run.wavLength, wav.size());
+  const std::string& b = run.movie;
+  // Frames end at 64 + 16 + 16 + 32 = 128, already a multiple of 16.
+  EXPECT_EQ(U32At(b, 40), 128u);
+  EXPECT_EQ(U32At(b, 44), 4052u);
+  EXPECT_EQ(U32At(b, 36), 0u);
+  ASSERT_EQ(b.size(), 128u + 4044u);  // nothing after the block
+  EXPECT_EQ(b.substr(128, 4), "RIFF");
+  EXPECT_EQ(U32At(b, 132), 4044u);
+  EXPECT_EQ(b.substr(136, 4), "WAVE");
+  EXPECT_EQ(b.substr(140, 24), FmtChunk());
+  EXPECT_EQ(b.substr(164, 4), "data");
+  EXPECT_EQ(U32At(b, 168), 4000u);
+  EXPECT_EQ(b.substr(172), data);
+}
+
+TEST(MovieAudio, BlockStartsOnA16ByteBoundaryAndSkipsOtherChunks) {
+  const Bytes data = SoundData(7);
+  Bytes info = Chunk("LIST", Bytes("INFO") + Chunk("ISFT", "Lavf59"));
+  // Two "fmt " chunks: the last one before "data" is taken.
+  const Bytes wav = avitest::Riff("WAVE", FmtChunk(2, 8000, 8) + info + FmtChunk(1, 22050, 16) + Chunk("data", data, false) +
+                                              Chunk("data", "later"));
+  AudioRun run;
+  RunAudio(wav, run);
+  ASSERT_TRUE(run.ok) << run.error;
+  const std::string& b = run.movie;
+  const uint32_t offset = U32At(b, 40);
+  EXPECT_EQ(offset % 16, 0u);
+  EXPECT_EQ(b.substr(offset + 12, 24), FmtChunk(1, 22050, 16));
+  EXPECT_EQ(b.substr(offset + 36, 8 + 7), Chunk("data", data, false));
+  EXPECT_EQ(U32At(b, 44), 16u + 7u + 28u + 8u);
+  EXPECT_EQ(b.size(), offset + 16u + 7u + 28u);
+}
+
+TEST(MovieAudio, AcceptsWaveTagAtOffsetFour) {
+  Bytes wav = "xxxxWAVEyyyy" + FmtChunk() + Chunk("data", "abcd");
+  AudioRun run;
+  RunAudio(wav, run);
+  EXPECT_TRUE(run.ok) << run.error;
+  EXPECT_EQ(U32At(run.movie, 44), 16u + 4u + 28u + 8u);
+}
+
+struct BrokenWave {
+  const char* name;
+  Bytes bytes;
+  const char* error;
+};
+
+void PrintTo(const BrokenWave& c, std::ostream* os) { *os << c.name; }
+
+std::vector<BrokenWave> BrokenWaves() {
+  Bytes sizePastEnd = avitest::Riff("WAVE", FmtChunk() + Bytes("data"));
+  avitest::PutU32(sizePastEnd, 5000);
+  sizePastEnd += "only a few bytes";
+  // A chunk before "data" whose size runs past the end: the walk must not
+  // jump over it and read what lies beyond the file.
+  Bytes skipPastEnd = avitest::Riff("WAVE", FmtChunk() + Bytes("JUNK"));
+  avitest::PutU32(skipPastEnd, 0xFFFFFFF0u);
+  skipPastEnd += "abcdefgh";
+  return {
+      {"Empty", Bytes(), "not a RIFF WAVE file"},
+      {"NotWave", avitest::Riff("AVI ", FmtChunk()), "not a RIFF WAVE file"},
+      {"NoDataChunk", avitest::Riff("WAVE", FmtChunk() + Chunk("LIST", "INFOabcd")), "no \"data\" chunk"},
+      {"NoFmtBeforeData", avitest::Riff("WAVE", Chunk("data", "abcd") + FmtChunk()), "no \"fmt \" chunk"},
+      {"DataSizePastEnd", sizePastEnd, "runs past the end of the file"},
+      {"ChunkSizePastEnd", skipPastEnd, "runs past the end of the file"},
+      {"CutInAChunkHeader", avitest::Riff("WAVE", FmtChunk()) + "dat", "no \"data\" chunk"},
+  };
+}
+
+class MovieAudioBroken : public ::testing::TestWithParam<BrokenWave> {};
+
+TEST_P(MovieAudioBroken, IsAFailureWithAClearMessage) {
+  AudioRun run;
+  RunAudio(GetParam().bytes, run);
+  EXPECT_FALSE(run.ok);
+  EXPECT_NE(run.error.find(GetParam().error), std::string::npos) << run.error;
+  EXPECT_EQ(U32At(run.movie, 40), 0u);  // the header says: no sound
+  EXPECT_EQ(U32At(run.movie, 44), 0u);
+  EXPECT_LE(run.movie.size(), 128u);  // nothing of the sound was appended
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, MovieAudioBroken, ::testing::ValuesIn(BrokenWaves()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MovieAudio, StopsWhenTheBlockWouldPassTheOffsetLimit) {
+  AudioRun run;
+  RunAudio(avitest::Riff("WAVE", FmtChunk() + Chunk("data", SoundData(400))), run, 300);
+  EXPECT_FALSE(run.ok);
+  EXPECT_NE(run.error.find("4 GiB"), std::string::npos) << run.error;
+  EXPECT_EQ(U32At(run.movie, 44), 0u);
+}
+
+// --- the worker ----------------------------------------------------------------
+
+struct WorkerFiles {
+  TempDir dir;
+  ConvertJob job;
+  explicit WorkerFiles(const Bytes& avi, const Bytes* wav) {
+    job.aviPath = dir / "clip.mp4.avi";
+    job.moviePath = dir / "clip.mp4.movie";
+    job.fps = 24;
+    job.options = CopyingEncoder();
+    WriteFile(job.aviPath, avi);
+    if (wav) {
+      job.wavPath = dir / "clip.mp4.wav";
+      WriteFile(job.wavPath, *wav);
+    }
+  }
+  bool IntermediatesGone() const {
+    return !std::filesystem::exists(job.aviPath) && (job.wavPath.empty() || !std::filesystem::exists(job.wavPath));
+  }
+};
+
+TEST(MovieWorker, PacksFramesAndSoundThenReportsAndRemovesIntermediates) {
+  std::vector<Bytes> samples(10, Bytes(1000, 'f'));
+  const Bytes wav = avitest::Riff("WAVE", FmtChunk() + Chunk("data", SoundData(4000)));
+  WorkerFiles f(AviWithSamples(samples, 1, 24, 640, 480), &wav);
+  RecordingHost host;
+  EXPECT_TRUE(ConvertThreadProc(f.job, host));
+  EXPECT_EQ(host.givenBack, 1);
+  EXPECT_TRUE(f.IntermediatesGone());
+  const std::string movie = ReadFile(f.job.moviePath);
+  // 96 bytes of header and table, 10 records of 1008, then the 4044-byte block.
+  ASSERT_EQ(movie.size(), 96u + 10080u + 4044u);
+  ASSERT_EQ(host.messages.size(), 1u);
+  const long long rate = (long long)(movie.size() - wav.size()) / 10 / 1000 * 24;
+  EXPECT_EQ(host.messages[0].text, "Frame Count : 10, width(640),height(480)," + std::to_string(rate) +
+                                       " Kbps\nAudio size : " + std::to_string(wav.size()) +
+                                       "\nconverting was completed");
+  EXPECT_EQ(host.messages[0].icon, MovieMessageIcon::Information);
+  EXPECT_EQ(host.positions.back(), 0);
+}
+
+TEST(MovieWorker, WithoutSoundTheFileEndsAfterTheLastFrame) {
+  WorkerFiles f(AviWithSamples({"abc"}), nullptr);
+  RecordingHost host;
+  EXPECT_TRUE(ConvertThreadProc(f.job, host));
+  const std::string movie = ReadFile(f.job.moviePath);
+  EXPECT_EQ(movie.size(), 64u + 16u);
+  EXPECT_EQ(U32At(movie, 40), 0u);
+  EXPECT_EQ(U32At(movie, 44), 0u);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_NE(host.messages[0].text.find("Audio size : 0\n"), std::string::npos);
+}
+
+TEST(MovieWorker, ZeroFramesReportARateOfZero) {
+  WorkerFiles f(AviWithSamples({}), nullptr);
+  RecordingHost host;
+  EXPECT_TRUE(ConvertThreadProc(f.job, host));
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].text.rfind("Frame Count : 0, width(64),height(48),0 Kbps\n", 0), 0u)
+      << host.messages[0].text;
+}
+
+// Every way the worker can fail gives the window back once and removes the
+// intermediate files.
+TEST(MovieWorker, FailuresGiveTheWindowBackAndRemoveIntermediates) {
+  const Bytes goodAvi = AviWithSamples({"abc"});
+  const Bytes goodWav = avitest::Riff("WAVE", FmtChunk() + Chunk("data", "abcd"));
+  const Bytes badWav = avitest::Riff("WAVE", FmtChunk());
+  struct Case {
+    const char* name;
+    Bytes avi;
+    const Bytes* wav;
+    bool movieInMissingFolder;
+    std::vector<std::string> messages;
+    bool movieKept;
+  } cases[] = {
+      {"MovieCannotBeCreated", goodAvi, &goodWav, true, {}, false},
+      {"BrokenAvi", "RIFF", nullptr, false, {"Failed to convert "}, true},
+      {"WavWithoutData", goodAvi, &badWav, false, {"Failed to convert(Audio) \nthe sound file has no \"data\" chunk"},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorkerFiles f(c.avi, c.wav);
+    if (c.movieInMissingFolder) f.job.moviePath = f.dir / "missing" / "clip.movie";
+    RecordingHost host;
+    EXPECT_FALSE(ConvertThreadProc(f.job, host));
+    EXPECT_EQ(host.givenBack, 1);
+    EXPECT_TRUE(f.IntermediatesGone());
+    std::vector<std::string> texts;
+    for (const auto& m : host.messages) {
+      texts.push_back(m.text);
+      EXPECT_EQ(m.icon, MovieMessageIcon::Error);
+    }
+    EXPECT_EQ(texts, c.messages);
+    EXPECT_EQ(std::filesystem::exists(f.job.moviePath), c.movieKept);
+  }
+}
+
+TEST(MovieWorker, UnreadableWavShowsBothAudioMessages) {
+  const Bytes wav = "x";
+  WorkerFiles f(AviWithSamples({"abc"}), &wav);
+  std::filesystem::remove(f.job.wavPath);
+  RecordingHost host;
+  EXPECT_FALSE(ConvertThreadProc(f.job, host));
+  ASSERT_EQ(host.messages.size(), 2u);
+  EXPECT_EQ(host.messages[0].text, "Failed to convert(Audio)");
+  EXPECT_EQ(host.messages[1].text.rfind("Failed to convert(Audio) ", 0), 0u);
+  EXPECT_EQ(host.givenBack, 1);
+}
+
+TEST(MovieWorker, OffsetsPast4GiBStopWithAClearMessage) {
+  WorkerFiles f(AviWithSamples({Bytes(100, 'a'), Bytes(100, 'b'), Bytes(100, 'c')}), nullptr);
+  f.job.options.maxOffset = 200;
+  RecordingHost host;
+  EXPECT_FALSE(ConvertThreadProc(f.job, host));
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].text.rfind("Failed to convert \n", 0), 0u);
+  EXPECT_NE(host.messages[0].text.find("4 GiB"), std::string::npos) << host.messages[0].text;
+  EXPECT_EQ(host.givenBack, 1);
+}
+
+// A full disk, made real with a file size limit: the write fails, the
+// failure is reported and the partial movie removed.
+TEST(MovieWorker, FailedWriteIsReportedAndThePartialMovieRemoved) {
+  std::vector<Bytes> samples(20, Bytes(1000, 'f'));
+  WorkerFiles f(AviWithSamples(samples), nullptr);
+  struct rlimit old {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit limited = old;
+  limited.rlim_cur = 8192;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  RecordingHost host;
+  const bool ok = ConvertThreadProc(f.job, host);
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_FALSE(ok);
+  EXPECT_FALSE(std::filesystem::exists(f.job.moviePath));
+  EXPECT_TRUE(f.IntermediatesGone());
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_EQ(host.messages[0].text.rfind("Failed to convert \ncannot write", 0), 0u) << host.messages[0].text;
+  EXPECT_EQ(host.givenBack, 1);
+}
+
+}  // namespace

@@ -1,0 +1,275 @@
+// The movie packer with the real ffmpeg as its peer: clips from ffmpeg's test
+// sources converted by the converter's own command line, packed, and the
+// result checked against what ffmpeg itself extracts and decodes.
+#include "movie/converter_command.h"
+#include "movie/frame_packer.h"
+#include "platform/avi/avi_reader.h"
+
+#include "tests/movie/ffmpeg_clips.h"
+#include "tests/movie/recording_host.h"
+#include "tests/support/temp_dir.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <numeric>
+#include <string>
+#include <vector>
+
+namespace {
+
+using movietest::RecordingHost;
+using movietest::ShellQuoted;
+using movietest::Shell;
+using testsupport::ReadFile;
+using testsupport::TempDir;
+
+uint32_t U32At(const std::string& b, size_t at) { return GetU32(reinterpret_cast<const uint8_t*>(b.data()) + at); }
+
+struct Movie {
+  std::string bytes;
+  uint32_t field[12] = {};
+  std::vector<std::string> records;
+};
+
+Movie ParseMovie(const std::filesystem::path& path) {
+  Movie m;
+  m.bytes = ReadFile(path);
+  EXPECT_GE(m.bytes.size(), 48u);
+  if (m.bytes.size() < 48) return m;
+  for (int i = 0; i < 12; ++i) m.field[i] = U32At(m.bytes, 4 * size_t(i));
+  const uint32_t count = m.field[6], data = m.field[8];
+  const size_t end = m.field[10] ? m.field[10] : m.bytes.size();
+  for (uint32_t i = 0; i < count; ++i) {
+    const size_t start = data + U32At(m.bytes, 48 + 4 * size_t(i));
+    const size_t next = i + 1 < count ? data + U32At(m.bytes, 48 + 4 * size_t(i + 1)) : end;
+    m.records.push_back(m.bytes.substr(start, next - start));
+  }
+  return m;
+}
+
+// Mean difference of the colour channels of two pictures of one size.
+double MeanDifference(const QImage& a, const QImage& b) {
+  const QImage x = a.convertToFormat(QImage::Format_RGB888), y = b.convertToFormat(QImage::Format_RGB888);
+  double sum = 0;
+  for (int row = 0; row < x.height(); ++row) {
+    const uchar* p = x.constScanLine(row);
+    const uchar* q = y.constScanLine(row);
+    for (int i = 0; i < x.width() * 3; ++i) sum += std::abs(int(p[i]) - int(q[i]));
+  }
+  return sum / (double(x.width()) * x.height() * 3);
+}
+
+// Converts `source` with the converter's command line, then keeps copies of
+// the intermediate files (the worker removes them).
+ConverterCommand Convert(const ConverterOptions& options, const std::filesystem::path& keepAvi,
+                         const std::filesystem::path& keepWav) {
+  const ConverterCommand command = BuildConverterCommand(options);
+  const ProgramResult result = RunProgram(kConverterProgram, command.arguments);
+  EXPECT_TRUE(result.Succeeded()) << command.commandLine << "\n" << result.outputTail;
+  std::filesystem::copy_file(command.aviPath, keepAvi);
+  if (!command.wavPath.empty()) std::filesystem::copy_file(command.wavPath, keepWav);
+  return command;
+}
+
+ConvertJob JobFor(const ConverterCommand& command, uint32_t format, int fps) {
+  ConvertJob job;
+  job.aviPath = command.aviPath;
+  job.wavPath = command.wavPath;
+  job.moviePath = command.moviePath;
+  job.frameFormat = format;
+  job.fps = fps;
+  return job;
+}
+
+TEST(MovieWithFfmpeg, JpegMovieHoldsTheCopiedFramesAndTheWavSamples) {
+  ASSERT_TRUE(movietest::HaveFfmpeg()) << movietest::kNeedFfmpeg;
+  TempDir dir;
+  const auto source = dir / "clip one.mkv";
+  movietest::MakeSourceClip(source, "160x120", 25, 1.5, true);
+  ConverterOptions options;  // the dialog's defaults
+  options.sourcePath = source.string();
+  const ConverterCommand command = Convert(options, dir / "ref.avi", dir / "ref.wav");
+
+  // Our reader sees the intermediate AVI as ffprobe does.
+  auto probe = movietest::ProbeVideo(dir / "ref.avi");
+  platform::AviReader reader;
+  ASSERT_TRUE(reader.Open(dir / "ref.avi")) << reader.Error();
+  EXPECT_EQ(std::to_string(reader.FileInfo().width), probe["width"]);
+  EXPECT_EQ(std::to_string(reader.FileInfo().height), probe["height"]);
+  EXPECT_EQ(std::to_string(reader.VideoStream().length), probe["nb_read_packets"]);
+  const uint32_t g = std::gcd(reader.VideoStream().rate, reader.VideoStream().scale);
+  EXPECT_EQ(std::to_string(reader.VideoStream().rate / g) + "/" + std::to_string(reader.VideoStream().scale / g),
+            probe["r_frame_rate"]);
+  reader.Close();
+
+  RecordingHost host;
+  ASSERT_TRUE(ConvertThreadProc(JobFor(command, MOVIE_FRAME_JPEG, 24), host));
+  EXPECT_FALSE(std::filesystem::exists(command.aviPath));
+  EXPECT_FALSE(std::filesystem::exists(command.wavPath));
+  const Movie movie = ParseMovie(command.moviePath);
+  EXPECT_EQ(movie.field[0], 0x53474D49u);
+  EXPECT_EQ(movie.field[2], MOVIE_FRAME_JPEG);
+  EXPECT_EQ(movie.field[3], 160u);
+  EXPECT_EQ(movie.field[4], 120u);
+  EXPECT_EQ(movie.field[5], 24u);
+  EXPECT_EQ(std::to_string(movie.field[6]), probe["nb_read_packets"]);
+
+  // Every record decodes to the frame that ffmpeg copies out of the AVI.
+  Shell("ffmpeg -nostdin -v error -i " + ShellQuoted((dir / "ref.avi").string()) + " -c:v copy -f image2 " +
+        ShellQuoted((dir / "frame%04d.jpg").string()));
+  ASSERT_EQ(movie.records.size(), movie.field[6]);
+  ASSERT_GT(movie.records.size(), 12u);
+  std::vector<QImage> copied;
+  for (size_t i = 0; i < movie.records.size(); ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame%04zu.jpg", i + 1);
+    copied.emplace_back(QString::fromStdString((dir / name).string()));
+    ASSERT_FALSE(copied.back().isNull()) << name;
+  }
+  for (size_t i = 0; i < movie.records.size(); ++i) {
+    const std::string& record = movie.records[i];
+    QImage packed;
+    ASSERT_TRUE(packed.loadFromData(reinterpret_cast<const uchar*>(record.data()), int(record.size()), "JPEG"))
+        << "record " << i;
+    ASSERT_EQ(packed.size(), copied[i].size());
+    // Re-encoding at the encoder's default quality loses a little; the
+    // record is still its own frame and no other.
+    const double own = MeanDifference(packed, copied[i]);
+    EXPECT_LT(own, 8.0) << "record " << i;
+    const size_t other = (i + movie.records.size() / 2) % movie.records.size();
+    EXPECT_LT(own * 1.5, MeanDifference(packed, copied[other])) << "record " << i << " against frame " << other;
+  }
+
+  // The audio block: PCM 16-bit mono at 11025 Hz, its samples those of the WAV.
+  const uint32_t audio = movie.field[10];
+  ASSERT_NE(audio, 0u);
+  EXPECT_EQ(audio % 16, 0u);
+  const std::string& b = movie.bytes;
+  EXPECT_EQ(b.substr(audio, 4), "RIFF");
+  EXPECT_EQ(movie.field[11], U32At(b, audio + 4) + 8);
+  EXPECT_EQ(b.size(), audio + U32At(b, audio + 4));
+  EXPECT_EQ(b.substr(audio + 8, 8), "WAVEfmt ");
+  const uint32_t fmtSize = U32At(b, audio + 16);
+  EXPECT_EQ(uint16_t(U32At(b, audio + 20) >> 16), 1);  // channels
+  EXPECT_EQ(U32At(b, audio + 24), 11025u);
+  const size_t dataAt = audio + 20 + fmtSize;
+  EXPECT_EQ(b.substr(dataAt, 4), "data");
+  const uint32_t dataSize = U32At(b, dataAt + 4);
+  EXPECT_EQ(U32At(b, audio + 4), fmtSize + dataSize + 28);
+  Shell("ffmpeg -nostdin -v error -i " + ShellQuoted((dir / "ref.wav").string()) + " -f s16le -c:a pcm_s16le " +
+        ShellQuoted((dir / "ref.raw").string()));
+  const std::string samples = ReadFile(dir / "ref.raw");
+  EXPECT_GT(samples.size(), 11025u);  // 1.5 s of 16-bit mono
+  EXPECT_EQ(b.substr(dataAt + 8, dataSize), samples);
+
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_NE(host.messages[0].text.find("converting was completed"), std::string::npos);
+  EXPECT_NE(host.messages[0].text.find("Audio size : " + std::to_string(std::filesystem::file_size(dir / "ref.wav"))),
+            std::string::npos)
+      << host.messages[0].text;
+}
+
+TEST(MovieWithFfmpeg, SurfaceMovieHoldsRgb565FramesOfTheResizedClip) {
+  ASSERT_TRUE(movietest::HaveFfmpeg()) << movietest::kNeedFfmpeg;
+  TempDir dir;
+  const auto source = dir / "clip.mkv";
+  movietest::MakeSourceClip(source, "320x240", 10, 1.0, false);
+  ConverterOptions options;
+  options.sourcePath = source.string();
+  options.fps = 5;
+  options.resize = true;
+  options.width = 64;
+  options.height = 48;
+  options.disableAudio = true;
+  const ConverterCommand command = Convert(options, dir / "ref.avi", {});
+
+  RecordingHost host;
+  ASSERT_TRUE(ConvertThreadProc(JobFor(command, MOVIE_FRAME_SURF, 5), host));
+  const Movie movie = ParseMovie(command.moviePath);
+  EXPECT_EQ(movie.field[2], MOVIE_FRAME_SURF);
+  EXPECT_EQ(movie.field[3], 64u);
+  EXPECT_EQ(movie.field[4], 48u);
+  EXPECT_EQ(movie.field[5], 5u);
+  EXPECT_EQ(movie.field[10], 0u);
+  EXPECT_EQ(movie.field[11], 0u);
+  const std::string frames = movietest::ProbeVideo(dir / "ref.avi")["nb_read_packets"];
+  ASSERT_EQ(std::to_string(movie.records.size()), frames);
+
+  // ffmpeg's own decoding of the same frames, as RGB.
+  Shell("ffmpeg -nostdin -v error -i " + ShellQuoted((dir / "ref.avi").string()) +
+        " -f rawvideo -pix_fmt rgb24 " + ShellQuoted((dir / "ref.rgb").string()));
+  const std::string rgb = ReadFile(dir / "ref.rgb");
+  ASSERT_EQ(rgb.size(), movie.records.size() * 64 * 48 * 3);
+  for (size_t i = 0; i < movie.records.size(); ++i) {
+    const std::string& r = movie.records[i];
+    ASSERT_EQ(r.size(), 16u + 128u * 48u) << "record " << i;  // already a multiple of 16
+    EXPECT_EQ(r.substr(0, 4), "SURF");
+    EXPECT_EQ(uint8_t(r[15]), 16);
+    EXPECT_EQ(uint8_t(r[14]), 0);
+    double sum = 0;
+    for (size_t p = 0; p < 64u * 48u; ++p) {
+      const uint16_t w = uint16_t(uint8_t(r[16 + 2 * p]) | uint8_t(r[17 + 2 * p]) << 8);
+      const uint8_t* f = reinterpret_cast<const uint8_t*>(rgb.data()) + i * 64 * 48 * 3 + 3 * p;
+      sum += std::abs(int(w >> 11) - (f[0] >> 3)) + std::abs(int((w >> 5) & 63) - (f[1] >> 2)) +
+             std::abs(int(w & 31) - (f[2] >> 3));
+    }
+    EXPECT_LT(sum / (64.0 * 48 * 3), 1.5) << "record " << i;
+  }
+}
+
+TEST(MovieWithFfmpeg, OversizedClipAsSurfacesShowsOneMessageAndEmptyRecords) {
+  ASSERT_TRUE(movietest::HaveFfmpeg()) << movietest::kNeedFfmpeg;
+  TempDir dir;
+  const auto avi = dir / "wide.avi";
+  Shell("ffmpeg -nostdin -v error -f lavfi -i testsrc2=size=5000x16:rate=5 -t 0.6 -c:v mjpeg -f avi " +
+        ShellQuoted(avi.string()));
+  ConvertJob job;
+  job.aviPath = avi;
+  job.moviePath = dir / "wide.movie";
+  job.frameFormat = MOVIE_FRAME_SURF;
+  RecordingHost host;
+  ASSERT_TRUE(ConvertThreadProc(job, host));
+  ASSERT_EQ(host.messages.size(), 2u);
+  EXPECT_EQ(host.messages[0].text, "\"\":Imge Width or Height is too big  (>4096) is too big\n");
+  EXPECT_NE(host.messages[1].text.find("converting was completed"), std::string::npos);
+  const Movie movie = ParseMovie(job.moviePath);
+  EXPECT_EQ(movie.field[3], 5000u);
+  ASSERT_EQ(movie.records.size(), 3u);
+  for (const std::string& r : movie.records) EXPECT_TRUE(r.empty());
+}
+
+TEST(MovieWithFfmpeg, ConverterReportsItsProgressAndExitStatus) {
+  ASSERT_TRUE(movietest::HaveFfmpeg()) << movietest::kNeedFfmpeg;
+  TempDir dir;
+  const auto source = dir / "clip.mkv";
+  movietest::MakeSourceClip(source, "64x48", 25, 2.0, false);
+  ConverterOptions options;
+  options.sourcePath = source.string();
+  options.disableAudio = true;
+  const ConverterCommand command = BuildConverterCommand(options);
+
+  ConverterProcess process;
+  std::vector<int> progress;
+  QObject::connect(&process, &ConverterProcess::ProgressChanged, [&](int p) { progress.push_back(p); });
+  ASSERT_TRUE(process.Start(kConverterProgram, command.arguments));
+  process.WaitForFinished();
+  EXPECT_TRUE(process.Result().Succeeded()) << process.Result().outputTail;
+  ASSERT_FALSE(progress.empty());
+  EXPECT_GE(progress.back(), 900);
+  EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+
+  // A source that is no video: ffmpeg fails, and says why.
+  testsupport::WriteFile(dir / "junk.mkv", "this is not a video");
+  options.sourcePath = (dir / "junk.mkv").string();
+  const ProgramResult failed = RunProgram(kConverterProgram, BuildConverterCommand(options).arguments);
+  EXPECT_TRUE(failed.started);
+  EXPECT_FALSE(failed.Succeeded());
+  EXPECT_NE(failed.exitCode, 0);
+  EXPECT_NE(failed.LastLine().find("junk.mkv"), std::string::npos) << failed.outputTail;
+}
+
+}  // namespace
