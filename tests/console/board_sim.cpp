@@ -28,6 +28,13 @@ uint32_t ParseHex(const std::string& s, size_t& pos) {
   return v;
 }
 
+int Nibble(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 bool StartsWith(const std::string& s, const char* prefix) {
   return s.compare(0, std::strlen(prefix), prefix) == 0;
 }
@@ -128,19 +135,45 @@ void BoardSimulator::Poke(uint32_t address, uint8_t value) {
 }
 
 std::vector<uint8_t> BoardSimulator::PeekRange(uint32_t address, size_t length) const {
-  std::vector<uint8_t> out(length);
-  for (size_t i = 0; i < length; ++i) out[i] = Peek(address + static_cast<uint32_t>(i));
+  std::vector<uint8_t> out(length, 0);
+  size_t done = 0;
+  while (done < length) {
+    const uint32_t at = address + static_cast<uint32_t>(done);
+    const size_t n = std::min<size_t>(4096 - (at & 0xFFF), length - done);
+    auto it = ram_.find(at >> 12);
+    if (it != ram_.end()) std::copy_n(it->second.begin() + (at & 0xFFF), n, out.begin() + done);
+    done += n;
+  }
   return out;
 }
 
 void BoardSimulator::PokeRange(uint32_t address, const std::vector<uint8_t>& data) {
-  for (size_t i = 0; i < data.size(); ++i) Poke(address + static_cast<uint32_t>(i), data[i]);
+  size_t done = 0;
+  while (done < data.size()) {
+    const uint32_t at = address + static_cast<uint32_t>(done);
+    const size_t n = std::min<size_t>(4096 - (at & 0xFFF), data.size() - done);
+    auto& page = ram_[at >> 12];
+    if (page.empty()) page.assign(4096, 0);
+    std::copy_n(data.begin() + done, n, page.begin() + (at & 0xFFF));
+    done += n;
+  }
 }
 
 std::string BoardSimulator::Feed(const uint8_t* data, size_t length) {
   std::string out;
   hostLog_.append(reinterpret_cast<const char*>(data), length);
-  for (size_t i = 0; i < length; ++i) HandleByte(data[i], out);
+  for (size_t i = 0; i < length; ++i) {
+    if (state_ == State::Payload) {
+      // Take the payload up to its "#" in one piece.
+      const void* hash = std::memchr(data + i, '#', length - i);
+      const size_t end = hash ? static_cast<size_t>(static_cast<const uint8_t*>(hash) - data) : length;
+      for (size_t k = i; k < end; ++k) sum_ = static_cast<uint8_t>(sum_ + data[k]);
+      payload_.append(reinterpret_cast<const char*>(data + i), end - i);
+      i = end;
+      if (i == length) break;
+    }
+    HandleByte(data[i], out);
+  }
   if (faults.silent) out.clear();
   return out;
 }
@@ -242,8 +275,12 @@ std::string BoardSimulator::Answer(const std::string& p, bool& noReply) {
     std::vector<uint8_t> data;
     if (kind == 'M') {
       if (body.size() != 2 * static_cast<size_t>(length)) return "E03";
-      for (size_t i = 0; i < length; ++i)
-        data.push_back(static_cast<uint8_t>(std::stoi(body.substr(2 * i, 2), nullptr, 16)));
+      data.resize(length);
+      for (size_t i = 0; i < length; ++i) {
+        const int hi = Nibble(body[2 * i]), lo = Nibble(body[2 * i + 1]);
+        if (hi < 0 || lo < 0) return "E03";
+        data[i] = static_cast<uint8_t>(hi * 16 + lo);
+      }
     } else {
       data = Unescape(body);
       if (data.size() != length) return "E03";
