@@ -12,6 +12,7 @@
 #include "designer/shell/diagram_document.h"
 #include "designer/shell/main_frame.h"
 #include "designer/shell/property_grid.h"
+#include "designer/shell/toolbox_clip.h"
 #include "platform/kit/toolbox.h"
 #include "platform/win/codepage.h"
 #include "platform/win/dialogs.h"
@@ -30,21 +31,35 @@ kit::Rect Moved(const kit::Rect& rect, double dx, double dy) {
 }  // namespace
 
 CDiagramEditorView::CDiagramEditorView(CMainFrame* frame, CDiagramEditorDoc* document)
-    : QWidget(frame),
-      frame_(frame),
-      document_(document),
-      container_(std::make_unique<kit::DiagramContainer>()) {
+    : QWidget(frame), frame_(frame), document_(document) {
   setObjectName("DiagramEditorView");
   setAutoFillBackground(true);
-  container_->AddListener(this);
+  canvas_ = new CDiagramContainerCtrl(this);
+  canvas_->setObjectName("Canvas");
+  canvas_->SetHost(this);
+  container_ = canvas_->GetVisualContainer();
+  canvas_->setGeometry(0, 0, 800, 480);
+
+  connect(canvas_, &kit::DiagramCanvas::selectionChanged, this, [this] {
+    if (!notifying_) OnSelectionChanged();
+  });
+  connect(canvas_, &kit::DiagramCanvas::positionSizeChanged, this, [this] { SetModified(); });
+  connect(canvas_, &kit::DiagramCanvas::objectsRemoved, this, [this] {
+    if (m_pCurObject && !container_->Contains(m_pCurObject)) m_pCurObject = nullptr;
+  });
+  connect(canvas_, &CDiagramContainerCtrl::commandRequested, this,
+          [this](int command) { frame_->RunCommand(command); });
 }
 
 CDiagramEditorView::~CDiagramEditorView() {
   EmptyClipboard();
-  if (container_) container_->RemoveListener(this);
+  canvas_->SetHost(nullptr);
 }
 
-void CDiagramEditorView::RedrawCanvas() { update(); }
+void CDiagramEditorView::RedrawCanvas() {
+  canvas_->viewport()->update();
+  canvas_->update();
+}
 
 void CDiagramEditorView::SetModified() {
   if (document_) document_->SetModifiedFlag(TRUE);
@@ -52,6 +67,28 @@ void CDiagramEditorView::SetModified() {
 
 void CDiagramEditorView::RefreshPane(kit::DiagramObject* object, BOOL force) {
   if (frame_) frame_->RefreshPropertyPane(object, force);
+}
+
+int CDiagramEditorView::GetToolboxSelection(int& page) const {
+  return frame_->GetToolboxSelection(page);
+}
+
+void CDiagramEditorView::ClearToolboxSelection() { frame_->ClearToolboxSelection(); }
+
+void CDiagramEditorView::SetModifiedFlag(BOOL modified) {
+  if (document_) document_->SetModifiedFlag(modified);
+}
+
+void CDiagramEditorView::RefreshPropertyPane(kit::DiagramObject* object, BOOL force) {
+  RefreshPane(object, force);
+}
+
+QMenu* CDiagramEditorView::GetContextMenu() const { return frame_->ContextMenu(); }
+
+bool CDiagramEditorView::event(QEvent* event) {
+  // A context menu over the view outside the canvas disarms the tool box.
+  if (event->type() == QEvent::ContextMenu) frame_->ClearToolboxSelection();
+  return QWidget::event(event);
 }
 
 bool CDiagramEditorView::IsEditingText() const {
@@ -73,8 +110,10 @@ void CDiagramEditorView::OnInitialUpdate() {
     if (frame_ && frame_->GetPropertyPane()) frame_->GetPropertyPane()->m_nGridState = 1;
     container_->EnableInplaceEdit(false);
     container_->EnableScrollBars(true);
+    canvas_->resize(std::max(0, width() - m_nMargin), std::max(0, height() - 2 * m_nMargin));
     container_->SetRect(kit::Rect(0, 0, kDesignWidth, kDesignHeight), false);
     m_pCurObject = nullptr;
+    update();
     RedrawCanvas();
   }
   RefreshPane(nullptr, FALSE);
@@ -82,26 +121,13 @@ void CDiagramEditorView::OnInitialUpdate() {
 
 void CDiagramEditorView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  // The canvas keeps a margin to the right and twice that below; resizing
+  // the window leaves the design's rectangle as it was.
+  const kit::Rect design = container_->GetRect();
+  canvas_->setGeometry(0, 0, std::max(0, event->size().width() - m_nMargin),
+                       std::max(0, event->size().height() - 2 * m_nMargin));
+  container_->SetRect(design, false);
 }
-
-// ------------------------------------------------------------ notices
-
-void CDiagramEditorView::OnObjectsRemoved(kit::DiagramContainer&,
-                                          const std::vector<kit::DiagramObject*>& objects) {
-  for (kit::DiagramObject* object : objects)
-    if (object == m_pCurObject) m_pCurObject = nullptr;
-}
-
-void CDiagramEditorView::OnSelectionChanged(kit::DiagramContainer&) {
-  // Selection notices arrive while commands are still changing the
-  // selection; those commands refresh the pane themselves at the end.
-  if (notifying_) return;
-  m_pCurObject = container_->GetSelectedObject(0);
-}
-
-void CDiagramEditorView::OnPositionSizeChanged(kit::DiagramContainer&) { SetModified(); }
-
-void CDiagramEditorView::OnRedraw(kit::DiagramContainer&) { update(); }
 
 void CDiagramEditorView::OnSelectionChanged() {
   m_pCurObject = container_ ? container_->GetSelectedObject(0) : nullptr;
@@ -110,11 +136,8 @@ void CDiagramEditorView::OnSelectionChanged() {
 
 void CDiagramEditorView::SelectNewObject(kit::DiagramObject* object) {
   notifying_ = true;
-  container_->ClearSelection(true);
-  container_->Select(object, true);
+  canvas_->SelectNewObject(object);
   notifying_ = false;
-  OnSelectionChanged();
-  RedrawCanvas();
 }
 
 // ------------------------------------------------------------ commands
@@ -123,7 +146,7 @@ void CDiagramEditorView::ConnectCommands() {
   CMainFrame* f = frame_;
   auto current = [this] { return m_pCurObject != nullptr; };
   auto objects = [this] { return HasObjects(); };
-  f->SetCommandHandler(cmd::kEscape, [f] { f->ClearToolboxSelection(); });
+  f->SetCommandHandler(cmd::kEscape, [this] { canvas_->CancelToolboxItem(); });
   f->SetCommandHandler(cmd::kEditCopy, [this] { OnEditCopy(); }, current);
   f->SetCommandHandler(cmd::kEditCut, [this] { OnEditCut(); }, current);
   f->SetCommandHandler(cmd::kEditPaste, [this] { OnEditPaste(); }, [this] { return CanPaste(); });
@@ -161,6 +184,14 @@ void CDiagramEditorView::OnToolboxCommand() {
   const int page = box->SelectedPage();
   const int item = box->SelectedButton();
   frame_->SetToolboxSelection(page, item);
+}
+
+void CDiagramEditorView::OnToolboxDrag(int page, int item) {
+  kit::ToolBox* box = frame_->GetToolBox();
+  if (!box || page < 0 || item < 0) return;
+  frame_->SetToolboxSelection(page, item);
+  StartToolBoxDrag(this, box->ButtonLabel(page, item), page, static_cast<unsigned>(item),
+                   box->ButtonIcon(page, item));
 }
 
 void CDiagramEditorView::EmptyClipboard() {
@@ -249,7 +280,11 @@ void CDiagramEditorView::OnEditPaste() {
   OnSelectionChanged();
 }
 
-kit::Point CDiagramEditorView::PastePoint() const { return kit::Point{0, 0}; }
+kit::Point CDiagramEditorView::PastePoint() const {
+  const QPoint at = canvas_->m_ptContextMenu;
+  if (!canvas_->rect().contains(at)) return kit::Point{0, 0};
+  return kit::Point{static_cast<double>(at.x()), static_cast<double>(at.y())};
+}
 
 void CDiagramEditorView::OnEditDelete() {
   CPropertyGrid* pane = frame_->GetPropertyPane();
@@ -261,9 +296,9 @@ void CDiagramEditorView::OnEditDelete() {
     return;
   }
   if (IsEditingText()) {
-    if (QWidget* focus = QApplication::focusWidget()) {
+    if (QWidget* editor = canvas_->GetEditWindow()) {
       QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
-      QApplication::sendEvent(focus, &press);
+      QApplication::sendEvent(editor, &press);
     }
     return;
   }
@@ -292,7 +327,7 @@ void CDiagramEditorView::OnRemoveAll() {
   SetModified();
 }
 
-void CDiagramEditorView::OnCopyToClipboard() {}
+void CDiagramEditorView::OnCopyToClipboard() { canvas_->CopyToClipboard(); }
 
 void CDiagramEditorView::OnSaveToImage() {
   platform::FileDialogRequest request;
@@ -300,7 +335,11 @@ void CDiagramEditorView::OnSaveToImage() {
   request.filter = "Bitmap Files (*.bmp)|*.bmp|Png Files (*.png)|*.png|All Files (*.*)|*.*||";
   request.parent = this;
   std::optional<std::string> path = platform::Dialogs().SaveFile(request);
-  (void)path;
+  if (!path) return;
+  if (!canvas_->ExportToImage(QString::fromStdString(platform::AnsiToUtf8(*path))))
+    platform::Dialogs().ShowMessage("Failed to save the picture " + *path + ".",
+                                    CDiagramEditorApp::kTitle, platform::MessageButtons::Ok,
+                                    platform::MessageIcon::Warning, this);
 }
 
 void CDiagramEditorView::OnSaveXml() {

@@ -9,14 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "designer/shell/container_ctrl.h"
 #include "designer/shell/designer_app.h"
 #include "platform/kit/diagram.h"
 
 class CMainFrame;
 class CDiagramEditorDoc;
-class CDiagramContainerCtrl;
 
-class CDiagramEditorView : public QWidget, public kit::ContainerListener {
+// The view is the canvas's host: the canvas reaches the frame's armed tool
+// box item, the document's modified flag and the property pane through it.
+class CDiagramEditorView : public QWidget, public CanvasHost {
   Q_OBJECT
 
  public:
@@ -24,10 +26,11 @@ class CDiagramEditorView : public QWidget, public kit::ContainerListener {
   ~CDiagramEditorView() override;
 
   CDiagramEditorDoc* GetDocument() const { return document_; }
-  CDiagramContainerCtrl* GetCanvas() const { return nullptr; }
+  CDiagramContainerCtrl* GetCanvas() const { return canvas_; }
   // The canvas's container: the placed widgets, their selection and the
   // design's rectangle.
-  kit::DiagramContainer* GetContainer() const { return container_.get(); }
+  kit::DiagramContainer* GetContainer() const { return container_; }
+  CDiagramContainer* GetDiagramContainer() const { return canvas_->GetDiagramContainer(); }
   int SelectedCount() const { return container_ ? container_->GetSelectedCount() : 0; }
   // Repaints the canvas at once.
   void RedrawCanvas();
@@ -37,11 +40,20 @@ class CDiagramEditorView : public QWidget, public kit::ContainerListener {
   void OnInitialUpdate();
   // Connects the view's commands to the frame.
   void ConnectCommands();
-  // The tool box pane's press: arms the item and starts its drag.
+  // The tool box pane's press arms the item; dragging it off the button
+  // starts the drag of its record.
   void OnToolboxCommand();
+  void OnToolboxDrag(int page, int item);
 
   // Follows the container's selection into the property pane.
-  void OnSelectionChanged();
+  void OnSelectionChanged() override;
+
+  // The canvas's host.
+  int GetToolboxSelection(int& page) const override;
+  void ClearToolboxSelection() override;
+  void SetModifiedFlag(BOOL modified) override;
+  void RefreshPropertyPane(kit::DiagramObject* object, BOOL force) override;
+  QMenu* GetContextMenu() const override;
   // Selects one object alone and shows it.
   void SelectNewObject(kit::DiagramObject* object);
 
@@ -89,13 +101,7 @@ class CDiagramEditorView : public QWidget, public kit::ContainerListener {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
-
-  // Container notices.
-  void OnObjectsRemoved(kit::DiagramContainer& container,
-                        const std::vector<kit::DiagramObject*>& objects) override;
-  void OnSelectionChanged(kit::DiagramContainer& container) override;
-  void OnPositionSizeChanged(kit::DiagramContainer& container) override;
-  void OnRedraw(kit::DiagramContainer& container) override;
+  bool event(QEvent* event) override;
 
  private:
   void EmptyClipboard();
@@ -107,6 +113,7 @@ class CDiagramEditorView : public QWidget, public kit::ContainerListener {
 
   CMainFrame* frame_;
   CDiagramEditorDoc* document_;
-  std::unique_ptr<kit::DiagramContainer> container_;
+  CDiagramContainerCtrl* canvas_ = nullptr;
+  kit::DiagramContainer* container_ = nullptr;
   bool notifying_ = false;
 };

@@ -262,6 +262,8 @@ int CMainFrame::OnCreate(CDiagramEditorDoc* document) {
   // The tool box pane's press arms the item and starts a drag in the view.
   connect(toolBox_, &kit::ToolBox::ButtonPressed, this,
           [this](int, int) { if (view_) view_->OnToolboxCommand(); });
+  connect(toolBox_, &kit::ToolBox::ButtonDragged, this,
+          [this](int page, int item) { if (view_) view_->OnToolboxDrag(page, item); });
 
   SetCommandHandler(cmd::kFileNew, [] { theApp.OnFileNew(); });
   SetCommandHandler(cmd::kFileOpen, [] { theApp.OnFileOpen(); });

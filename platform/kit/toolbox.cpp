@@ -1,6 +1,8 @@
 #include "platform/kit/toolbox.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -60,6 +62,9 @@ int ToolBox::AddToolsPage(const std::string& caption, const QPixmap& strip, int 
     });
     // The checked state follows the selection only, never a click by itself.
     connect(button, &QToolButton::clicked, this, [this] { SetSelected(selectedPage_, selectedButton_); });
+    button->setProperty("toolPage", pageIndex);
+    button->setProperty("toolButton", buttonIndex);
+    button->installEventFilter(this);
     layout_->insertWidget(at++, button);
     page.buttons.push_back(button);
   }
@@ -80,6 +85,40 @@ std::string ToolBox::ButtonLabel(int page, int button) const {
 QToolButton* ToolBox::Button(int page, int button) const {
   if (button < 0 || button >= ButtonCount(page)) return nullptr;
   return pages_[static_cast<std::size_t>(page)].buttons[static_cast<std::size_t>(button)];
+}
+
+bool ToolBox::eventFilter(QObject* watched, QEvent* event) {
+  auto* button = qobject_cast<QToolButton*>(watched);
+  if (button) {
+    if (event->type() == QEvent::MouseButtonPress) {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      if (mouse->button() == Qt::LeftButton) {
+        pressPoint_ = mouse->position().toPoint();
+        dragArmed_ = true;
+      }
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+      dragArmed_ = false;
+    } else if (event->type() == QEvent::MouseMove && dragArmed_) {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      if ((mouse->buttons() & Qt::LeftButton) &&
+          (mouse->position().toPoint() - pressPoint_).manhattanLength() >=
+              QApplication::startDragDistance()) {
+        dragArmed_ = false;
+        // The drag runs its own loop: the button never sees its release.
+        button->setDown(false);
+        emit ButtonDragged(button->property("toolPage").toInt(),
+                           button->property("toolButton").toInt());
+        return true;
+      }
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+QImage ToolBox::ButtonIcon(int page, int button) const {
+  QToolButton* b = Button(page, button);
+  if (!b || b->icon().isNull()) return {};
+  return b->icon().pixmap(b->iconSize()).toImage();
 }
 
 void ToolBox::SetSelected(int page, int button) {

@@ -4,6 +4,7 @@
 // the selected page and button.
 #pragma once
 
+#include <QImage>
 #include <QPixmap>
 #include <QWidget>
 
@@ -29,6 +30,8 @@ class ToolBox : public QWidget {
   int ButtonCount(int page) const;
   std::string ButtonLabel(int page, int button) const;
   QToolButton* Button(int page, int button) const;
+  // The button's icon as cut from its page's strip (null when none).
+  QImage ButtonIcon(int page, int button) const;
 
   // The selected page and button, -1 when none.
   int SelectedPage() const { return selectedPage_; }
@@ -39,6 +42,12 @@ class ToolBox : public QWidget {
  signals:
   // A button was pressed (after it became the selected one).
   void ButtonPressed(int page, int button);
+  // The mouse left a pressed button with the button still held: the start
+  // of a drag of that item.
+  void ButtonDragged(int page, int button);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   struct Page {
@@ -49,6 +58,8 @@ class ToolBox : public QWidget {
   QVBoxLayout* layout_ = nullptr;
   int selectedPage_ = -1;
   int selectedButton_ = -1;
+  QPoint pressPoint_;
+  bool dragArmed_ = false;
 };
 
 }  // namespace kit

@@ -1,3 +1,6 @@
+#include <QTest>
+#include <QToolButton>
+
 #include <gtest/gtest.h>
 
 #include "designer/shell/command_ids.h"
@@ -7,6 +10,7 @@
 #include "designer/shell/main_frame.h"
 #include "designer/shell/property_grid.h"
 #include "designer/shell/widgets.h"
+#include "platform/kit/toolbox.h"
 #include "platform/win/dialogs.h"
 #include "tests/support/temp_dir.h"
 
@@ -88,16 +92,21 @@ TEST_F(ViewCommandsTest, ListPasteOfTwoCopiesCascadesThePairEachTime) {
   EXPECT_EQ(container->GetSelectedCount(), 2);
 }
 
-TEST_F(ViewCommandsTest, SingleSelectionPasteOutsideTheCanvasGoesToTheOrigin) {
+TEST_F(ViewCommandsTest, SingleSelectionPasteGoesToTheLastContextPointOrTheOrigin) {
   container->SetEditMode(true, kit::kEditSingleSelection);
   kit::DiagramObject* source = Place(300, 200, 100, 50);
   SelectAll({source});
   frame->RunCommand(cmd::kEditCopy);
   ASSERT_TRUE(view->m_pClipObject);
   EXPECT_TRUE(view->m_clipList.empty());
+  view->GetCanvas()->m_ptContextMenu = QPoint(120, 60);
   frame->RunCommand(cmd::kEditPaste);
-  ASSERT_EQ(container->GetCount(), 2);
-  EXPECT_EQ(container->GetObject(1)->GetRect(), kit::Rect(0, 0, 100, 50));
+  view->GetCanvas()->m_ptContextMenu = QPoint(50000, 60);
+  frame->RunCommand(cmd::kEditPaste);
+  ASSERT_EQ(container->GetCount(), 3);
+  EXPECT_EQ(container->GetObject(1)->GetRect(), kit::Rect(120, 60, 220, 110));
+  EXPECT_EQ(container->GetObject(2)->GetRect(), kit::Rect(0, 0, 100, 50));
+  EXPECT_EQ(container->GetSelectedObject(0), container->GetObject(2));
 }
 
 TEST_F(ViewCommandsTest, CutRemovesTheSelectionKeepsCopiesAndMarksModifiedButDeleteDoesNot) {
@@ -210,6 +219,49 @@ TEST_F(ViewCommandsTest, ExportWithACancelledSaveReportsTheFailure) {
   ASSERT_EQ(dialogs->messages.size(), 2u);
   EXPECT_EQ(dialogs->messages[1].caption, "Fail");
   EXPECT_EQ(dialogs->messages[1].text.rfind("Failed to generate : ", 0), 0u);
+}
+
+TEST_F(ViewCommandsTest, ArmedToolboxClickPlacesTheWidgetShowsItAndDisarms) {
+  frame->show();
+  kit::ToolBox* box = frame->GetToolBox();
+  QTest::mouseClick(box->Button(0, 0), Qt::LeftButton);
+  int page = -1;
+  ASSERT_EQ(frame->GetToolboxSelection(page), 0);
+  CDiagramContainerCtrl* canvas = view->GetCanvas();
+  QTest::mouseClick(canvas->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 40));
+  ASSERT_EQ(container->GetCount(), 1);
+  kit::DiagramObject* button = container->GetObject(0);
+  EXPECT_EQ(button->GetRect(), kit::Rect(30, 40, 130, 90));
+  EXPECT_EQ(view->m_pCurObject, button);
+  EXPECT_EQ(frame->GetPropertyPane()->m_pShownObject, button);
+  EXPECT_EQ(frame->GetToolboxSelection(page), -1);
+  EXPECT_FALSE(box->Button(0, 0)->isChecked());
+  EXPECT_EQ(frame->windowTitle(), "Vesk Designer - Diagram*");
+  EXPECT_TRUE(Enabled(cmd::kEditCopy));
+}
+
+TEST_F(ViewCommandsTest, EscapeDisarmsTheToolbox) {
+  frame->show();
+  QTest::mouseClick(frame->GetToolBox()->Button(0, 3), Qt::LeftButton);
+  frame->RunCommand(cmd::kEscape);
+  int page = 0;
+  EXPECT_EQ(frame->GetToolboxSelection(page), -1);
+  QTest::mouseClick(view->GetCanvas()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 40));
+  EXPECT_EQ(container->GetCount(), 0);
+  EXPECT_FALSE(doc->IsModified());
+}
+
+TEST_F(ViewCommandsTest, MovingAWidgetWithTheMouseMarksTheDesignModified) {
+  frame->show();
+  kit::DiagramObject* a = Place(100, 100, 100, 50);
+  SelectAll({a});
+  QWidget* port = view->GetCanvas()->viewport();
+  QTest::mousePress(port, Qt::LeftButton, Qt::NoModifier, QPoint(150, 125));
+  QTest::mouseMove(port, QPoint(170, 145));
+  QTest::mouseMove(port, QPoint(190, 165));
+  QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, QPoint(190, 165));
+  EXPECT_EQ(a->GetRect().left, 140);
+  EXPECT_TRUE(doc->IsModified());
 }
 
 }  // namespace
