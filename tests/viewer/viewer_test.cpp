@@ -1,0 +1,280 @@
+// KZS Viewer with real widgets on the offscreen platform: the folder scan,
+// thumbnails, information text, the picture window's zoom and readout.
+#include "surface/surface_format.h"
+#include "surface/surface_writer.h"
+#include "tests/support/temp_dir.h"
+#include "viewer/kzs_viewer_dlg.h"
+#include "viewer/picture_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QTreeView>
+
+#include <dirent.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A surface of `width` x `height` whose every pixel is `pixel` (the bytes
+// of one pixel as stored).
+void WriteSurface(const fs::path& path, int width, int height, int bpp, const std::string& pixel,
+                  bool compress = false) {
+  SurfaceImage s;
+  s.width = std::uint16_t(width);
+  s.height = std::uint16_t(height);
+  s.bpp = std::uint8_t(bpp);
+  s.pitch = std::uint16_t(SurfacePitch(width, bpp));
+  s.pixels.assign(s.dataSize(), 0);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      std::memcpy(s.pixels.data() + std::size_t(y) * s.pitch + std::size_t(x) * pixel.size(),
+                  pixel.data(), pixel.size());
+    }
+  }
+  if (bpp == 8) {
+    std::uint8_t* pal = s.pixels.data() + std::size_t(s.pitch) * height;
+    pal[0] = 0x10, pal[1] = 0x20, pal[2] = 0x30, pal[3] = 0xFF;
+  }
+  ASSERT_TRUE(WriteSurfaceFile(path.string(), s, compress));
+}
+
+std::vector<std::string> ReaddirOrder(const fs::path& folder) {
+  std::vector<std::string> names;
+  DIR* dir = opendir(folder.c_str());
+  while (const dirent* e = readdir(dir)) {
+    std::string n = e->d_name;
+    if (n.size() >= 4) {
+      std::string ext = n.substr(n.size() - 4);
+      for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+      if (ext == ".kzs") names.push_back(n);
+    }
+  }
+  closedir(dir);
+  return names;
+}
+
+int RowOf(QListWidget* list, const QString& name) {
+  for (int i = 0; i < list->count(); ++i) {
+    if (list->item(i)->text() == name) return i;
+  }
+  return -1;
+}
+
+TEST(ViewerDialog, ChoosingAFolderListsItsSurfacesWithThumbnailsOverBlack) {
+  testsupport::TempDir dir;
+  WriteSurface(dir / "half.kzs", 8, 6, 32, std::string("\x00\x00\xFF\x80", 4));  // red, alpha 128
+  WriteSurface(dir / "green.kzs", 3, 3, 16, std::string("\xE0\x07", 2));
+  WriteSurface(dir / "runs.kzs", 5, 4, 24, std::string("\x30\x20\x10\x00", 4), true);
+  WriteSurface(dir / "pal.KZS", 4, 2, 8, std::string(1, '\0'));
+  testsupport::WriteFile(dir / "broken.kzs", "SURF but nothing more");
+  testsupport::WriteFile(dir / "notes.txt", "not a surface");
+  fs::create_directory(dir / "folder.kzs");
+
+  CKZSViewerDlg dlg;
+  dlg.show();
+  EXPECT_EQ(dlg.windowTitle(), "KZS Viewer");
+  EXPECT_EQ(dlg.fileInfo()->text(), " File Infomation : Width(0), Height(0), BytePerPixel(0)");
+  EXPECT_TRUE(dlg.fileInfo()->isReadOnly());
+  EXPECT_EQ(dlg.findChild<QLabel*>("IDC_HINT")->text(), "Double click to view image");
+  EXPECT_EQ(dlg.thumbList()->viewMode(), QListView::IconMode);
+  EXPECT_EQ(dlg.thumbList()->iconSize(), QSize(100, 75));
+
+  dlg.SelectFolder(QString::fromStdString(dir.path().string()));
+  EXPECT_EQ(dlg.folder().toStdString(), dir.path().string());
+  std::vector<std::string> names;
+  for (const QString& n : dlg.fileNames()) names.push_back(n.toStdString());
+  EXPECT_EQ(names, ReaddirOrder(dir.path()));  // the file system's order, no sorting
+  ASSERT_EQ(dlg.thumbList()->count(), 6);
+
+  QListWidget* list = dlg.thumbList();
+  struct Want {
+    const char* name;
+    bool decoded;
+    QRgb thumb;  // colour of the thumbnail's middle
+  };
+  for (const Want& w : {Want{"half.kzs", true, qRgb(128, 0, 0)}, Want{"green.kzs", true, qRgb(0, 255, 0)},
+                        Want{"runs.kzs", true, qRgb(0x10, 0x20, 0x30)}, Want{"pal.KZS", true, qRgb(0x30, 0x20, 0x10)},
+                        Want{"broken.kzs", false, 0}, Want{"folder.kzs", false, 0}}) {
+    const int row = RowOf(list, w.name);
+    ASSERT_GE(row, 0) << w.name;
+    EXPECT_EQ(dlg.bitmapOf(row).isNull(), !w.decoded) << w.name;
+    const QIcon icon = list->item(row)->icon();
+    EXPECT_EQ(icon.isNull(), !w.decoded) << w.name;
+    if (!w.decoded) continue;
+    const QImage thumb = icon.pixmap(QSize(100, 75)).toImage();
+    ASSERT_EQ(thumb.size(), QSize(100, 75)) << w.name;
+    const QRgb got = thumb.pixel(50, 37);
+    EXPECT_NEAR(qRed(got), qRed(w.thumb), 1) << w.name;
+    EXPECT_NEAR(qGreen(got), qGreen(w.thumb), 1) << w.name;
+    EXPECT_NEAR(qBlue(got), qBlue(w.thumb), 1) << w.name;
+  }
+
+  // Selecting shows the information; an item without a bitmap changes nothing.
+  list->setCurrentRow(RowOf(list, "runs.kzs"));
+  EXPECT_EQ(dlg.fileInfo()->text(), " File Infomation : Width(5), Height(4), BytePerPixel(4)");
+  list->setCurrentRow(RowOf(list, "broken.kzs"));
+  EXPECT_EQ(dlg.fileInfo()->text(), " File Infomation : Width(5), Height(4), BytePerPixel(4)");
+  list->setCurrentRow(RowOf(list, "green.kzs"));
+  EXPECT_EQ(dlg.fileInfo()->text(), " File Infomation : Width(3), Height(3), BytePerPixel(2)");
+  list->setCurrentRow(RowOf(list, "pal.KZS"));
+  EXPECT_EQ(dlg.fileInfo()->text(), " File Infomation : Width(4), Height(2), BytePerPixel(1)");
+
+  // Another folder replaces the whole list and resets the information.
+  fs::create_directory(dir / "empty");
+  dlg.SelectFolder(QString::fromStdString((dir / "empty").string()));
+  EXPECT_EQ(list->count(), 0);
+  EXPECT_TRUE(dlg.fileNames().isEmpty());
+  EXPECT_EQ(dlg.fileInfo()->text(), " File Infomation : Width(0), Height(0), BytePerPixel(0)");
+}
+
+TEST(ViewerDialog, DoubleClickOpensThePictureWindowOnDecodedItemsOnly) {
+  testsupport::TempDir dir;
+  WriteSurface(dir / "red.kzs", 6, 4, 16, std::string("\x00\xF8", 2));
+  testsupport::WriteFile(dir / "bad.kzs", "nope");
+  CKZSViewerDlg dlg;
+  dlg.show();
+  dlg.SelectFolder(QString::fromStdString(dir.path().string()));
+  ASSERT_EQ(dlg.thumbList()->count(), 2);
+
+  std::vector<QString> titles;
+  QString zoomText;
+  QRgb middle = 0;
+  QObject::connect(&dlg, &CKZSViewerDlg::pictureWindowOpening, [&](QDialog* window) {
+    auto* picture = static_cast<CPictureDlg*>(window);
+    titles.push_back(window->windowTitle());
+    zoomText = picture->zoomLevel()->text();
+    // Once the window shows, read what its view drew, then close it.
+    QTimer::singleShot(0, window, [window, picture, &middle] {
+      QWidget* viewport = picture->view()->viewport();
+      middle = viewport->grab().toImage().pixel(viewport->width() / 2, viewport->height() / 2);
+      window->findChild<QPushButton*>("IDCANCEL")->click();
+    });
+  });
+  QListWidget* list = dlg.thumbList();
+  emit list->itemDoubleClicked(list->item(RowOf(list, "bad.kzs")));
+  EXPECT_TRUE(titles.empty());
+  emit list->itemDoubleClicked(list->item(RowOf(list, "red.kzs")));
+  ASSERT_EQ(titles.size(), 1u);
+  EXPECT_EQ(titles[0], "red.kzs");
+  EXPECT_EQ(zoomText, "1x");
+  EXPECT_EQ(middle, qRgb(255, 0, 0));
+}
+
+TEST(ViewerDialog, ResizingGivesTheTreeATenthAndTheListTheRest) {
+  CKZSViewerDlg dlg;
+  dlg.show();
+  QWidget* tree = dlg.folderTree();
+  QWidget* list = dlg.thumbList();
+  QWidget* info = dlg.fileInfo();
+  QWidget* hint = dlg.findChild<QWidget*>("IDC_HINT");
+  const QRect t0 = tree->geometry(), l0 = list->geometry(), i0 = info->geometry(), h0 = hint->geometry();
+  dlg.resize(dlg.width() + 200, dlg.height() + 60);
+  QApplication::processEvents();
+  EXPECT_EQ(tree->geometry(), t0.adjusted(0, 0, 20, 60));
+  EXPECT_EQ(list->geometry(), l0.translated(20, 0).adjusted(0, 0, 180, 60));
+  EXPECT_EQ(info->geometry(), i0.translated(200, 0));
+  EXPECT_EQ(hint->geometry(), h0.translated(200, 0));
+}
+
+// ---------------------------------------------------------------- picture window
+
+// A picture dialog whose view's client area is exactly 400 x 300.
+struct PictureWindow {
+  QImage image;
+  std::unique_ptr<CPictureDlg> dlg;
+  explicit PictureWindow(QImage img) : image(std::move(img)) {
+    dlg = std::make_unique<CPictureDlg>(&image, QStringLiteral("pic.kzs"));
+    dlg->show();
+    CPictureCtrl2* view = dlg->view();
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    const int frame = view->frameWidth();
+    view->resize(400 + 2 * frame, 300 + 2 * frame);
+    QApplication::processEvents();
+    view->UpdateLayout();
+  }
+  void Move(int x, int y) {
+    QWidget* viewport = dlg->view()->viewport();
+    QMouseEvent move(QEvent::MouseMove, QPointF(x, y), viewport->mapToGlobal(QPointF(x, y)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+  }
+  QPushButton* Button(const char* name) { return dlg->findChild<QPushButton*>(name); }
+};
+
+TEST(PictureWindow, ZoomCentresThePictureOrScrollsIt) {
+  QImage image(100, 50, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  PictureWindow w(image);
+  CPictureCtrl2* view = w.dlg->view();
+  EXPECT_EQ(w.dlg->windowTitle(), "pic.kzs");
+  EXPECT_EQ(w.dlg->zoomLevel()->text(), "1x");
+  EXPECT_TRUE(w.dlg->zoomLevel()->isReadOnly());
+  EXPECT_TRUE(w.dlg->pixelInfo()->isReadOnly());
+  EXPECT_EQ(view->m_rcSource, (ViewRect{0, 0, 100, 50}));
+  EXPECT_EQ(view->m_rcDest, (ViewRect{150, 125, 250, 175}));
+
+  w.Button("IDC_ZOOM_IN")->click();
+  w.Button("IDC_ZOOM_IN")->click();
+  EXPECT_EQ(w.dlg->zoomLevel()->text(), "3x");
+  EXPECT_EQ(view->m_rcDest, (ViewRect{50, 75, 350, 225}));
+
+  w.Button("IDC_ZOOM_IN")->click();
+  w.Button("IDC_ZOOM_IN")->click();
+  EXPECT_EQ(view->m_nZoom, 5);
+  EXPECT_EQ(view->m_rcDest, (ViewRect{0, 25, 500, 275}));
+  EXPECT_EQ(view->scrollSize(), QSize(500, 250));
+  QApplication::processEvents();
+  EXPECT_EQ(view->horizontalScrollBar()->maximum(), 500 - view->viewport()->width());
+
+  for (int i = 0; i < 30; ++i) w.Button("IDC_ZOOM_IN")->click();
+  EXPECT_EQ(view->m_nZoom, 20);
+  EXPECT_EQ(w.dlg->zoomLevel()->text(), "20x");
+  for (int i = 0; i < 30; ++i) w.Button("IDC_ZOOM_OUT")->click();
+  EXPECT_EQ(view->m_nZoom, 1);
+  EXPECT_EQ(w.dlg->zoomLevel()->text(), "1x");
+}
+
+TEST(PictureWindow, ReadoutNamesThePixelUnderTheMouse) {
+  // 95 pixels at zoom 4 in 400: the picture starts at 10.
+  QImage image(95, 40, QImage::Format_RGB32);
+  image.fill(qRgb(1, 2, 3));
+  image.setPixel(1, 0, qRgb(255, 0, 0));
+  image.setPixel(0, 0, qRgb(0, 128, 255));
+  PictureWindow w(image);
+  for (int i = 0; i < 3; ++i) w.Button("IDC_ZOOM_IN")->click();
+  CPictureCtrl2* view = w.dlg->view();
+  ASSERT_EQ(view->m_rcDest.left, 10);
+  const int top = view->m_rcDest.top;
+  w.Move(17, top);
+  EXPECT_EQ(w.dlg->pixelInfo()->text(), " X :   1, Y :   0 ,Red(255),Green(0),Blue(0)");
+  w.Move(13, top + 3);
+  EXPECT_EQ(w.dlg->pixelInfo()->text(), " X :   0, Y :   0 ,Red(0),Green(128),Blue(255)");
+  // Outside the picture the readout keeps the last text.
+  w.Move(5, top);
+  w.Move(view->m_rcDest.right - 1, top);
+  EXPECT_EQ(w.dlg->pixelInfo()->text(), " X :   0, Y :   0 ,Red(0),Green(128),Blue(255)");
+  w.Move(view->m_rcDest.right - 2, view->m_rcDest.bottom - 2);
+  EXPECT_EQ(w.dlg->pixelInfo()->text(), " X :  94, Y :  39 ,Red(1),Green(2),Blue(3)");
+}
+
+TEST(PictureWindow, ExitClosesTheWindow) {
+  QImage image(10, 10, QImage::Format_RGB32);
+  image.fill(Qt::black);
+  CPictureDlg dlg(&image, QStringLiteral("x.kzs"));
+  QTimer::singleShot(0, &dlg, [&dlg] { dlg.findChild<QPushButton*>("IDCANCEL")->click(); });
+  EXPECT_EQ(dlg.exec(), QDialog::Rejected);
+  EXPECT_EQ(dlg.findChild<QPushButton*>("IDCANCEL")->text(), "Exit");
+  EXPECT_EQ(dlg.findChild<QPushButton*>("IDC_ZOOM_IN")->text(), "Zoom in");
+  EXPECT_EQ(dlg.findChild<QPushButton*>("IDC_ZOOM_OUT")->text(), "Zoom out");
+}
+
+}  // namespace

@@ -1,0 +1,26 @@
+// KZS Viewer: browses folders for .kzs surface images. One modal dialog;
+// the program ends with it.
+#include "viewer/kzs_viewer_dlg.h"
+
+#include <QApplication>
+
+namespace {
+
+class CKZSViewerApp {
+ public:
+  bool InitInstance() {
+    CKZSViewerDlg dlg;
+    dlg.exec();
+    return false;
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("KZS Viewer"));
+  CKZSViewerApp theApp;
+  theApp.InitInstance();
+  return 0;
+}

@@ -1,0 +1,88 @@
+// KZS Viewer's main window: the host's folders as a tree, the .kzs files of
+// the chosen folder as 100 x 75 thumbnails, the chosen file's size and
+// bytes per pixel, and the picture window on a double click.
+#pragma once
+
+#include <QDialog>
+#include <QImage>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <string>
+#include <vector>
+
+class QFileSystemModel;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QTreeView;
+
+enum ViewerControl {
+  IDC_THUMB_LIST = 1002,
+  IDC_FOLDER_TREE = 1007,
+  IDC_FILE_INFO = 1009,
+  IDC_HINT = 1017,
+};
+
+class CKZSViewerDlg : public QDialog {
+  Q_OBJECT
+
+ public:
+  static constexpr int kThumbWidth = 100;
+  static constexpr int kThumbHeight = 75;
+
+  explicit CKZSViewerDlg(QWidget* parent = nullptr);
+
+  // Chooses a folder in the tree, as a click on it does.
+  void SelectFolder(const QString& path);
+
+  const QString& folder() const { return m_strFolder; }
+  const QStringList& fileNames() const { return m_fileNames; }
+  QListWidget* thumbList() const { return m_thumbList; }
+  QLineEdit* fileInfo() const { return m_fileInfo; }
+  QTreeView* folderTree() const { return m_folderTree; }
+  // The decoded bitmap of list item `row`; null when the file could not be
+  // decoded.
+  QImage bitmapOf(int row) const;
+
+  // The information text for a bitmap's width, height and bytes per pixel.
+  static QString InfoText(int width, int height, int bytesPerPixel);
+
+ signals:
+  // The picture window is about to be shown (tests answer it).
+  void pictureWindowOpening(QDialog* window);
+
+ public slots:
+  void OnTvnSelchangedFolderTree();
+  void OnLvnItemchangedThumbList(QListWidgetItem* item);
+  void OnNMDblclkThumbList(QListWidgetItem* item);
+  void ShowAboutBox();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  void OnInitDialog();
+  bool ScanSurfaceFiles(const QString& folder);
+  void BuildThumbnails();
+  void ClearList();
+  void ShowPicture(const QImage& bitmap, const QString& title);
+  void SetInfo(int width, int height, int bytesPerPixel);
+
+  QTreeView* m_folderTree = nullptr;
+  QFileSystemModel* m_folderModel = nullptr;
+  QListWidget* m_thumbList = nullptr;
+  QLineEdit* m_fileInfo = nullptr;
+  QLabel* m_hint = nullptr;
+
+  QString m_strFolder;
+  QStringList m_fileNames;
+  std::vector<QImage> m_bitmaps;  // one per list item, null when not decoded
+
+  // The layout the resize rule starts from.
+  QSize m_baseSize;
+  QRect m_baseTree, m_baseList, m_baseInfo, m_baseHint;
+};
