@@ -259,10 +259,12 @@ std::string CVeskSourceGenerator::EscapeCString(std::string_view text) {
 
 bool CVeskSourceGenerator::Generate(const std::string& path) {
   // Entities are left for the tag reader's own unescaping (below), so every
-  // text reaches the record exactly as the designer wrote it; tinyxml2 alone
-  // does not know the designer's "&circ;", "&tilde;", "&#0A;" and "&#0D;".
+  // text reaches the record exactly as the designer wrote it. tinyxml2 does
+  // not know the designer's "&circ;", "&tilde;", "&#0A;" and "&#0D;", and
+  // decoding its five entities first would make a written "&amp;circ;"
+  // (the text "&circ;") indistinguishable from "&circ;" (the text "^").
   tinyxml2::XMLDocument document(false, tinyxml2::PRESERVE_WHITESPACE);
-  if (path.empty() || document.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) {
+  if (document.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) {
     document.PrintError();
     return false;
   }

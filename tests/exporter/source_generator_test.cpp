@@ -584,3 +584,14 @@ TEST(ExporterWithRecords, ReadsTheTreeTheRecordsWrite) {
                 .find("vesk_create_label(10,20,100,20,\"Hi & <you> ^\\\"x\\\"\\r\\n\");"),
             std::string::npos);
 }
+
+// Image paths in the custom properties are written without escaping; an
+// ampersand in one reaches the file system as it stands.
+TEST(ExporterWindowFile, ImagePathWithAmpersandIsOpenedAsWritten) {
+  Export e;
+  WriteFile(e.dir / "a&b.png", "ab");
+  ASSERT_TRUE(e.Run({Image(12, 0, 0, 1, 1, {{"PATH", e.Path("a&b.png")}})}))
+      << e.generator.ErrorText();
+  EXPECT_EQ(e.generator.Objects().at(0)->images.at(0), e.Path("a&b.png"));
+  EXPECT_TRUE(fs::exists(e.dir / "_a_b_png.c"));
+}
