@@ -12,7 +12,7 @@
 #include <cmath>
 
 #include "platform/kit/painter_graphics.h"
-#include "platform/kit/simple_drawer.h"
+#include "platform/kit/object_drawer.h"
 
 namespace kit {
 
@@ -37,7 +37,9 @@ bool AddsToSelection(Qt::KeyboardModifiers modifiers) {
 }  // namespace
 
 DiagramCanvas::DiagramCanvas(QWidget* parent) : QAbstractScrollArea(parent) {
-  InstallDefaultObjectDrawer();
+  // Plain kit objects draw with the standard drawing unless the program
+  // installed its own.
+  if (GetObjectDrawer() == nullptr) InstallStandardObjectDrawer();
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -272,7 +272,7 @@ class DiagramImageObject : public DiagramObject {
 };
 
 // Drawing of the plain kit objects, installed by the drawing side (the
-// canvas installs a simple one when none is installed). The model calls it
+// canvas installs the standard one when none is installed). The model calls it
 // from the default OnDraw, OnDrawText and the text item operations.
 class ObjectDrawer {
  public:

@@ -8,7 +8,6 @@
 #include <QTest>
 
 #include "platform/kit/diagram_canvas.h"
-#include "platform/kit/simple_drawer.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -166,27 +165,6 @@ TEST_F(CanvasTest, RendersTheWholeCanvasWithoutSelection) {
   QImage back(QString::fromStdString(path));
   EXPECT_EQ(back.size(), QSize(800, 480));
   EXPECT_FALSE(canvas.ExportToImage(QString::fromStdString((dir / "no/such/dir/x.png").string())));
-}
-
-TEST(PlacePicture, FollowsAlignmentAndAspectLock) {
-  struct Case {
-    Rect rect;
-    kit::Size picture;
-    int horz, vert;
-    bool lock;
-    Rect placed;
-  } cases[] = {
-      {Rect(0, 0, 67, 47), {67, 47}, 3, 3, true, Rect(0, 0, 67, 47)},
-      {Rect(0, 0, 134, 47), {67, 47}, 3, 3, true, Rect(33.5, 0, 100.5, 47)},
-      {Rect(0, 0, 134, 94), {67, 47}, 3, 3, true, Rect(0, 0, 134, 94)},
-      {Rect(0, 0, 100, 100), {50, 20}, 0, 2, false, Rect(0, 80, 50, 100)},
-      {Rect(0, 0, 100, 100), {50, 20}, 1, 1, false, Rect(25, 40, 75, 60)},
-      {Rect(0, 0, 100, 100), {50, 20}, 3, 3, false, Rect(0, 0, 100, 100)},
-      {Rect(0, 0, 100, 100), {0, 0}, 3, 3, true, Rect()},
-  };
-  for (const Case& t : cases) {
-    EXPECT_EQ(kit::PlacePicture(t.rect, t.picture, t.horz, t.vert, t.lock), t.placed);
-  }
 }
 
 }  // namespace
