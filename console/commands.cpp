@@ -527,7 +527,9 @@ int CMyLinkWarden::OnNandFileWrite(int argc, char** argv) {
   const uint64_t blocks = (size + blockSize - 1) / blockSize;
   const uint64_t bufferSize = blocks * blockSize;
   const uint64_t firstBlock = address / blockSize;
-  if (bufferSize > kMaxTransfer || firstBlock + blocks - 1 > 0xFFFFFFFFull) {
+  const uint64_t lastPage = address / pageSize + (size + pageSize - 1) / pageSize - 1;
+  if (bufferSize > kMaxTransfer || firstBlock + blocks - 1 > 0xFFFFFFFFull ||
+      lastPage > 0xFFFFFFFFull) {
     PrintMessage(16);
     return 0;
   }

@@ -150,7 +150,10 @@ int CLinkWarden::PutPacket(const BYTE* payload, int length) {
         !WriteByte(static_cast<BYTE>(kHex[sum & 0x0F])))
       return 0;
     BYTE ack = 0;
-    if (!ReadByte(&ack)) return 0;
+    if (!ReadByte(&ack)) {
+      ReportNoReply();
+      return 0;
+    }
     if (ack == '+') return 1;
     if (ack == '$') {
       // The target answered without an acknowledgement: this "$" opens the
@@ -161,7 +164,12 @@ int CLinkWarden::PutPacket(const BYTE* payload, int length) {
     if (ack == 0x03) return 1;
     if (ack != '-') return 0;
   }
+  Print("Error : the target refused the packet %d times\n", kMaxResends + 1);
   return 0;
+}
+
+void CLinkWarden::ReportNoReply() {
+  if (m_pTransport) Print("Error : no reply from the target within %d ms\n", m_nReplyTimeoutMs);
 }
 
 int CLinkWarden::GetPacket(BYTE* buffer) {
@@ -174,7 +182,10 @@ int CLinkWarden::GetPacket(BYTE* buffer) {
     } else {
       // Look for the start of a packet.
       for (;;) {
-        if (!ReadByte(&c)) return 0;
+        if (!ReadByte(&c)) {
+          ReportNoReply();
+          return 0;
+        }
         if ((c & 0x7F) == '$') break;
         if ((c & 0x7F) == 0x03) return 0;
       }
@@ -183,7 +194,10 @@ int CLinkWarden::GetPacket(BYTE* buffer) {
     int length = 0;
     bool complete = false;
     for (;;) {
-      if (!ReadByte(&c)) return 0;
+      if (!ReadByte(&c)) {
+        ReportNoReply();
+        return 0;
+      }
       if (c == '#') {
         complete = true;
         break;
@@ -195,7 +209,10 @@ int CLinkWarden::GetPacket(BYTE* buffer) {
     buffer[length] = 0;
     if (!complete) continue;
     BYTE hi = 0, lo = 0;
-    if (!ReadByte(&hi) || !ReadByte(&lo)) return 0;
+    if (!ReadByte(&hi) || !ReadByte(&lo)) {
+      ReportNoReply();
+      return 0;
+    }
     const int h = HexDigit(hi & 0x7F);
     const int l = HexDigit(lo & 0x7F);
     // A checksum character that is no hexadecimal digit never matches.
@@ -204,7 +221,10 @@ int CLinkWarden::GetPacket(BYTE* buffer) {
       return length;
     }
     if (!WriteByte('-')) return 0;
-    if (++badChecksums >= kMaxBadChecksums) return 0;
+    if (++badChecksums >= kMaxBadChecksums) {
+      Print("Error : %d replies with a bad checksum\n", kMaxBadChecksums);
+      return 0;
+    }
   }
 }
 

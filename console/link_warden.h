@@ -119,6 +119,8 @@ class CLinkWarden {
   // hexadecimal digits).
   bool IsErrorReply(int length) const;
   bool ReplyIsOk(int length) const;
+  // Says that a reply did not come in time (nothing when no line is open).
+  void ReportNoReply();
   // A file request answered by one F-form reply: true with its result when
   // the reply parsed and the result is not -1.
   bool FileRequest(int payloadLength, DWORD& result, int* errorNumber);

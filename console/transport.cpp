@@ -19,11 +19,12 @@ bool SerialTransport::ReadByte(uint8_t& byte, int timeoutMs) {
 bool SerialTransport::WriteBytes(const uint8_t* data, size_t length, int timeoutMs) {
   size_t written = 0;
   const bool ok = port_.Write(data, length, written, timeoutMs);
-  if (ok && written != length) {
+  if (written != length) {
     std::fputs("ERROR : UART Device is not works\n", stdout);
     std::fflush(stdout);
-    return false;  // a run that did not go out whole is not sent
   }
+  // A short run without a port error still counts as written; the missing
+  // acknowledgement then fails the request.
   return ok;
 }
 

@@ -376,6 +376,7 @@ std::string BoardSimulator::Answer(const std::string& p, bool& noReply) {
   }
   if (StartsWith(p, "vFile:size:")) {
     auto it = files.find(p.substr(11));
+    if (faults.fileSize >= 0) return "F," + HexNumber(static_cast<uint64_t>(faults.fileSize));
     if (it == files.end()) return FileReply(-1, 2);
     return FileReply(static_cast<int64_t>(it->second.data.size()));
   }

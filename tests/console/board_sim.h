@@ -33,6 +33,7 @@ struct Faults {
   Pread pread = Pread::Good;    // how pread replies are broken
   bool pwriteFails = false;     // pwrite answers F,-1 (a full disk)
   bool flashEraseIgnored = false;  // flash erase answers OK and erases nothing
+  int64_t fileSize = -1;        // vFile:size answers this size when not -1
 };
 
 struct SimFile {

@@ -503,6 +503,38 @@ TEST_F(ConsoleCommands, FailedPwriteIsReportedAndTheFileIsClosed) {
   EXPECT_TRUE(Board([](BoardSimulator& b) { return b.openFiles.empty(); }));
 }
 
+TEST_F(ConsoleCommands, SilentBoardIsReportedAndTheConsoleStaysUsable) {
+  Connect();
+  warden.SetReplyTimeout(300);
+  Board([](BoardSimulator& b) { b.faults.silent = true; return 0; });
+  EXPECT_EQ(Run("read 0x100 4"), 0);
+  EXPECT_EQ(out, "Error : no reply from the target within 300 ms\n");
+  Write("a.bin", Pattern(64));
+  EXPECT_EQ(Run("filewrite 0 " + Path("a.bin")), 0);
+  EXPECT_NE(out.find("Error : no reply from the target within 300 ms\n"), std::string::npos) << out;
+  Board([](BoardSimulator& b) { b.faults.silent = false; b.PokeRange(0x100, {9, 8, 7, 6}); return 0; });
+  EXPECT_EQ(Run("read 0x100 4"), 1) << out;
+  EXPECT_NE(out.find("09 08 07 06"), std::string::npos) << out;
+}
+
+TEST_F(ConsoleCommands, RemoteFileTooLargeToHoldIsRefusedBeforeOpening) {
+  Connect();
+  Board([](BoardSimulator& b) { b.files["big"].data = {1}; b.faults.fileSize = 0x80000000; return 0; });
+  EXPECT_EQ(Run("remote_fileread big " + Path("big.out")), 0);
+  EXPECT_EQ(out, "Error: Command not completed\n");
+  EXPECT_TRUE(Requests("vFile:open:").empty());
+}
+
+TEST_F(ConsoleCommands, NandPagesThatWouldWrapPastThe32BitRangeAreRefused) {
+  Connect();
+  Write("n.bin", Pattern(4));
+  warden.m_nNandBlock = 2;
+  warden.m_nNandPage = 1;
+  EXPECT_EQ(Run("nand_filewrite 0xFFFFFFFE " + Path("n.bin")), 0);
+  EXPECT_EQ(out, "Error: File is too big\n");
+  EXPECT_TRUE(Requests("vNand").empty());
+}
+
 TEST_F(ConsoleCommands, ProgramRunsArgumentCommandsOverTheLine) {
   std::string output;
   const std::string exe = LINKWARD_CLI;

@@ -127,6 +127,7 @@ TEST(ConsolePacketFrame, EndlessMinusGivesUpAfterAFewResends) {
   for (size_t p = 0; (p = l.Log().find(frame, p)) != std::string::npos; p += frame.size()) ++frames;
   EXPECT_GE(frames, 2u);
   EXPECT_LE(frames, 10u);
+  EXPECT_EQ(l.out, "Error : the target refused the packet " + std::to_string(frames) + " times\n");
 }
 
 TEST(ConsolePacketFrame, EndlessBadChecksumsGiveUpAndTheLinkCheckFails) {
@@ -137,6 +138,7 @@ TEST(ConsolePacketFrame, EndlessBadChecksumsGiveUpAndTheLinkCheckFails) {
   for (char c : l.Log()) minus += c == '-';
   EXPECT_GE(minus, 2u);
   EXPECT_LE(minus, 10u);
+  EXPECT_EQ(l.out, "Error : " + std::to_string(minus) + " replies with a bad checksum\n");
 }
 
 TEST(ConsolePacketFrame, DollarTakenAsAcknowledgementKeepsTheReply) {
@@ -157,6 +159,7 @@ TEST(ConsolePacketFrame, SilentTargetFailsWithinTheReplyTimeLimit) {
   Link l;
   l.board.faults.silent = true;
   EXPECT_FALSE(l.warden.QueryVersion());
+  EXPECT_EQ(l.out, "Error : no reply from the target within 100 ms\n");
   BYTE back[4];
   EXPECT_FALSE(l.warden.ReadMemory(0, back, 4));
 }

@@ -143,7 +143,10 @@ TEST_F(ConsoleSerialBoard, SilentTargetFailsTheLinkCheckWithinItsTimeLimit) {
   Serve();
   const auto start = Clock::now();
   EXPECT_FALSE(warden.Connect(TRANSPORT_UART, line->HostPath().c_str(), 115200));
-  EXPECT_LT(SecondsSince(start), 3.0);
+  const double took = SecondsSince(start);
+  EXPECT_GE(took, 0.45);
+  EXPECT_LT(took, 3.0);
+  EXPECT_EQ(out, "Error : no reply from the target within 500 ms\n");
   EXPECT_FALSE(warden.m_serial.IsOpen());
   EXPECT_FALSE(warden.m_bConnected);
   server->Stop();
