@@ -120,6 +120,7 @@ CFilmPressDlg::CFilmPressDlg(QWidget* parent) : QDialog(parent), host_(std::make
   source_->setObjectName(Name(IDC_SOURCE_FILE));
   browse_ = new QPushButton("...", this);
   browse_->setObjectName("IDC_SOURCE_FILE_BROWSE");
+  browse_->setFixedWidth(browse_->fontMetrics().horizontalAdvance("...") + 24);
   connect(browse_, &QPushButton::clicked, this, [this] {
     platform::FileDialogRequest request;
     request.filter = "All Files (*.*)|*.*||";

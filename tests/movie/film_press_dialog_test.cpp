@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -236,6 +237,32 @@ TEST(FilmPressDialog, EmptySourceDoesNothing) {
   EXPECT_EQ(dialog.CommandLineText(), "");
 }
 
+// Records, for every message box, whether it was shown on the window thread.
+class ThreadCheckingDialogs : public platform::RecordingDialogs {
+ public:
+  std::vector<bool> onWindowThread;
+  platform::MessageResult ShowMessage(const std::string& text, const std::string& caption,
+                                      platform::MessageButtons buttons, platform::MessageIcon icon,
+                                      QWidget* parent) override {
+    onWindowThread.push_back(QThread::currentThread() == qApp->thread());
+    return RecordingDialogs::ShowMessage(text, caption, buttons, icon, parent);
+  }
+};
+
+TEST(FilmPressDialog, BrowseButtonFillsTheSource) {
+  platform::ScopedRecordingDialogs dialogs;
+  dialogs->fileAnswers.push_back(std::string("/videos/new clip.mp4"));
+  CFilmPressDlg dialog;
+  dialog.show();
+  QTest::mouseClick(Control<QPushButton>(dialog, "IDC_SOURCE_FILE_BROWSE"), Qt::LeftButton);
+  ASSERT_EQ(dialogs->fileRequests.size(), 1u);
+  EXPECT_EQ(dialogs->fileRequests[0].kind, "open");
+  EXPECT_EQ(Control<QLineEdit>(dialog, "IDC_SOURCE_FILE")->text(), "/videos/new clip.mp4");
+  // A cancelled choice keeps what was there.
+  QTest::mouseClick(Control<QPushButton>(dialog, "IDC_SOURCE_FILE_BROWSE"), Qt::LeftButton);
+  EXPECT_EQ(Control<QLineEdit>(dialog, "IDC_SOURCE_FILE")->text(), "/videos/new clip.mp4");
+}
+
 // A whole run: an awkward file name, intermediate files of an earlier run in
 // the way, the buttons held while it runs, a movie with frames and sound.
 TEST(FilmPressDialog, MakesAMovieFromAClipWithSound) {
@@ -247,7 +274,12 @@ TEST(FilmPressDialog, MakesAMovieFromAClipWithSound) {
   WriteFile(base + ".avi", "left over from an earlier run");
   WriteFile(base + ".wav", "left over from an earlier run");
 
-  platform::ScopedRecordingDialogs dialogs;
+  ThreadCheckingDialogs recording;
+  platform::SetDialogs(&recording);
+  struct Restore {
+    ~Restore() { platform::SetDialogs(nullptr); }
+  } restore;
+  ThreadCheckingDialogs* dialogs = &recording;
   CFilmPressDlg dialog;
   dialog.show();
   QSignalSpy finished(&dialog, &CFilmPressDlg::RunFinished);
@@ -270,6 +302,7 @@ TEST(FilmPressDialog, MakesAMovieFromAClipWithSound) {
   EXPECT_TRUE(exit->isEnabled());
   ASSERT_EQ(dialogs->messages.size(), 1u) << ::testing::PrintToString(dialogs->MessageTexts());
   EXPECT_EQ(dialogs->messages[0].icon, platform::MessageIcon::Information);
+  EXPECT_EQ(dialogs->onWindowThread, std::vector<bool>{true});  // though the worker asked for it
   const std::string movie = ReadFile(base + ".movie");
   // One second at 24 frames a second; ffmpeg may keep one frame more.
   const uint32_t frames = U32At(movie, 24);
