@@ -171,19 +171,43 @@ PainterGraphics::PainterGraphics(QPainter& painter) : painter_(painter) {
   painter_.setRenderHint(QPainter::TextAntialiasing, true);
   painter_.setRenderHint(QPainter::SmoothPixmapTransform, true);
   baseClipping_ = painter_.hasClipping();
-  if (baseClipping_) baseClip_ = painter_.clipPath();
+  if (baseClipping_) {
+    baseClip_ = painter_.clipPath();
+    baseBounds_ = painter_.transform().mapRect(baseClip_.boundingRect());
+    clipBounds_ = baseBounds_;
+  }
+}
+
+bool PainterGraphics::Outside(const QRectF& bounds) const {
+  if (!clipBounds_) return false;
+  const QRectF device = painter_.transform().mapRect(bounds.normalized());
+  // Touching counts as inside: antialiasing may colour the pixel at an edge.
+  return device.right() < clipBounds_->left() - 1.0 || device.left() > clipBounds_->right() + 1.0 ||
+         device.bottom() < clipBounds_->top() - 1.0 || device.top() > clipBounds_->bottom() + 1.0;
+}
+
+const QFont& PainterGraphics::FontFor(const TextFormat& format) {
+  if (!fontFormat_ || !(*fontFormat_ == format)) {
+    font_ = FontOf(format);
+    fontFormat_ = format;
+  }
+  return font_;
 }
 
 PainterGraphics::~PainterGraphics() { painter_.restore(); }
 
 void PainterGraphics::FillPath(const QPainterPath& path, const Brush& brush) {
-  if (!Paints(brush)) return;
+  if (!Paints(brush) || Outside(path.controlPointRect())) return;
   painter_.fillPath(path, ToQt(brush, path.boundingRect()));
 }
 
 void PainterGraphics::StrokePath(const QPainterPath& path, const Brush& brush, double lineWidth,
                                  const StrokeStyle* strokeStyle) {
   if (!Paints(brush) || !(lineWidth > 0.0)) return;
+  // Miter joins may reach miterLimit x the width beyond a corner.
+  const double reach =
+      lineWidth / 2 * std::max(1.0, strokeStyle ? double(strokeStyle->miterLimit) : 10.0);
+  if (Outside(path.controlPointRect().adjusted(-reach, -reach, reach, reach))) return;
   const QRectF bounds = path.boundingRect().adjusted(-lineWidth / 2, -lineWidth / 2,
                                                      lineWidth / 2, lineWidth / 2);
   QPen pen(ToQt(brush, bounds), lineWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
@@ -274,14 +298,37 @@ void PainterGraphics::DrawArrowHead(const Point& tail, const Point& head, double
   DrawPolygon({corners.begin(), corners.end()}, fill, outline);
 }
 
+QRectF PainterGraphics::TextReach(const QRectF& box, const TextFormat& format,
+                                  std::size_t bytes) {
+  if (format.clipping) return box;
+  // Unclipped text may run past its rectangle: at most every byte a widest
+  // character, on one line or, with word wrap, one line per byte.
+  const QFontMetricsF metrics(FontFor(format), painter_.device());
+  const double n = static_cast<double>(bytes);
+  const double across = std::max(box.width(), n * metrics.maxWidth());
+  const double down = std::max(box.height(), (format.wordWrap ? n : 1.0 + n) * metrics.lineSpacing());
+  auto span = [](double lo, double hi, double need, int align, double& from, double& to) {
+    switch (align) {
+      case 1: from = hi - need; to = hi; break;
+      case 2: from = (lo + hi - need) / 2; to = from + need; break;
+      default: from = lo; to = lo + need; break;
+    }
+  };
+  double l, r, t, b;
+  span(box.left(), box.right(), across, format.alignHorz, l, r);
+  span(box.top(), box.bottom(), down, format.alignVert, t, b);
+  return QRectF(QPointF(l, t), QPointF(r, b));
+}
+
 void PainterGraphics::DrawText(const std::string& text, const Rect& rect,
                                const TextFormat& format, const Brush& brush) {
   if (text.empty() || !Paints(brush)) return;
-  const QRectF box = ToQt(rect);
+  const QRectF box = ToQt(rect).normalized();
+  if (format.angle == 0.0 && Outside(TextReach(box, format, text.size()))) return;
   int flags = AlignmentOf(format);
   if (!format.clipping) flags |= Qt::TextDontClip;
   painter_.save();
-  painter_.setFont(FontOf(format));
+  painter_.setFont(FontFor(format));
   painter_.setPen(QPen(ToQt(brush, box), 1.0));
   if (format.angle != 0.0) {
     // Turned about the middle of the rectangle, y growing downward.
@@ -296,7 +343,7 @@ void PainterGraphics::DrawText(const std::string& text, const Rect& rect,
 Size PainterGraphics::MeasureText(const std::string& text, const TextFormat& format,
                                   double maxWidth) {
   if (text.empty()) return Size{};
-  const QFontMetricsF metrics(FontOf(format), painter_.device());
+  const QFontMetricsF metrics(FontFor(format), painter_.device());
   int flags = AlignmentOf(format);
   const bool wrap = format.wordWrap && maxWidth > 0.0;
   if (!wrap) flags &= ~Qt::TextWordWrap;
@@ -317,6 +364,12 @@ void PainterGraphics::DrawImage(const Image& image, const Rect& dest, double opa
 }
 
 void PainterGraphics::ApplyClip() {
+  clipBounds_ = baseBounds_;
+  if (!clips_.empty()) {
+    const QRectF top = painter_.transform().mapRect(clips_.back());
+    clipBounds_ = clipBounds_ ? clipBounds_->intersected(top) : top;
+    if (clipBounds_->isEmpty()) clipBounds_ = QRectF(top.topLeft(), QSizeF(0, 0));
+  }
   if (clips_.empty()) {
     if (baseClipping_)
       painter_.setClipPath(baseClip_, Qt::ReplaceClip);

@@ -10,6 +10,7 @@
 #include <QPainterPath>
 #include <QRectF>
 
+#include <optional>
 #include <vector>
 
 namespace kit {
@@ -57,6 +58,12 @@ class PainterGraphics : public GraphicsManager {
   void StrokePath(const QPainterPath& path, const Brush& brush, double lineWidth,
                   const StrokeStyle* strokeStyle);
   void ApplyClip();
+  // True when nothing inside `bounds` (logical coordinates) can show through
+  // the clip in force, so the drawing can be skipped.
+  bool Outside(const QRectF& bounds) const;
+  const QFont& FontFor(const TextFormat& format);
+  // Where text of `bytes` bytes drawn in `box` can reach.
+  QRectF TextReach(const QRectF& box, const TextFormat& format, std::size_t bytes);
 
   QPainter& painter_;
   bool baseClipping_ = false;
@@ -64,6 +71,13 @@ class PainterGraphics : public GraphicsManager {
   // The clip rectangles set and not yet released, innermost last; each is
   // already combined with the one before it as its mode asked.
   std::vector<QRectF> clips_;
+  // The bounds of the clip in force in device coordinates; none when
+  // nothing clips.
+  std::optional<QRectF> clipBounds_;
+  std::optional<QRectF> baseBounds_;
+  // The font of the last text format drawn or measured.
+  std::optional<TextFormat> fontFormat_;
+  QFont font_;
 };
 
 // The text format's font, as PainterGraphics draws it: the family (or the

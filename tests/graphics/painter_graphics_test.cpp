@@ -309,3 +309,41 @@ TEST(PainterGraphics, RoundCapsReachPastTheLineEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+// Drawing that starts outside the clip but reaches into it still shows.
+TEST(PainterGraphics, SpillIntoTheClipIsStillDrawn) {
+  kit::TextFormat unclipped;
+  const QImage image = Paint(
+      [&](kit::GraphicsManager& g) {
+        g.SetClipRect(Rect(30, 0, 200, 100));
+        g.DrawText("WWWWWWWWWW", Rect(0, 0, 20, 30), unclipped, Brush(kRed));  // runs right
+        g.DrawLine({25, 60}, {25, 90}, Brush(kBlue), 14.0);  // 7 wide on each side
+        g.ReleaseClipArea();
+      },
+      200, 100);
+  EXPECT_GT(RedPixels(image, QRect(30, 0, 100, 30)), 5);
+  EXPECT_EQ(At(image, 31, 75), QColor(0, 0, 255));
+  EXPECT_TRUE(IsWhite(At(image, 28, 75)));  // clipped
+}
+
+TEST(PainterGraphics, TranslatedPainterClipsInItsOwnCoordinates) {
+  QImage image(100, 100, QImage::Format_ARGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.translate(50, 0);
+  {
+    kit::PainterGraphics g(painter);
+    g.SetClipRect(Rect(0, 0, 20, 20));  // device 50..70
+    g.FillRectangle(Rect(-50, 0, 50, 20), Brush(kRed));
+    g.FillRectangle(Rect(10, 0, 20, 10), Brush(kBlue));
+  }
+  painter.end();
+  EXPECT_TRUE(IsWhite(At(image, 30, 10)));
+  EXPECT_EQ(At(image, 55, 15), QColor(255, 0, 0));
+  EXPECT_EQ(At(image, 65, 5), QColor(0, 0, 255));
+  EXPECT_TRUE(IsWhite(At(image, 75, 10)));
+}
+
+}  // namespace
