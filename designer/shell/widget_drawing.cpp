@@ -39,6 +39,10 @@ void RegisterWidgetPictures() {
 
 namespace {
 
+// The pictures are there from start-up: this file is linked wherever a
+// widget class is, since it holds their drawing.
+const bool kPicturesRegistered = (widget_drawing::RegisterWidgetPictures(), true);
+
 using kit::Brush;
 using kit::GraphicsManager;
 using kit::Point;

@@ -25,8 +25,8 @@ kit::Brush ButtonGradient();
 
 // Registers the built-in pictures (the placeholder under
 // kPlaceholderPictureId, the gauge under kGaugePictureId) with the kit's
-// picture resources. Safe to call more than once; drawing an image widget
-// calls it.
+// picture resources. Done at start-up in every program that holds the widget
+// classes; safe to call again.
 void RegisterWidgetPictures();
 
 }  // namespace widget_drawing

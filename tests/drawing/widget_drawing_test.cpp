@@ -16,6 +16,11 @@
 #include <string>
 #include <vector>
 
+namespace widget_pictures {
+extern const unsigned char kGaugePng[];
+extern const std::size_t kGaugePngSize;
+}  // namespace widget_pictures
+
 namespace {
 
 using drawing_test::MakeDrawn;
@@ -626,18 +631,27 @@ TEST_F(WidgetDrawing, UndecodablePictureFileDrawsThePlaceholder) {
   }
 }
 
+TEST(WidgetPictures, BuiltInPicturesAreKnownFromStartUp) {
+  kit::RecordingGraphics g;
+  EXPECT_EQ(g.GetImageSize(PlaceholderPicture()), (kit::Size{67, 47}));
+  EXPECT_EQ(g.GetImageSize(kit::Image::FromResource(kGaugePictureId)), (kit::Size{227, 199}));
+}
+
 TEST_F(WidgetDrawing, DecodablePictureFileIsDrawn) {
-  wd::RegisterWidgetPictures();
   testsupport::TempDir dir;
   // The gauge picture's own bytes, written out as a file.
-  kit::RecordingGraphics probe;
-  ASSERT_EQ(probe.GetImageSize(kit::Image::FromResource(kGaugePictureId)), (kit::Size{227, 199}));
+  const std::string path = (dir / "gauge.png").string();
+  testsupport::WriteFile(path, std::string_view(reinterpret_cast<const char*>(
+                                                    widget_pictures::kGaugePng),
+                                                widget_pictures::kGaugePngSize));
   auto gauge = MakeImage(WidgetKind::CircleGauge, 0, 0, 227, 199);
-  gauge->SetImage(kit::Image::FromResource(kGaugePictureId));
+  gauge->SetFirstImagePath(path);
   auto& g = Draw(*gauge);
-  ASSERT_EQ(g.Count(DrawOp::DrawImage), 1u);
-  EXPECT_EQ(g.Calls(DrawOp::DrawImage)[0].image.resourceId, kGaugePictureId);
-  EXPECT_EQ(g.Calls(DrawOp::DrawImage)[0].rect, Rect(0, 0, 227, 199));
+  const auto images = g.Calls(DrawOp::DrawImage);
+  ASSERT_EQ(images.size(), 1u);
+  EXPECT_EQ(images[0].image, kit::Image::FromFile(path));
+  EXPECT_EQ(images[0].rect, Rect(0, 0, 227, 199));
+  EXPECT_EQ(gauge->GetImageSize(), (kit::Size{227, 199}));
 }
 
 // ---- Degenerate values: zero and negative counts, steps and sizes
