@@ -206,6 +206,25 @@ TEST_F(PropertyPaneTest, NewButtonShowsItsNamePositionSizeAndText) {
   EXPECT_EQ(Row(Id::Text)->Help(), "Specifies the object text");
 }
 
+TEST_F(PropertyPaneTest, SameObjectIsNotBuiltAgainUnlessForcedAndANewSheetClearsTheSearch) {
+  CVeskCustom* button = AddWidget(WidgetKind::Button, {"Button"});
+  PropertyRow* before = Row(Id::X);
+  button->SetRect(kit::Rect(70, 40, 170, 90));
+  pane->ShowObjectSheet(button, FALSE);
+  EXPECT_EQ(Row(Id::X), before);
+  EXPECT_EQ(Row(Id::X)->UInt32Value(), 30u);
+  pane->ShowObjectSheet(button, TRUE);
+  EXPECT_EQ(Row(Id::X)->UInt32Value(), 70u);
+
+  List().SetSearchText("Width");
+  List().SetFilter("Width");
+  EXPECT_FALSE(List().IsShown(Row(Id::X)));
+  AddWidget(WidgetKind::CheckBox, {"Check"});
+  EXPECT_EQ(List().SearchText(), "");
+  EXPECT_TRUE(List().IsShown(Row(Id::X)));
+  EXPECT_TRUE(List().IsShown(Row(Id::Checked)));
+}
+
 TEST_F(PropertyPaneTest, PictureRowsOfferTheirOwnFilters) {
   AddImage(WidgetKind::Picture);
   EXPECT_EQ(Row(Id::FirstImage)->Label(), "Image");
