@@ -94,6 +94,10 @@ void BuildRecord(FatDirCursor* dir, DirectoryRecord& rec) {
 
 void SetDirectoryIndexEnabled(bool enabled) { g_indexEnabled = enabled; }
 
+void ForgetDirectoryRecord(FatVolume* vol, uint32_t startCluster) {
+  if (vol->index) vol->index->records.erase(startCluster);
+}
+
 std::u16string FoldLongName(const char16_t* name) {
   std::u16string folded;
   for (const char16_t* p = name; *p; ++p) folded.push_back(UpperLongNameChar(*p));

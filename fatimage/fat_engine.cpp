@@ -249,7 +249,10 @@ int DirNext(FatDirCursor* cur, bool stretch) {
 
 int DirAllocateByScan(FatDirCursor* cur, uint32_t count, uint32_t from) {
   FatVolume* vol = cur->volume;
-  int res = DirSeek(cur, from);
+  // Start on the entry before `from` and step onto it, so that a directory
+  // whose used entries fill its last cluster grows as the walk would.
+  int res = DirSeek(cur, from == 0 ? 0 : from - 1);
+  if (res == FAT_OK && from > 0) res = DirNext(cur, true);
   if (res != FAT_OK) return res;
   uint32_t run = 0;
   while (true) {

@@ -53,6 +53,8 @@ DirectoryRecord* FindDirectoryRecord(FatDirCursor* cur);
 void NoteRegisteredEntries(FatDirCursor* cur, uint16_t firstIndex, uint16_t shortIndex,
                            bool withLongName);
 std::u16string FoldLongName(const char16_t* name);
+// Drops the record of a directory whose first cluster is being reused.
+void ForgetDirectoryRecord(FatVolume* vol, uint32_t startCluster);
 
 // Switches the directory records off (every lookup walks the sectors); the
 // images are the same either way, which tests check.

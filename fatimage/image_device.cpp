@@ -14,7 +14,9 @@ struct PendingRun {
   uint32_t startSector = 0;
   uint32_t sectors = 0;
   uint64_t lastUse = 0;
-  std::vector<uint8_t> data;
+  // Not cleared when made: only the sectors written into it are ever read,
+  // and untouched pages of a large allocation cost nothing.
+  std::unique_ptr<uint8_t[]> data;
   uint32_t End() const { return startSector + sectors; }
 };
 
@@ -63,7 +65,7 @@ void ReadAll(ImageDevice& dev, uint8_t* data, uint64_t bytes, uint64_t offset) {
 
 void FlushRun(ImageDevice& dev, PendingRun& run) {
   if (run.sectors == 0) return;
-  WriteAll(dev, run.data.data(), run.sectors * kSectorBytes, run.startSector * kSectorBytes);
+  WriteAll(dev, run.data.get(), run.sectors * kSectorBytes, run.startSector * kSectorBytes);
   run.sectors = 0;
 }
 
@@ -108,7 +110,7 @@ void ReadImageSector(uint32_t sector, uint8_t* buffer) {
   ImageDevice& dev = *g_device;
   for (auto& run : dev.pending) {
     if (Overlaps(*run, sector, 1)) {
-      std::memcpy(buffer, run->data.data() + (sector - run->startSector) * kSectorBytes,
+      std::memcpy(buffer, run->data.get() + (sector - run->startSector) * kSectorBytes,
                   kSectorBytes);
       run->lastUse = ++dev.useClock;
       return;
@@ -130,7 +132,7 @@ int WriteImageSectors(const uint8_t* data, uint32_t sector, uint32_t count) {
     PendingRun& run = *dev.pending[i];
     if (Overlaps(run, sector, count)) {
       if (sector >= run.startSector && sector + count <= run.End()) {
-        std::memcpy(run.data.data() + (sector - run.startSector) * kSectorBytes, data, bytes);
+        std::memcpy(run.data.get() + (sector - run.startSector) * kSectorBytes, data, bytes);
         run.lastUse = ++dev.useClock;
         return 0;
       }
@@ -143,7 +145,7 @@ int WriteImageSectors(const uint8_t* data, uint32_t sector, uint32_t count) {
   // Appended to the run that ends where this write starts.
   for (auto& run : dev.pending) {
     if (run->End() == sector && run->sectors + count <= kRunSectors) {
-      std::memcpy(run->data.data() + run->sectors * kSectorBytes, data, bytes);
+      std::memcpy(run->data.get() + run->sectors * kSectorBytes, data, bytes);
       run->sectors += count;
       run->lastUse = ++dev.useClock;
       return 0;
@@ -152,7 +154,7 @@ int WriteImageSectors(const uint8_t* data, uint32_t sector, uint32_t count) {
       FlushRun(dev, *run);
       if (count < kRunSectors) {
         run->startSector = sector;
-        std::memcpy(run->data.data(), data, bytes);
+        std::memcpy(run->data.get(), data, bytes);
         run->sectors = count;
         run->lastUse = ++dev.useClock;
         return 0;
@@ -171,11 +173,11 @@ int WriteImageSectors(const uint8_t* data, uint32_t sector, uint32_t count) {
     dev.pending.erase(oldest);
   }
   auto run = std::make_unique<PendingRun>();
-  run->data.resize(kRunSectors * kSectorBytes);
+  run->data.reset(new uint8_t[kRunSectors * kSectorBytes]);
   run->startSector = sector;
   run->sectors = count;
   run->lastUse = ++dev.useClock;
-  std::memcpy(run->data.data(), data, bytes);
+  std::memcpy(run->data.get(), data, bytes);
   dev.pending.push_back(std::move(run));
   return 0;
 }

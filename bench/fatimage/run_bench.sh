@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Times DiskCaster's image generation against truncate + mkfs.fat + mcopy -s
+# making the same volume (FAT type, 2-sector clusters, one FAT, partition at
+# sector 63) from the same tree, and prints the ratios (ours / theirs).
+#   bench/fatimage/run_bench.sh [BUILD_DIR] [WORK_DIR]
+# Needs dosfstools and mtools; WORK_DIR needs about 4 GiB free.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=${1:-$here/../../build}
+bench=$(find "$build" -type f -name diskcaster_bench -perm -u+x | head -n 1)
+[[ -x "$bench" ]] || { echo "build diskcaster_bench first (cmake --build $build --target diskcaster_bench)" >&2; exit 1; }
+for p in mkfs.fat mcopy truncate; do
+  command -v "$p" >/dev/null || { echo "missing $p: apt-get install dosfstools mtools" >&2; exit 1; }
+done
+work=${2:-$(mktemp -d /tmp/diskcaster-bench-XXXXXX)}
+mkdir -p "$work"
+trap 'rm -rf "$work"/tree-* "$work"/*.img' EXIT
+export MTOOLS_SKIP_CHECK=1 LC_ALL=C.UTF-8
+runs=${RUNS:-3}
+
+make_trees() {
+  mkdir -p "$work/tree-big" "$work/tree-many" "$work/tree-long/folder"
+  head -c 1073741824 /dev/urandom > "$work/tree-big/one.bin"
+  python3 - "$work" <<'PY'
+import os, random, sys
+work = sys.argv[1]
+rnd = random.Random(7)
+for d in range(100):
+    folder = os.path.join(work, "tree-many", "dir%03d" % d)
+    os.makedirs(folder)
+    for f in range(100):
+        with open(os.path.join(folder, "f%03d.dat" % f), "wb") as out:
+            out.write(rnd.randbytes(rnd.randint(1024, 8192)))
+folder = os.path.join(work, "tree-long", "folder")
+for f in range(5000):
+    name = "A rather long file name for the benchmark, number %05d.text" % f
+    with open(os.path.join(folder, name), "wb") as out:
+        out.write(rnd.randbytes(rnd.randint(100, 2000)))
+PY
+}
+
+now() { date +%s.%N; }
+
+# mkfs.fat options for the volume DiskCaster makes on SIZE MiB.
+mkfs_args() {
+  local mib=$1 n v c
+  n=$((mib * 2048)); v=$((n - 63)); c=$((v / 2))
+  if ((c < 4086)); then echo "-F 12 -R 1 -r 512"
+  elif ((c < 65526)); then echo "-F 16 -R 1 -r 512"
+  else echo "-F 32 -R 32"
+  fi
+}
+
+ours() {  # tree image size
+  "$bench" "$1" "$2" "$3" 2>/dev/null >/dev/null
+}
+
+theirs() {  # tree image size
+  local tree=$1 img=$2 mib=$3 v
+  v=$((mib * 2048 - 63))
+  rm -f "$img"
+  truncate -s "${mib}M" "$img"
+  # shellcheck disable=SC2046
+  mkfs.fat $(mkfs_args "$mib") -s 2 -f 1 -S 512 -h 63 --offset 63 -n "NO NAME" "$img" $((v / 2)) >/dev/null
+  mcopy -s -i "$img@@32256" "$tree"/* ::/
+}
+
+best() {  # command...: prints the best wall time of $runs runs
+  local t best=""
+  for ((i = 0; i < runs; i++)); do
+    local s e
+    s=$(now); "$@"; e=$(now)
+    t=$(echo "$e - $s" | bc -l)
+    if [[ -z "$best" ]] || (($(echo "$t < $best" | bc -l))); then best=$t; fi
+  done
+  echo "$best"
+}
+
+echo "building trees in $work ..."
+make_trees
+printf '%-34s %10s %10s %8s\n' "tree" "ours s" "mkfs+mcopy" "ratio"
+for spec in "tree-big 2048 one 1 GiB file" "tree-many 256 10,000 files in 100 folders" \
+            "tree-long 128 5,000 long names in one folder"; do
+  read -r tree mib label <<<"$spec"
+  a=$(best ours "$work/$tree" "$work/ours.img" "$mib")
+  b=$(best theirs "$work/$tree" "$work/theirs.img" "$mib")
+  printf '%-34s %10.3f %10.3f %8.3f\n' "$label" "$a" "$b" "$(echo "$a / $b" | bc -l)"
+done

@@ -1,0 +1,101 @@
+#include "fatimage/generator.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "fatimage/fat_engine.h"
+#include "fatimage/folder_copy.h"
+#include "fatimage/image_device.h"
+
+namespace fatimage {
+
+namespace {
+
+// The program's one volume record.
+FatVolume g_volumeRecord;
+
+std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+
+bool IsWithin(const std::filesystem::path& inner, const std::filesystem::path& outer) {
+  auto i = inner.begin();
+  for (auto o = outer.begin(); o != outer.end(); ++o, ++i) {
+    if (o->empty()) continue;  // a trailing separator
+    if (i == inner.end() || *i != *o) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> CheckMakeInputs(const std::string& sourceFolder,
+                                           const std::string& outputPath) {
+  if (sourceFolder.empty()) return "Please select source directory!";
+  if (outputPath.empty()) return "Please select output file !";
+  std::error_code ec;
+  const auto source = std::filesystem::weakly_canonical(sourceFolder, ec);
+  if (ec) return std::nullopt;  // GenerateImage names the unreadable source
+  const auto output = std::filesystem::weakly_canonical(outputPath, ec);
+  if (ec) return std::nullopt;
+  if (IsWithin(output.parent_path(), source)) {
+    return "Error : Please select other Directory for destination!";
+  }
+  return std::nullopt;
+}
+
+GenerateResult GenerateImage(const std::string& sourceFolder, const std::string& outputPath,
+                             uint32_t sizeMiB, bool withSum) {
+  GenerateResult result;
+  {
+    struct stat st {};
+    DIR* probe = nullptr;
+    if (stat(sourceFolder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+        !(probe = opendir(sourceFolder.c_str()))) {
+      result.message = "can not open " + Quoted(sourceFolder);
+      return result;
+    }
+    closedir(probe);
+  }
+  std::string reason;
+  if (!OpenImageDevice(outputPath, sizeMiB, &reason)) {
+    result.message = "can not create " + Quoted(outputPath) + " : " + reason;
+    return result;
+  }
+  FatRegisterVolume(&g_volumeRecord);
+  try {
+    if (FatFormat() != FAT_OK) {
+      CloseImageDevice(false);
+      FatRegisterVolume(nullptr);
+      result.message = "can not format " + Quoted(outputPath);
+      return result;
+    }
+    CopyContext context;
+    if (!CopyFolderToImage(context, sourceFolder, "")) {
+      // Keep what was copied readable: the window and FSInfo reach the file.
+      if (g_volumeRecord.fatType != 0) SyncVolume(&g_volumeRecord);
+      std::string closeError;
+      CloseImageDevice(false, &closeError);
+      FatRegisterVolume(nullptr);
+      result.message = context.errorText.empty() ? "can not copy " + Quoted(sourceFolder)
+                                                 : context.errorText;
+      return result;
+    }
+    if (g_volumeRecord.fatType != 0) SyncVolume(&g_volumeRecord);
+  } catch (const ImageFileError& e) {
+    CloseImageDevice(false);
+    FatRegisterVolume(nullptr);
+    result.message = e.what();
+    return result;
+  }
+  FatRegisterVolume(nullptr);
+  if (!CloseImageDevice(withSum, &reason)) {
+    result.message = reason;
+    return result;
+  }
+  result.ok = true;
+  result.message = Quoted(outputPath) + " was generated";
+  return result;
+}
+
+}  // namespace fatimage

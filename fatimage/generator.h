@@ -1,0 +1,29 @@
+// The disk image generation behind DiskCaster's "Make" button: checks of the
+// inputs, then device, format, folder copy and close.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace fatimage {
+
+// The checks the dialog makes before a run: both paths given, and the output
+// not inside the source folder (compared as canonical paths). The error box
+// text, or nothing when the run may start.
+std::optional<std::string> CheckMakeInputs(const std::string& sourceFolder,
+                                           const std::string& outputPath);
+
+struct GenerateResult {
+  bool ok = false;
+  std::string message;  // the text of the box the dialog shows
+};
+
+// Builds the image: sizeMiB of device, one formatted FAT partition, every
+// file and folder of sourceFolder, trimmed, with the word sum when asked.
+// After a failed copy what was copied stays in the image, synced and
+// trimmed, without the sum.
+GenerateResult GenerateImage(const std::string& sourceFolder, const std::string& outputPath,
+                             uint32_t sizeMiB, bool withSum);
+
+}  // namespace fatimage
