@@ -22,6 +22,7 @@ void BuildRecord(FatDirCursor* dir, DirectoryRecord& rec) {
   FatVolume* vol = dir->volume;
   FatDirCursor cur = *dir;
   if (DirSeek(&cur, 0) != FAT_OK) return;
+  if (cur.cluster != 0) rec.chain.push_back(cur.cluster);
   bool sawFree = false;
   int want = -1;  // long-name order expected next; -1 no match, 0 complete
   uint8_t checksum = 0;
@@ -83,9 +84,11 @@ void BuildRecord(FatDirCursor* dir, DirectoryRecord& rec) {
       }
       want = -1;
     }
+    const uint32_t before = cur.cluster;
     const int res = DirNext(&cur, false);
     if (res == FAT_ERR_NO_FILE) break;
     if (res != FAT_OK) return;
+    if (cur.cluster != before) rec.chain.push_back(cur.cluster);
   }
   rec.usable = true;
 }
@@ -119,6 +122,18 @@ DirectoryRecord* FindDirectoryRecord(FatDirCursor* cur) {
     it = vol->index->records.emplace(key, std::move(rec)).first;
   }
   return it->second.usable ? &it->second : nullptr;
+}
+
+DirectoryRecord* PeekDirectoryRecord(const FatDirCursor* cur) {
+  const FatVolume* vol = cur->volume;
+  if (!g_indexEnabled || !vol->index || vol->index->mountId != vol->mountId) return nullptr;
+  auto it = vol->index->records.find(RecordKey(cur));
+  return it != vol->index->records.end() && it->second.usable ? &it->second : nullptr;
+}
+
+void NoteDirectoryCluster(const FatDirCursor* cur, uint32_t cluster, uint32_t next) {
+  DirectoryRecord* rec = PeekDirectoryRecord(cur);
+  if (rec && !rec->chain.empty() && rec->chain.back() == cluster) rec->chain.push_back(next);
 }
 
 void NoteRegisteredEntries(FatDirCursor* cur, uint16_t firstIndex, uint16_t shortIndex,

@@ -4,6 +4,7 @@
 #include "fatimage/fat_internal.h"
 #include "fatimage/image_device.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace fatimage {
@@ -196,10 +197,18 @@ int DirSeek(FatDirCursor* cur, uint32_t index) {
     sector = vol->rootStart + index / 16;
   } else {
     const uint32_t perCluster = 16u * vol->sectorsPerCluster;
+    DirectoryRecord* rec = PeekDirectoryRecord(cur);
+    if (rec && !rec->chain.empty() && rec->chain[0] == cluster) {
+      const size_t known = std::min<size_t>(index / perCluster, rec->chain.size() - 1);
+      cluster = rec->chain[known];
+      index -= static_cast<uint32_t>(known) * perCluster;
+    }
     while (index >= perCluster) {
-      cluster = GetFatEntry(vol, cluster);
-      if (cluster == 0xFFFFFFFF) return FAT_ERR_DEVICE;
-      if (cluster < 2 || cluster >= vol->fatEntryCount) return FAT_ERR_INTERNAL;
+      const uint32_t next = GetFatEntry(vol, cluster);
+      if (next == 0xFFFFFFFF) return FAT_ERR_DEVICE;
+      if (next < 2 || next >= vol->fatEntryCount) return FAT_ERR_INTERNAL;
+      NoteDirectoryCluster(cur, cluster, next);
+      cluster = next;
       index -= perCluster;
     }
     sector = ClusterToSector(vol, cluster) + index / 16;
@@ -238,6 +247,7 @@ int DirNext(FatDirCursor* cur, bool stretch) {
         }
         vol->windowSector = first;
       }
+      NoteDirectoryCluster(cur, cur->cluster, next);
       cur->cluster = next;
       cur->sector = ClusterToSector(vol, next);
     }

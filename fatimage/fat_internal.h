@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "fatimage/fat_engine.h"
 
@@ -39,6 +40,10 @@ struct DirectoryRecord {
   uint32_t usedEnd = 0;
   std::unordered_map<std::string, uint16_t> shortNames;
   std::unordered_map<std::u16string, LongHit> longNames;
+  // The directory's clusters in chain order, as far as they are known, so
+  // that placing a cursor deep in a large folder does not follow the FAT
+  // from the folder's first cluster each time.
+  std::vector<uint32_t> chain;
 };
 
 struct DirectoryIndex {
@@ -49,6 +54,10 @@ struct DirectoryIndex {
 // The record of the cursor's directory, built on first use; null when the
 // directory cannot be indexed or indexing is off.
 DirectoryRecord* FindDirectoryRecord(FatDirCursor* cur);
+// The record of the cursor's directory when one is already built, else null.
+DirectoryRecord* PeekDirectoryRecord(const FatDirCursor* cur);
+// Notes that the cluster after `cluster` in the cursor's directory is `next`.
+void NoteDirectoryCluster(const FatDirCursor* cur, uint32_t cluster, uint32_t next);
 // Notes entries written by DirRegister.
 void NoteRegisteredEntries(FatDirCursor* cur, uint16_t firstIndex, uint16_t shortIndex,
                            bool withLongName);

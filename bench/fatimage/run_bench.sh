@@ -32,8 +32,12 @@ for d in range(100):
         with open(os.path.join(folder, "f%03d.dat" % f), "wb") as out:
             out.write(rnd.randbytes(rnd.randint(1024, 8192)))
 folder = os.path.join(work, "tree-long", "folder")
+words = ("alpha bravo charlie delta echo foxtrot golf hotel india juliet kilo lima mike "
+         "november oscar papa quebec romeo sierra tango uniform victor whiskey xray "
+         "yankee zulu").split()
 for f in range(5000):
-    name = "A rather long file name for the benchmark, number %05d.text" % f
+    name = "%s %s %s report %d.text" % (rnd.choice(words).capitalize(), rnd.choice(words),
+                                         rnd.choice(words), f)
     with open(os.path.join(folder, name), "wb") as out:
         out.write(rnd.randbytes(rnd.randint(100, 2000)))
 PY

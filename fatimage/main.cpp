@@ -1,0 +1,31 @@
+// DiskCaster: makes a raw disk image with one FAT partition from a folder.
+#include <QApplication>
+
+#include "fatimage/diskcaster_dialog.h"
+#include "platform/win/codepage.h"
+
+namespace {
+
+// The application object: its initialisation shows the dialog modally and
+// returns false, so the program ends when the dialog closes.
+class CDiskCasterApp {
+ public:
+  bool InitInstance() {
+    QCoreApplication::setOrganizationName(QStringLiteral("Local AppWizard-Generated Applications"));
+    QCoreApplication::setApplicationName(QStringLiteral("DiskCaster"));
+    QApplication::setWindowIcon(diskcaster::ProgramIcon());
+    diskcaster::CDiskCasterDlg dialog;
+    dialog.exec();
+    return false;
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  platform::InitLocale();
+  QApplication app(argc, argv);
+  CDiskCasterApp theApp;
+  theApp.InitInstance();
+  return 0;
+}
