@@ -65,6 +65,27 @@ TEST(AviReader, ReadsFirstVideoStreamInfoAndItsSamplesInOrder) {
   EXPECT_EQ(reader.SampleSize(1), 0u);
 }
 
+// Files past 1 GiB continue in further "RIFF" "AVIX" parts, each with its
+// own "movi" list; their samples follow those of the first part.
+TEST(AviReader, ReadsSamplesOfFollowingAvixParts) {
+  const Bytes first = avitest::AviFile(16, 16, {avitest::VideoStreamList(1, 10, 3, 16, 16)},
+                                       Chunk("00dc", "one") + Chunk("ix00", Bytes(8, '\0')), 3);
+  const Bytes second = avitest::Riff("AVIX", List("movi", Chunk("00dc", "two") + Chunk("00dc", "three!")));
+  TempDir dir;
+  WriteFile(dir / "big.avi", first + second);
+  AviReader reader;
+  ASSERT_TRUE(reader.Open(dir / "big.avi")) << reader.Error();
+  ASSERT_EQ(reader.SampleCount(), 3u);
+  EXPECT_EQ(SampleText(reader, 0), "one");
+  EXPECT_EQ(SampleText(reader, 1), "two");
+  EXPECT_EQ(SampleText(reader, 2), "three!");
+
+  // A following part cut short is a broken file, not a shorter movie.
+  WriteFile(dir / "cut.avi", first + second.substr(0, second.size() - 3));
+  EXPECT_FALSE(reader.Open(dir / "cut.avi"));
+  EXPECT_NE(reader.Error().find("\"AVIX\" part runs past the end of the file"), std::string::npos) << reader.Error();
+}
+
 TEST(AviReader, ReadSampleRefusesTooSmallBufferAndUnknownIndex) {
   TempDir dir;
   WriteFile(dir / "a.avi", InterleavedFile());
