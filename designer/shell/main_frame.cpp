@@ -220,6 +220,7 @@ void CMainFrame::BuildPanes() {
   toolBox_->AddToolsPage("Vesk Object", art::ToolboxStrip(), 16, kToolboxLabels);
   toolBoxDock_->setWidget(toolBox_);
   addDockWidget(Qt::LeftDockWidgetArea, toolBoxDock_);
+  resizeDocks({propertyDock_, toolBoxDock_}, {300, 200}, Qt::Horizontal);
 }
 
 void CMainFrame::BuildContextMenu() {

@@ -1,3 +1,4 @@
+#include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
 
@@ -262,6 +263,32 @@ TEST_F(ViewCommandsTest, MovingAWidgetWithTheMouseMarksTheDesignModified) {
   QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, QPoint(190, 165));
   EXPECT_EQ(a->GetRect().left, 140);
   EXPECT_TRUE(doc->IsModified());
+}
+
+TEST_F(ViewCommandsTest, KeysGoToTheInPlaceEditorWhileAWidgetsTextIsEdited) {
+  frame->show();
+  frame->activateWindow();
+  auto widget = std::make_unique<CVeskCustom>();
+  widget->SetRect(kit::Rect(10, 10, 110, 60), false);
+  widget->AddTextItem("Button", kit::Color(0, 0, 0, 1));
+  kit::DiagramObject* button = container->Add(std::move(widget));
+  SelectAll({button});
+  ASSERT_TRUE(view->GetCanvas()->StartEditing(button));
+  auto* editor = qobject_cast<QLineEdit*>(view->GetCanvas()->GetEditWindow());
+  ASSERT_NE(editor, nullptr);
+  editor->setFocus();
+  editor->setText("Button");
+  editor->setCursorPosition(0);
+
+  QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(editor, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_TRUE(view->m_clipList.empty()) << "Ctrl+C copied objects instead of text";
+  editor->setCursorPosition(0);
+  QTest::keyClick(editor, Qt::Key_Delete);
+  EXPECT_EQ(container->GetCount(), 1) << "Delete removed the widget";
+  EXPECT_EQ(editor->text(), "utton");
+  EXPECT_FALSE(Enabled(cmd::kAlignLeft));
+  EXPECT_FALSE(Enabled(cmd::kCenterVertical));
 }
 
 }  // namespace
