@@ -9,13 +9,7 @@
 
 #include "platform/win/settings.h"
 
-typedef int BOOL;
-#ifndef TRUE
-#define TRUE 1
-#endif
-#ifndef FALSE
-#define FALSE 0
-#endif
+#include "platform/win/win_types.h"
 
 class CMainFrame;
 class CDiagramEditorDoc;

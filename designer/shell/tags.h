@@ -20,13 +20,7 @@
 
 #include "platform/kit/values.h"
 
-typedef int BOOL;
-#ifndef TRUE
-#define TRUE 1
-#endif
-#ifndef FALSE
-#define FALSE 0
-#endif
+#include "platform/win/win_types.h"
 
 // Red in bits 0-7, green 8-15, blue 16-23, alpha 24-31 when read from four numbers.
 typedef std::uint32_t COLORREF;

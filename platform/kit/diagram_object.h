@@ -19,7 +19,7 @@
 #include "platform/kit/values.h"
 
 // The program's BOOL: the document hooks of the objects return it.
-typedef int BOOL;
+#include "platform/win/win_types.h"
 
 namespace kit {
 
