@@ -161,6 +161,34 @@ class BrushDialog : public QDialog {
   QDoubleSpinBox* opacity_ = nullptr;
 };
 
+// A spin box whose arrows stay within the row's range while typing accepts
+// any number of the row's kind; the owner of the list judges typed values.
+class RangeSpinBox : public QSpinBox {
+ public:
+  RangeSpinBox(int low, int high, int typedLow, int typedHigh, QWidget* parent)
+      : QSpinBox(parent), low_(low), high_(high) {
+    setRange(typedLow, typedHigh);
+  }
+  void stepBy(int steps) override {
+    int next = value() + steps;
+    if (next < low_) next = low_;
+    if (next > high_) next = high_;
+    setValue(next);
+  }
+
+ protected:
+  StepEnabled stepEnabled() const override {
+    StepEnabled enabled = StepNone;
+    if (value() > low_) enabled |= StepDownEnabled;
+    if (value() < high_) enabled |= StepUpEnabled;
+    return enabled;
+  }
+
+ private:
+  int low_;
+  int high_;
+};
+
 // A line edit with a "..." button at its end.
 class BrowseEditor : public QWidget {
  public:
@@ -321,13 +349,11 @@ bool PropertyRow::SetValueFromText(const std::string& text) {
       return true;
     case PropertyKind::Int16:
       if (!ParseWhole(text, value)) return false;
-      if (hasRange_ && (value < rangeMin_ || value > rangeMax_)) return false;
       if (value < INT16_MIN || value > INT16_MAX) return false;
       int16_ = static_cast<std::int16_t>(value);
       return true;
     case PropertyKind::UInt32:
       if (!ParseWhole(text, value)) return false;
-      if (hasRange_ && (value < rangeMin_ || value > rangeMax_)) return false;
       if (value < 0 || value > static_cast<long long>(UINT32_MAX)) return false;
       uint32_ = static_cast<std::uint32_t>(value);
       return true;
@@ -402,9 +428,9 @@ class PropertyList::Delegate : public QStyledItemDelegate {
       case PropertyKind::Int16:
       case PropertyKind::UInt32:
         if (row->HasRange() && row->HasSpin()) {
-          auto* spin = new QSpinBox(parent);
-          spin->setRange(row->RangeMin(), row->RangeMax());
-          editor = spin;
+          const bool wide = row->Kind() == PropertyKind::UInt32;
+          editor = new RangeSpinBox(row->RangeMin(), row->RangeMax(), wide ? 0 : INT16_MIN,
+                                    wide ? INT_MAX : INT16_MAX, parent);
         } else {
           editor = new QLineEdit(parent);
         }
@@ -457,7 +483,13 @@ class PropertyList::Delegate : public QStyledItemDelegate {
     }
   }
 
-  void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
+  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+    committing_ = true;
+    Commit(editor, model, index);
+    committing_ = false;
+  }
+
+  void Commit(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const {
     PropertyRow* row = RowAt(index);
     if (!row || editor->property("discard").toBool()) return;
     switch (row->Kind()) {
@@ -511,6 +543,11 @@ class PropertyList::Delegate : public QStyledItemDelegate {
     if (!current_) return;
     QWidget* editor = current_;
     if (!commit) editor->setProperty("discard", true);
+    if (committing_) {
+      // The view closes the editor itself once the commit returns.
+      current_ = nullptr;
+      return;
+    }
     if (commit) emit commitData(editor);
     emit closeEditor(editor, QAbstractItemDelegate::NoHint);
     current_ = nullptr;
@@ -553,6 +590,7 @@ class PropertyList::Delegate : public QStyledItemDelegate {
 
   PropertyList* list_;
   mutable QWidget* current_ = nullptr;
+  mutable bool committing_ = false;
 };
 
 // ---------------------------------------------------------------- list

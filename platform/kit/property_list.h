@@ -76,7 +76,9 @@ class PropertyRow {
   void AllowEdit(bool allow) { allowEdit_ = allow; }
   bool IsAllowEdit() const { return allowEdit_; }
 
-  // Number rows: the accepted range, shown with or without spin buttons.
+  // Number rows: the range of the spin buttons (shown or not). Typed numbers
+  // of the row's kind are taken whatever the range; judging them is the
+  // list owner's business.
   void EnableSpinControl(bool spin, int minimum, int maximum);
   bool HasRange() const { return hasRange_; }
   bool HasSpin() const { return spin_; }
@@ -125,7 +127,7 @@ class PropertyRow {
   void SetColor(RgbColor value) { color_ = value; }
   void SetBrush(const Brush& value) { brush_ = value; }
   // Parses a typed number or text into the row's kind; false (value kept)
-  // when the text does not fit the kind or its range.
+  // when the text is not a number of the kind.
   bool SetValueFromText(const std::string& text);
 
   // True when the current value differs from the reference value.

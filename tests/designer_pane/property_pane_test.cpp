@@ -329,10 +329,8 @@ TEST_F(PropertyPaneTest, ItemsNumberOutsideOneToTenIsRefusedWithAMessage) {
     SCOPED_TRACE(n);
     dialogs->messages.clear();
     doc->SetModifiedFlag(FALSE);
-    // A value outside the row's range reaching the pane, as a typed value may.
-    PropertyRow* row = Row(Id::ItemsNumber);
-    row->SetInt16(static_cast<std::int16_t>(n));
-    pane->OnPropertyChanged(1, row);
+    // Typed numbers outside the spin range reach the pane, which judges them.
+    List().CommitText(Row(Id::ItemsNumber), std::to_string(n));
     EXPECT_EQ(Messages(), (std::vector<std::string>{"Please enter value between 1 and 10"}));
     EXPECT_EQ(dialogs->messages[0].caption, "Vesk Designer");
     EXPECT_EQ(box->GetTextItemCount(), 3);
@@ -369,7 +367,9 @@ TEST_F(PropertyPaneTest, ItemsNumberTypedInItsSpinBoxRebuildsTheSheetUnderTheEdi
   CVeskCustom* box = AddWidget(WidgetKind::ListBox, {"Data", "Data", "Data"});
   auto* spin = OpenEditor<QSpinBox>(Row(Id::ItemsNumber));
   ASSERT_NE(spin, nullptr);
-  EXPECT_EQ(spin->maximum(), 10);
+  spin->setValue(10);
+  spin->stepUp();
+  EXPECT_EQ(spin->value(), 10) << "the arrows stop at the end of the range";
   spin->setValue(4);
   QTest::keyClick(spin, Qt::Key_Return);
   QApplication::processEvents();

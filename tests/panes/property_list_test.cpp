@@ -108,7 +108,7 @@ TEST_F(PropertyListTest, TypedTextIsReportedOnceAndDroppedWhenEditingEndsWithout
   EXPECT_EQ(reported.size(), 1u);
 }
 
-TEST_F(PropertyListTest, NumbersOutsideTheRowRangeOrKindAreRefused) {
+TEST_F(PropertyListTest, TypedNumbersMustFitTheKindButNotTheSpinRange) {
   PropertyRow* total = Add(PropertyRow::MakeInt16("Total count", 10, "", 49), 49);
   total->EnableSpinControl(false, 0, 800);
   PropertyRow* width = Add(PropertyRow::MakeUInt32("width", 800, "", 43), 43);
@@ -117,9 +117,9 @@ TEST_F(PropertyListTest, NumbersOutsideTheRowRangeOrKindAreRefused) {
     const char* typed;
     bool accepted;
   } cases[] = {
-      {total, "801", false}, {total, "-1", false}, {total, "12x", false}, {total, " 800 ", true},
-      {total, "0", true},    {width, "-5", false}, {width, "4294967295", true},
-      {width, "4294967296", false},
+      {total, "801", true},  {total, "-1", true},  {total, "12x", false}, {total, " 800 ", true},
+      {total, "32768", false}, {total, "", false}, {width, "-5", false},
+      {width, "4294967295", true}, {width, "4294967296", false},
   };
   for (const auto& c : cases) {
     reported.clear();
@@ -138,9 +138,14 @@ TEST_F(PropertyListTest, SpinRowEditsThroughASpinBoxWithTheRowRange) {
   items->EnableSpinControl(true, 1, 10);
   auto* spin = OpenEditor<QSpinBox>(items);
   ASSERT_NE(spin, nullptr);
-  EXPECT_EQ(spin->minimum(), 1);
-  EXPECT_EQ(spin->maximum(), 10);
   EXPECT_EQ(spin->value(), 3);
+  // The arrows stop at the range's ends.
+  spin->setValue(10);
+  spin->stepUp();
+  EXPECT_EQ(spin->value(), 10);
+  spin->setValue(1);
+  spin->stepDown();
+  EXPECT_EQ(spin->value(), 1);
   spin->setValue(5);
   QTest::keyClick(spin, Qt::Key_Return);
   QApplication::processEvents();
