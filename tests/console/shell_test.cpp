@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "console/messages.h"
 #include "console/my_link_warden.h"
+#include "platform/win/codepage.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -273,6 +275,44 @@ TEST(ConsoleProgram, ExitCodeIsZeroAndEndOfInputLeaves) {
   out.clear();
   EXPECT_EQ(testsupport::RunCommand("'" + exe + "' -foo </dev/null", &out), 0);
   EXPECT_NE(out.find("Unknown command : \" foo  \"\nLinkWard('q' to exit) > "), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Builds a Korean locale of the given character set under `dir` (from the
+// Debian package locales), for LOCPATH.
+bool MakeKoreanLocale(const testsupport::TempDir& dir, const std::string& charset) {
+  const std::string out = (dir / ("ko_KR." + charset)).string();
+  testsupport::RunCommand("localedef -c -i ko_KR -f " + charset + " '" + out + "' >/dev/null 2>&1");
+  return std::filesystem::exists(out);
+}
+
+TEST(ConsoleProgram, KoreanLocalePrintsKoreanMessagesInItsCharacterSet) {
+  ASSERT_TRUE(testsupport::HaveProgram("localedef")) << "install the Debian package locales";
+  testsupport::TempDir dir;
+  const std::string exe = LINKWARD_CLI;
+  const std::string korean = "에러 : 인자가 너무 적습니다.\n";
+  struct Case {
+    const char* charset;
+    std::string expected;
+  };
+  std::string euc;
+  ASSERT_TRUE(platform::ConvertCodeSet(korean, "UTF-8", "EUC-KR", euc));
+  for (const Case& c : {Case{"EUC-KR", euc}, Case{"UTF-8", korean}}) {
+    ASSERT_TRUE(MakeKoreanLocale(dir, c.charset)) << "localedef failed: install the Debian package locales";
+    std::string out;
+    EXPECT_EQ(testsupport::RunCommand("LOCPATH='" + dir.path().string() + "' LC_ALL=ko_KR." + c.charset +
+                                          " '" + exe + "' -target </dev/null",
+                                      &out),
+              0);
+    EXPECT_NE(out.find("bootloader. \n" + c.expected + "LinkWard('q' to exit) > "), std::string::npos)
+        << c.charset << ": " << out;
+  }
+  std::string out;
+  EXPECT_EQ(testsupport::RunCommand("LC_ALL=C '" + exe + "' -target </dev/null", &out), 0);
+  EXPECT_NE(out.find("bootloader. \nError: argument is too few\n"), std::string::npos) << out;
 }
 
 }  // namespace
