@@ -54,7 +54,7 @@ TEST(ConsolePacketFrame, EmptyAndOkPayloadsAreFramedByteExact) {
 
 TEST(ConsolePacketFrame, ChecksumIsSumModulo256InLowerCaseHex) {
   Link l;
-  // 0xff + 0xff + 0x02 = 0x200 -> 00; "qRcmd,rspv" sums to 0x55... computed here.
+  // The sum wraps: 0xff + 0xff + 0x02 = 0x200 gives "00".
   const std::string payload = "qRcmd,rspv";
   ASSERT_EQ(l.warden.PutPacket(payload.c_str()), 1);
   EXPECT_EQ(l.Log(), Frame(payload));
