@@ -573,6 +573,17 @@ int FatWrite(FatFile* file, const void* data, uint32_t length, uint32_t* written
   if (static_cast<uint64_t>(file->size) + length > 0xFFFFFFFFull) return FAT_OK;
   const auto* src = static_cast<const uint8_t*>(data);
   const uint32_t spc = vol->sectorsPerCluster;
+  // Whole sectors of clusters that follow each other on the volume reach the
+  // device as one write; the bytes written are the same as cluster by cluster.
+  struct PendingSectors {
+    const uint8_t* data = nullptr;
+    uint32_t sector = 0;
+    uint32_t count = 0;
+    void Flush() {
+      if (count) WriteImageSectors(data, sector, count);
+      count = 0;
+    }
+  } pending;
   while (length > 0) {
     uint32_t count;
     if (file->position % 512 == 0) {
@@ -586,23 +597,22 @@ int FatWrite(FatFile* file, const void* data, uint32_t length, uint32_t* written
           cluster = ExtendChain(vol, file->cluster);
         }
         if (cluster == 0) break;
-        if (cluster == 1) {
+        if (cluster == 1 || cluster == 0xFFFFFFFF) {
+          pending.Flush();
           file->flags |= 0x80;
-          return FAT_ERR_INTERNAL;
-        }
-        if (cluster == 0xFFFFFFFF) {
-          file->flags |= 0x80;
-          return FAT_ERR_DEVICE;
+          return cluster == 1 ? FAT_ERR_INTERNAL : FAT_ERR_DEVICE;
         }
         file->cluster = cluster;
         if (file->startCluster == 0) file->startCluster = cluster;
       }
       if (file->flags & 0x40) {
+        pending.Flush();
         WriteImageSectors(file->buffer, file->bufferSector, 1);
         file->flags &= ~0x40;
       }
       uint32_t sector = ClusterToSector(vol, file->cluster);
       if (sector == 0) {
+        pending.Flush();
         file->flags |= 0x80;
         return FAT_ERR_INTERNAL;
       }
@@ -610,7 +620,15 @@ int FatWrite(FatFile* file, const void* data, uint32_t length, uint32_t* written
       uint32_t whole = length / 512;
       if (whole > 0) {
         if (inCluster + whole > spc) whole = spc - inCluster;
-        WriteImageSectors(src, sector, whole);
+        if (pending.count && pending.sector + pending.count == sector &&
+            pending.data + pending.count * 512 == src) {
+          pending.count += whole;
+        } else {
+          pending.Flush();
+          pending.data = src;
+          pending.sector = sector;
+          pending.count = whole;
+        }
         if (file->bufferSector - sector < whole) {
           std::memcpy(file->buffer, src + (file->bufferSector - sector) * 512, 512);
           file->flags &= ~0x40;
@@ -623,6 +641,7 @@ int FatWrite(FatFile* file, const void* data, uint32_t length, uint32_t* written
         if (file->position > file->size) file->size = file->position;
         continue;
       }
+      pending.Flush();
       if (file->bufferSector != sector) {
         if (file->position < file->size) {
           ReadImageSector(sector, file->buffer);
@@ -644,6 +663,7 @@ int FatWrite(FatFile* file, const void* data, uint32_t length, uint32_t* written
     length -= count;
     if (file->position > file->size) file->size = file->position;
   }
+  pending.Flush();
   file->flags |= 0x20;
   return FAT_OK;
 }

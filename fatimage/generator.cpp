@@ -71,7 +71,9 @@ GenerateResult GenerateImage(const std::string& sourceFolder, const std::string&
       return result;
     }
     CopyContext context;
-    if (!CopyFolderToImage(context, sourceFolder, "")) {
+    std::string top = sourceFolder;
+    while (top.size() > 1 && top.back() == '/') top.pop_back();
+    if (!CopyFolderToImage(context, top, "")) {
       // Keep what was copied readable: the window and FSInfo reach the file.
       if (g_volumeRecord.fatType != 0) SyncVolume(&g_volumeRecord);
       std::string closeError;

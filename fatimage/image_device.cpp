@@ -27,6 +27,8 @@ constexpr uint64_t kSectorBytes = 512;
 // FSInfo, ...); each grows up to the given number of sectors.
 constexpr size_t kMaxRuns = 8;
 constexpr uint32_t kRunSectors = 16384;  // 8 MiB
+// Writes at least this long are not worth merging: they go to the file at once.
+constexpr uint32_t kDirectSectors = 256;
 constexpr size_t kSumChunk = 4 << 20;
 
 ImageDevice* g_device = nullptr;
@@ -144,6 +146,7 @@ int WriteImageSectors(const uint8_t* data, uint32_t sector, uint32_t count) {
   }
   // Appended to the run that ends where this write starts.
   for (auto& run : dev.pending) {
+    if (count >= kDirectSectors) break;
     if (run->End() == sector && run->sectors + count <= kRunSectors) {
       std::memcpy(run->data.get() + run->sectors * kSectorBytes, data, bytes);
       run->sectors += count;
@@ -162,7 +165,7 @@ int WriteImageSectors(const uint8_t* data, uint32_t sector, uint32_t count) {
       break;
     }
   }
-  if (count >= kRunSectors) {
+  if (count >= kDirectSectors) {
     WriteAll(dev, data, bytes, sector * kSectorBytes);
     return 0;
   }

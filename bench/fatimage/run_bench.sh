@@ -69,14 +69,18 @@ theirs() {  # tree image size
   mcopy -s -i "$img@@32256" "$tree"/* ::/
 }
 
+timed() {  # command...: prints the wall time of one run, started with clean page cache
+  sync
+  local s e
+  s=$(now); "$@"; e=$(now)
+  echo "$e - $s" | bc -l
+}
+
+min() { if [[ -z "$1" ]] || (($(echo "$2 < $1" | bc -l))); then echo "$2"; else echo "$1"; fi; }
+
 best() {  # command...: prints the best wall time of $runs runs
-  local t best=""
-  for ((i = 0; i < runs; i++)); do
-    local s e
-    s=$(now); "$@"; e=$(now)
-    t=$(echo "$e - $s" | bc -l)
-    if [[ -z "$best" ]] || (($(echo "$t < $best" | bc -l))); then best=$t; fi
-  done
+  local best=""
+  for ((i = 0; i < runs; i++)); do best=$(min "$best" "$(timed "$@")"); done
   echo "$best"
 }
 
@@ -86,7 +90,32 @@ printf '%-34s %10s %10s %8s\n' "tree" "ours s" "mkfs+mcopy" "ratio"
 for spec in "tree-big 2048 one 1 GiB file" "tree-many 256 10,000 files in 100 folders" \
             "tree-long 128 5,000 long names in one folder"; do
   read -r tree mib label <<<"$spec"
-  a=$(best ours "$work/$tree" "$work/ours.img" "$mib")
-  b=$(best theirs "$work/$tree" "$work/theirs.img" "$mib")
+  # Taken in turns, so that both see the same state of the page cache.
+  a="" b=""
+  for ((i = 0; i < runs; i++)); do
+    a=$(min "$a" "$(timed ours "$work/$tree" "$work/ours.img" "$mib")")
+    b=$(min "$b" "$(timed theirs "$work/$tree" "$work/theirs.img" "$mib")")
+  done
   printf '%-34s %10.3f %10.3f %8.3f\n' "$label" "$a" "$b" "$(echo "$a / $b" | bc -l)"
+done
+
+# Growth with a folder's entries (ours only): 3,000 and 12,000 long names.
+python3 - "$work" <<'PY'
+import os, random, sys
+rnd = random.Random(11)
+words = ("alpha bravo charlie delta echo foxtrot golf hotel india juliet kilo lima mike "
+         "november oscar papa quebec romeo sierra tango uniform victor whiskey xray "
+         "yankee zulu").split()
+for count in (3000, 12000):
+    folder = os.path.join(sys.argv[1], "tree-grow%d" % count, "folder")
+    os.makedirs(folder)
+    for f in range(count):
+        name = "%s %s %s note %d.text" % (rnd.choice(words).capitalize(), rnd.choice(words),
+                                         rnd.choice(words), f)
+        open(os.path.join(folder, name), "wb").write(b"x" * rnd.randint(10, 900))
+PY
+for count in 3000 12000; do
+  t=$(best ours "$work/tree-grow$count" "$work/ours.img" 256)
+  printf 'ours, %5d long names in one folder: %7.3f s, %6.1f us per file\n' "$count" "$t" \
+    "$(echo "$t * 1000000 / $count" | bc -l)"
 done

@@ -320,6 +320,7 @@ TEST(ImagePeers, LinksFifosAndDevicesAreLeftOutWithoutBlocking) {
   fs::create_directory_symlink(src, src / "real" / "loop");  // back to the top
   fs::create_symlink(src / "real" / "file.txt", src / "alias.txt");
   ASSERT_EQ(mkfifo((src / "pipe").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", src / "endless");  // a device file: never read
   const auto image = dir / "links.img";
   const auto result = GenerateImage(src.string(), image.string(), 64, false);
   ASSERT_TRUE(result.ok) << result.message;
@@ -329,6 +330,7 @@ TEST(ImagePeers, LinksFifosAndDevicesAreLeftOutWithoutBlocking) {
   EXPECT_EQ(testsupport::ReadFile(dir / "x" / "real" / "file.txt"), "real");
   EXPECT_FALSE(fs::exists(dir / "x" / "real" / "loop"));
   EXPECT_FALSE(fs::exists(dir / "x" / "pipe"));
+  EXPECT_FALSE(fs::exists(dir / "x" / "endless"));
   EXPECT_EQ(Fsck(image, dir.path(), &out), 0) << out;
 }
 

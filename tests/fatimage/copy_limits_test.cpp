@@ -1,0 +1,90 @@
+// The folder copy at the limits of the volume: a directory that grows after
+// the free-space check, and a folder that holds all the entries it can.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "fatimage/fat_engine.h"
+#include "fatimage/folder_copy.h"
+#include "fatimage/image_device.h"
+#include "tests/support/temp_dir.h"
+
+namespace fatimage {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FormattedImage {
+ public:
+  explicit FormattedImage(uint32_t mib) {
+    path = dir / "limits.img";
+    EXPECT_TRUE(OpenImageDevice(path.string(), mib));
+    FatRegisterVolume(&vol);
+    EXPECT_EQ(FatFormat(), FAT_OK);
+  }
+  ~FormattedImage() {
+    CloseImageDevice(false);
+    FatRegisterVolume(nullptr);
+  }
+  void EmptyFile(const std::string& p) {
+    FatFile f;
+    ASSERT_EQ(FatCreateFile(&f, p.c_str()), FAT_OK) << p;
+    ASSERT_EQ(FatSync(&f), FAT_OK);
+  }
+  testsupport::TempDir dir;
+  fs::path path;
+  FatVolume vol;
+};
+
+TEST(CopyLimits, FileCutShortByAGrowingDirectoryFailsTheCopy) {
+  FormattedImage img(64);
+  ASSERT_EQ(FatMakeDir("d"), FAT_OK);
+  // "." and ".." and 30 names fill the folder's one cluster: the next entry
+  // needs a new cluster, taken after the free space was checked.
+  for (int i = 0; i < 30; ++i) img.EmptyFile("d\\F" + std::to_string(i));
+  uint32_t free = 0;
+  ASSERT_EQ(FatGetFree(&free), FAT_OK);
+  const auto host = img.dir / "big.bin";
+  testsupport::WriteFile(host, "head");
+  fs::resize_file(host, static_cast<uint64_t>(free) * 1024);
+  CopyContext context;
+  EXPECT_FALSE(CopyFileToImage(context, host.string(), "d\\BIG.BIN"));
+  EXPECT_EQ(context.errorText, "can not write \"" + host.string() + "\" : volume is full");
+  // What was written is kept consistently: the volume is full, not broken.
+  ASSERT_EQ(FatGetFree(&free), FAT_OK);
+  EXPECT_EQ(free, 0u);
+  uint64_t where = 0;
+  EXPECT_EQ(FatLocate("d\\big.bin", &where), FAT_OK);
+  std::string out;
+  SyncVolume(&img.vol);
+  ASSERT_TRUE(CloseImageDevice(false));
+  if (testsupport::HaveProgram("mdir")) {
+    ASSERT_EQ(testsupport::RunCommand("MTOOLS_SKIP_CHECK=1 mdir -i '" + img.path.string() +
+                                          "'@@32256 ::/d/BIG.BIN",
+                                      &out),
+              0)
+        << out;
+  }
+}
+
+TEST(CopyLimits, FolderHoldingEveryEntryItCanIsReportedFull) {
+  FormattedImage img(64);
+  ASSERT_EQ(FatMakeDir("full"), FAT_OK);
+  // A directory holds at most 65536 entries; "." and ".." take two.
+  for (int i = 0; i < 65534; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "full\\%X", i);
+    FatFile f;
+    ASSERT_EQ(FatCreateFile(&f, name), FAT_OK) << name;
+  }
+  SyncVolume(&img.vol);
+  const auto host = img.dir / "one.txt";
+  testsupport::WriteFile(host, "1");
+  CopyContext context;
+  EXPECT_FALSE(CopyFileToImage(context, host.string(), "full\\ONE.TXT"));
+  EXPECT_EQ(context.errorText, "can not create \"" + host.string() + "\" : directory is full");
+}
+
+}  // namespace
+}  // namespace fatimage
