@@ -9,7 +9,10 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QIcon>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -20,6 +23,17 @@ namespace {
 
 QString FromPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 std::string ToPath(const QString& text) { return QFile::encodeName(text).toStdString(); }
+
+// The program icon: a 2 x 2 block of coloured tiles.
+QIcon ProgramIcon() {
+  QPixmap pixmap(32, 32);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  const QColor colours[4] = {QColor(220, 70, 40), QColor(240, 180, 30), QColor(40, 150, 80),
+                             QColor(30, 100, 200)};
+  for (int i = 0; i < 4; ++i) p.fillRect(2 + (i % 2) * 15, 2 + (i / 2) * 15, 13, 13, colours[i]);
+  return QIcon(pixmap);
+}
 
 constexpr int kProgressColumn = 0;
 constexpr int kNameColumn = 1;
@@ -59,6 +73,7 @@ CTileBakeDlg::CTileBakeDlg(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("TileBake 2.2"));
   setObjectName(QStringLiteral("TileBakeDialog"));
   setSizeGripEnabled(false);
+  setWindowIcon(ProgramIcon());
 
   m_toRgb565 = new QCheckBox(QStringLiteral("24bit(BMP,JPG) -> 16bit(RGB565)"), this);
   m_toRgb565->setObjectName(QStringLiteral("IDC_TO_RGB565"));

@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
+#include <QPolygon>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTreeView>
@@ -37,6 +38,19 @@ QImage OverBlack(const QImage& bitmap, const QSize& size) {
   return out;
 }
 
+// The program icon: a framed picture.
+QIcon ProgramIcon() {
+  QPixmap pixmap(32, 32);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.fillRect(2, 5, 28, 22, QColor(60, 60, 60));
+  p.fillRect(4, 7, 24, 18, QColor(120, 190, 240));
+  p.setBrush(QColor(60, 160, 70));
+  p.setPen(Qt::NoPen);
+  p.drawPolygon(QPolygon({QPoint(4, 25), QPoint(13, 13), QPoint(20, 21), QPoint(24, 17), QPoint(28, 25)}));
+  return QIcon(pixmap);
+}
+
 bool EndsWithKzs(const char* name) {
   const std::size_t n = std::strlen(name);
   return n >= 4 && strcasecmp(name + n - 4, ".kzs") == 0;
@@ -48,6 +62,7 @@ CKZSViewerDlg::CKZSViewerDlg(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("IDD_VIEWER_DIALOG"));
   setWindowTitle(QStringLiteral("KZS Viewer"));
   setSizeGripEnabled(true);
+  setWindowIcon(ProgramIcon());
   const DialogUnits du(this);
 
   m_folderModel = new QFileSystemModel(this);
