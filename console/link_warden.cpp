@@ -60,7 +60,10 @@ const char* CLinkWarden::GetInterfaceGuid(const char* name) {
 bool CLinkWarden::OpenUsbDevice(const char* guid) {
   if (!m_pUsbBus) m_pUsbBus = platform::OpenSystemUsbBus();
   if (!m_pUsbBus) return false;
-  if (!m_usb.port.OpenByInterface(*m_pUsbBus, guid)) return false;
+  if (!m_usb.port.OpenByInterface(*m_pUsbBus, guid)) {
+    if (!m_usb.port.LastError().empty()) Print("USB device error: %s.\n", m_usb.port.LastError().c_str());
+    return false;
+  }
   m_usb.pipeIn = m_usb.port.InPipe();
   m_usb.pipeOut = m_usb.port.OutPipe();
   m_usbTransport.Reset();

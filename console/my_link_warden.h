@@ -79,6 +79,9 @@ class CMyLinkWarden : public CLinkWarden {
   // a tenth; the whole size when that is 0.
   static DWORD TenthChunk(DWORD size);
 
+ protected:
+  std::vector<cli_command>& CommandTable() { return m_commands; }
+
  private:
   void InitCommandTable();
   void Write(std::string_view text);

@@ -83,6 +83,9 @@ class UsbPort {
   // `guid`, claims interface 0 and finds its bulk pipes (the last bulk IN and
   // the last bulk OUT endpoint win). False when none is found or usable.
   bool OpenByInterface(UsbBus& bus, const std::string& guid);
+  // Why the last OpenByInterface failed on a device that names the
+  // interface ("" when no such device was found).
+  const std::string& LastError() const { return error_; }
   void Close();
   bool IsOpen() const { return device_ != nullptr; }
   uint8_t InPipe() const { return in_; }
@@ -98,6 +101,7 @@ class UsbPort {
 
  private:
   std::unique_ptr<UsbDeviceIo> device_;
+  std::string error_;
   uint8_t in_ = 0;
   uint8_t out_ = 0;
 };

@@ -21,6 +21,7 @@ bool UsbPort::FindBulkPipes(const std::vector<UsbEndpoint>& endpoints, uint8_t& 
 
 bool UsbPort::OpenByInterface(UsbBus& bus, const std::string& guid) {
   Close();
+  error_.clear();
   for (auto& device : bus.ListDevices()) {
     if (!device->Open()) continue;
     bool match = false;
@@ -34,8 +35,13 @@ bool UsbPort::OpenByInterface(UsbBus& bus, const std::string& guid) {
     // on ends the search rather than opening a second board.
     std::vector<UsbEndpoint> endpoints;
     uint8_t in = 0, out = 0;
-    if (!device->InterfaceEndpoints(0, endpoints) || !FindBulkPipes(endpoints, in, out) ||
-        !device->ClaimInterface(0)) {
+    if (!device->InterfaceEndpoints(0, endpoints) || !FindBulkPipes(endpoints, in, out)) {
+      error_ = "interface 0 has no bulk IN and OUT pipes";
+      device->Close();
+      return false;
+    }
+    if (!device->ClaimInterface(0)) {
+      error_ = "interface 0 cannot be claimed (in use, or no permission)";
       device->Close();
       return false;
     }

@@ -316,3 +316,54 @@ TEST(ConsoleProgram, KoreanLocalePrintsKoreanMessagesInItsCharacterSet) {
 }
 
 }  // namespace
+
+namespace {
+
+// A shell with one more command that records the words it was given.
+class RecordingShell : public CMyLinkWarden {
+ public:
+  RecordingShell() {
+    SetOutput([](std::string_view) {});
+    CommandTable().push_back({"record", "rec", static_cast<CommandHandler>(&RecordingShell::OnRecord),
+                              "record WORDS", "records its words"});
+  }
+  int OnRecord(int argc, char** argv) {
+    std::vector<std::string> w;
+    for (int i = 0; i < argc; ++i) w.push_back(argv[i]);
+    calls.push_back(w);
+    return argv[argc] == nullptr ? 1 : 0;
+  }
+  std::vector<std::vector<std::string>> calls;
+};
+
+std::string Words(int n) {
+  std::string s;
+  for (int i = 1; i <= n; ++i) s += " w" + std::to_string(i);
+  return s;
+}
+
+TEST(ConsoleWords, LinesKeepAtMostTenWordsAndArgumentCommandsTwenty) {
+  RecordingShell shell;
+  const std::string line = "record" + Words(30);
+  EXPECT_EQ(shell.ExecuteLine(line.c_str()), 1);
+  ASSERT_EQ(shell.calls.size(), 1u);
+  EXPECT_EQ(shell.calls[0].size(), 10u);
+  EXPECT_EQ(shell.calls[0].back(), "w9");
+
+  std::vector<std::string> args = {"LinkWardCLI", "-record"};
+  for (int i = 1; i <= 30; ++i) args.push_back("a" + std::to_string(i));
+  args.push_back("-rec");
+  for (int i = 1; i <= 30; ++i) args.push_back("b" + std::to_string(i));
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  shell.calls.clear();
+  EXPECT_EQ(shell.ExecuteArguments(static_cast<int>(args.size()), argv.data()), 1);
+  ASSERT_EQ(shell.calls.size(), 2u);
+  EXPECT_EQ(shell.calls[0].size(), 20u) << "a command followed by another keeps 20 words";
+  EXPECT_EQ(shell.calls[0].back(), "a19");
+  EXPECT_EQ(shell.calls[1].size(), 10u) << "the last command keeps 10";
+  EXPECT_EQ(shell.calls[1][0], "rec");
+}
+
+}  // namespace

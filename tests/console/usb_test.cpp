@@ -151,8 +151,9 @@ class FakeDevice : public platform::UsbDeviceIo {
   }
   bool ClaimInterface(int) override {
     ++log_->claimed;
-    return true;
+    return claimable;
   }
+  bool claimable = true;
   void ReleaseInterface(int) override {}
   bool BulkTransfer(uint8_t endpoint, uint8_t* data, int length, int& transferred, unsigned,
                     bool& timedOut) override {
@@ -313,6 +314,39 @@ TEST(ConsoleUsbConnect, FailedLinkCheckLeavesTheDeviceClosed) {
   EXPECT_FALSE(warden.m_bConnected);
   EXPECT_FALSE(warden.m_usb.port.IsOpen());
   EXPECT_FALSE(warden.Connect(TRANSPORT_USB, "nosuchboard", 0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ConsoleUsbConnect, DeviceThatCannotBeUsedIsReported) {
+  struct Case {
+    bool claimable;
+    bool bulkPipes;
+    const char* out;
+  };
+  const Case cases[] = {
+      {false, true, "USB device error: interface 0 cannot be claimed (in use, or no permission).\n"},
+      {true, false, "USB device error: interface 0 has no bulk IN and OUT pipes.\n"},
+  };
+  for (const Case& c : cases) {
+    DeviceLog log;
+    auto bus = std::make_unique<FakeBus>();
+    bus->makers.push_back([&] {
+      auto d = std::make_unique<FakeDevice>(FakeDevice::Kind::MsOs10, kPellan, &log);
+      d->claimable = c.claimable;
+      if (!c.bulkPipes) d->endpoints = {Ep(0x81, 3)};
+      return d;
+    });
+    CMyLinkWarden warden;
+    std::string out;
+    warden.SetOutput([&](std::string_view s) { out += s; });
+    warden.SetUsbBus(std::move(bus));
+    EXPECT_FALSE(warden.Connect(TRANSPORT_USB, "pellan", 0));
+    EXPECT_EQ(out, c.out);
+    EXPECT_FALSE(warden.m_usb.port.IsOpen());
+  }
 }
 
 }  // namespace
