@@ -5,5 +5,6 @@ add_library(designer_canvas STATIC
   ${_canvas}/container_ctrl.cpp
   ${_canvas}/toolbox_clip.cpp)
 target_include_directories(designer_canvas PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(designer_canvas PUBLIC designer_widgets platform_kit_canvas platform_text
+target_link_libraries(designer_canvas PUBLIC designer_widgets designer_files platform_kit_canvas
+  platform_text
   Qt6::Widgets)

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <new>
 
+#include "designer/document/info_files.h"
 #include "designer/shell/toolbox_clip.h"
 #include "designer/shell/widgets.h"
 
@@ -112,6 +113,26 @@ std::unique_ptr<kit::DiagramObject> CDiagramContainer::CreateCustomObject(
     return std::unique_ptr<kit::DiagramObject>(new (std::nothrow) CVeskCustom());
   }
   return nullptr;
+}
+
+BOOL CDiagramContainer::SaveToXmlFile(const std::string& path) {
+  return ::SaveToXmlFile(*this, path);
+}
+
+BOOL CDiagramContainer::LoadFromXmlFile(const std::string& path) {
+  return ::LoadFromXmlFile(*this, path);
+}
+
+BOOL CDiagramContainer::LoadFromXmlBuffer(const std::string& text) {
+  return ::LoadFromXmlBuffer(*this, text);
+}
+
+BOOL CDiagramContainer::LoadFromXmlResource(const std::string& name) {
+  return ::LoadFromXmlResource(*this, name);
+}
+
+BOOL CDiagramContainer::LoadFromXmlResource(unsigned id) {
+  return ::LoadFromXmlResource(*this, id);
 }
 
 // ---- CTBDropTarget ----

@@ -75,6 +75,16 @@ class CDiagramContainer : public kit::DiagramContainer {
   // rectangle; "CVeskCustom": a new default CVeskCustom; any other name
   // (compared exactly): null. The caller owns the result.
   std::unique_ptr<kit::DiagramObject> CreateCustomObject(const std::string& className) override;
+
+  // Design files: TRUE when the file was written, or when the design was
+  // read and its objects added to those the container holds (on FALSE the
+  // container is as it was). A resource is a design embedded in the program
+  // as a Qt resource (":/BCGP_VISUAL_XML/<name or number>").
+  BOOL SaveToXmlFile(const std::string& path);
+  BOOL LoadFromXmlFile(const std::string& path);
+  BOOL LoadFromXmlBuffer(const std::string& text);
+  BOOL LoadFromXmlResource(const std::string& name);
+  BOOL LoadFromXmlResource(unsigned id);
 };
 
 // Lets a tool box drag in when it carries "DiagramToolBoxClpFmt" and hands

@@ -1,0 +1,120 @@
+// Times the save and the open of a large design and a full repaint of the
+// canvas that shows it, on Qt's offscreen platform.
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "designer/shell/container_ctrl.h"
+#include "designer/shell/widgets.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Milliseconds(Clock::time_point from, Clock::time_point to) {
+  return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// The thirteen kinds in turn over the 800 x 480 canvas, every custom
+// property away from its initial value so that all of them are written.
+void FillDesign(kit::DiagramContainer& container, int count, int onlyItem) {
+  for (int i = 0; i < count; ++i) {
+    unsigned item = static_cast<unsigned>(onlyItem >= 0 ? onlyItem : i % 13);
+    int x = (i * 37) % 700;
+    int y = (i * 53) % 400;
+    kit::DiagramObject* widget = CreateToolboxWidget(item, x, y);
+    if (auto* w = dynamic_cast<CVeskCustom*>(widget)) {
+      w->m_bVertical = (i % 2) != 0;
+      w->m_nTotalCount = 20;
+      w->m_nTickCount = 8;
+      w->m_nMaxValue = 200;
+    } else if (auto* image = dynamic_cast<CCustomImageObject*>(widget)) {
+      image->m_nMinAngle = -30;
+      image->m_nNeedleLen = 60;
+    }
+    container.Add(widget);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  int count = argc > 1 ? std::atoi(argv[1]) : 2000;
+  if (count <= 0) count = 2000;
+  // "repaint" as a second argument repaints 100 times and does nothing else
+  // (for a profiler).
+  const bool repaintOnly = argc > 2 && std::string(argv[2]) == "repaint";
+  const int rounds = repaintOnly ? 100 : 10;
+
+  std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                              ("canvas_bench_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::string path = (dir / "design.xml").string();
+
+  CDiagramContainerCtrl source;
+  source.resize(820, 500);
+  kit::DiagramContainer* design = source.GetVisualContainer();
+  design->SetRect(kit::Rect(0, 0, 800, 480));
+  design->SetFillBrush(kit::Brush(kit::Color(1, 1, 1, 1)));
+  // A third argument makes every widget of that tool box item (0 to 12).
+  FillDesign(*design, count, argc > 3 ? std::atoi(argv[3]) % 13 : -1);
+  auto* container = static_cast<CDiagramContainer*>(design);
+
+  double save = 1e9;
+  for (int r = 0; r < (repaintOnly ? 1 : rounds); ++r) {
+    auto t0 = Clock::now();
+    if (!container->SaveToXmlFile(path)) {
+      std::fprintf(stderr, "save failed\n");
+      return 1;
+    }
+    save = std::min(save, Milliseconds(t0, Clock::now()));
+  }
+
+  double open = 1e9;
+  CDiagramContainerCtrl canvas;
+  canvas.resize(820, 500);
+  canvas.show();
+  for (int r = 0; r < (repaintOnly ? 1 : rounds); ++r) {
+    CDiagramContainer* target = canvas.GetDiagramContainer();
+    target->RemoveAll();
+    auto t0 = Clock::now();
+    if (!target->LoadFromXmlFile(path)) {
+      std::fprintf(stderr, "open failed\n");
+      return 1;
+    }
+    open = std::min(open, Milliseconds(t0, Clock::now()));
+  }
+
+  // A full repaint of the window: its whole viewport painted into a picture
+  // as the window system would ask for it.
+  QImage frame(canvas.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+  double first = 0.0;
+  double repaint = 1e9;
+  for (int r = 0; r <= rounds; ++r) {
+    auto t0 = Clock::now();
+    canvas.viewport()->render(&frame);
+    double ms = Milliseconds(t0, Clock::now());
+    if (r == 0) {
+      first = ms;  // pictures are decoded on the first paint
+    } else {
+      repaint = std::min(repaint, ms);
+    }
+  }
+
+  std::uintmax_t bytes = std::filesystem::file_size(path);
+  std::printf("widgets: %d (13 kinds), design file: %ju bytes\n", canvas.GetVisualContainer()->GetCount(), bytes);
+  std::printf("save:    %8.2f ms\n", save);
+  std::printf("open:    %8.2f ms\n", open);
+  std::printf("repaint: %8.2f ms (first paint %.2f ms; one frame at 60 Hz is 16.67 ms)\n", repaint,
+              first);
+  std::filesystem::remove_all(dir);
+  return 0;
+}
