@@ -93,28 +93,31 @@ int main(int argc, char** argv) {
     open = std::min(open, Milliseconds(t0, Clock::now()));
   }
 
-  // A full repaint of the window: its whole viewport painted into a picture
-  // as the window system would ask for it.
+  // Repaints of the whole window, painted into a picture as the window
+  // system would ask for them: with every object drawn again (after a
+  // change), and with the canvas unchanged (the window exposed again, the
+  // selection changed), which blits the picture of the objects drawn last.
   QImage frame(canvas.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-  double first = 0.0;
+  canvas.viewport()->render(&frame);  // pictures are decoded on the first paint
+  double redraw = 1e9;
   double repaint = 1e9;
-  for (int r = 0; r <= rounds; ++r) {
+  for (int r = 0; r < rounds; ++r) {
+    canvas.UpdateCanvas();
     auto t0 = Clock::now();
     canvas.viewport()->render(&frame);
-    double ms = Milliseconds(t0, Clock::now());
-    if (r == 0) {
-      first = ms;  // pictures are decoded on the first paint
-    } else {
-      repaint = std::min(repaint, ms);
-    }
+    redraw = std::min(redraw, Milliseconds(t0, Clock::now()));
+    t0 = Clock::now();
+    canvas.viewport()->render(&frame);
+    repaint = std::min(repaint, Milliseconds(t0, Clock::now()));
   }
 
   std::uintmax_t bytes = std::filesystem::file_size(path);
   std::printf("widgets: %d (13 kinds), design file: %ju bytes\n", canvas.GetVisualContainer()->GetCount(), bytes);
   std::printf("save:    %8.2f ms\n", save);
   std::printf("open:    %8.2f ms\n", open);
-  std::printf("repaint: %8.2f ms (first paint %.2f ms; one frame at 60 Hz is 16.67 ms)\n", repaint,
-              first);
+  std::printf("repaint, every object drawn again: %8.2f ms\n", redraw);
+  std::printf("repaint, canvas unchanged:        %8.2f ms (one frame at 60 Hz is 16.67 ms)\n",
+              repaint);
   std::filesystem::remove_all(dir);
   return 0;
 }

@@ -57,6 +57,8 @@ CDiagramEditorView::~CDiagramEditorView() {
 }
 
 void CDiagramEditorView::RedrawCanvas() {
+  // Widgets' own fields change without their setters: every object is drawn again.
+  canvas_->UpdateCanvas();
   canvas_->viewport()->update();
   canvas_->update();
 }

@@ -45,6 +45,9 @@ DiagramCanvas::DiagramCanvas(QWidget* parent) : QAbstractScrollArea(parent) {
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   viewport()->setMouseTracking(true);
   viewport()->setAutoFillBackground(false);
+  // The canvas paints every pixel of its window, so nothing beneath it is
+  // painted first.
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::StrongFocus);
 }
 
@@ -106,6 +109,7 @@ QSizeF DiagramCanvas::ContentSize() const {
 }
 
 void DiagramCanvas::UpdateCanvas() {
+  InvalidateCache();
   QSizeF content = ContentSize();
   QSize view = viewport()->size();
   int width = static_cast<int>(std::ceil(content.width() + kCanvasMargin));
@@ -171,18 +175,54 @@ void DiagramCanvas::PaintCanvas(QPainter& painter, const QRectF& clip, bool with
   }
 }
 
-void DiagramCanvas::paintEvent(QPaintEvent*) {
+bool DiagramCanvas::CacheIsCurrent() const {
+  if (!m_cacheValid || m_container == nullptr) return false;
+  const qreal ratio = viewport()->devicePixelRatioF();
+  if (m_cache.size() != viewport()->size() * ratio) return false;
+  if (m_cacheScroll != QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value())) {
+    return false;
+  }
+  if (m_cacheScaleX != m_container->GetScaleX() || m_cacheScaleY != m_container->GetScaleY()) {
+    return false;
+  }
+  // An object changed through its setters since it was last drawn.
+  for (int i = 0; i < m_container->GetCount(); ++i) {
+    if (m_container->GetObject(i)->IsChanged()) return false;
+  }
+  return true;
+}
+
+void DiagramCanvas::RenderCache() {
   DiagramContainer* container = GetVisualContainer();
-  QPainter painter(viewport());
-  painter.fillRect(viewport()->rect(), palette().color(QPalette::Mid));
+  const qreal ratio = viewport()->devicePixelRatioF();
+  QSize size = viewport()->size() * ratio;
+  if (m_cache.size() != size) {
+    m_cache = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    m_cache.setDevicePixelRatio(ratio);
+  }
+  m_cache.fill(palette().color(QPalette::Mid));
   double sx = container->GetScaleX() > 0 ? container->GetScaleX() : 1.0;
   double sy = container->GetScaleY() > 0 ? container->GetScaleY() : 1.0;
   QRectF visible(ToCanvas(QPointF(0, 0)), ToCanvas(QPointF(viewport()->width(), viewport()->height())));
-  painter.save();
-  painter.translate(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
-  painter.scale(sx, sy);
-  PaintCanvas(painter, visible, true);
-  painter.restore();
+  {
+    QPainter painter(&m_cache);
+    painter.translate(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+    painter.scale(sx, sy);
+    PaintCanvas(painter, visible, true);
+  }
+  // Objects outside the window were not drawn; they are current all the same.
+  for (int i = 0; i < container->GetCount(); ++i) container->GetObject(i)->SetChanged(false);
+  m_cacheScroll = QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+  m_cacheScaleX = container->GetScaleX();
+  m_cacheScaleY = container->GetScaleY();
+  m_cacheValid = true;
+}
+
+void DiagramCanvas::paintEvent(QPaintEvent*) {
+  DiagramContainer* container = GetVisualContainer();
+  if (!CacheIsCurrent()) RenderCache();
+  QPainter painter(viewport());
+  painter.drawImage(QPointF(0, 0), m_cache);
 
   // Selection and tracking feedback, in window pixels.
   painter.setRenderHint(QPainter::Antialiasing, false);
@@ -521,7 +561,13 @@ void DiagramCanvas::OnObjectsRemoved(DiagramContainer&, const std::vector<Diagra
                                [object](const auto& entry) { return entry.first == object; });
     if (tracked) CancelTracking();
   }
+  InvalidateCache();
   emit objectsRemoved();
+  viewport()->update();
+}
+
+void DiagramCanvas::OnObjectAdded(DiagramContainer&, DiagramObject*) {
+  InvalidateCache();
   viewport()->update();
 }
 
@@ -533,6 +579,8 @@ void DiagramCanvas::OnSelectionChanged(DiagramContainer&) {
 }
 
 void DiagramCanvas::OnPositionSizeChanged(DiagramContainer&) { emit positionSizeChanged(); }
+
+void DiagramCanvas::OnSelectionRedraw(DiagramContainer&) { viewport()->update(); }
 
 void DiagramCanvas::OnRedraw(DiagramContainer&) {
   if (m_editor != nullptr && m_editObject != nullptr) {

@@ -65,7 +65,12 @@ class DiagramCanvas : public QAbstractScrollArea,
 
   // Cancels a move, size or rubber-band gesture that is under way.
   void CancelTracking();
-  // Brings the scroll bars in line with the canvas size and repaints.
+  // Brings the scroll bars in line with the canvas size and repaints every
+  // object. Call it after changing what an object draws without its
+  // setters (a widget's own fields); changes through the object's and the
+  // container's setters repaint by themselves. Window repaints that follow
+  // nothing but a selection or a band change reuse the picture of the
+  // objects drawn last.
   void UpdateCanvas();
 
  signals:
@@ -98,9 +103,11 @@ class DiagramCanvas : public QAbstractScrollArea,
   // ---- ContainerListener ----
   void OnObjectsRemoved(DiagramContainer& container,
                         const std::vector<DiagramObject*>& objects) override;
+  void OnObjectAdded(DiagramContainer& container, DiagramObject* object) override;
   void OnSelectionChanged(DiagramContainer& container) override;
   void OnPositionSizeChanged(DiagramContainer& container) override;
   void OnRedraw(DiagramContainer& container) override;
+  void OnSelectionRedraw(DiagramContainer& container) override;
 
   // Paints the canvas into a painter already set to canvas points.
   void PaintCanvas(QPainter& painter, const QRectF& clip, bool withDecorations);
@@ -112,6 +119,12 @@ class DiagramCanvas : public QAbstractScrollArea,
   int HandleAt(const QPointF& viewportPos, DiagramObject** object) const;
   QRectF HandleRect(const Rect& rect, int handle) const;
   QSizeF ContentSize() const;
+  // The picture of the canvas under the window, drawn again only when
+  // something changed: window paints that only move the selection or the
+  // band blit it.
+  void RenderCache();
+  bool CacheIsCurrent() const;
+  void InvalidateCache() { m_cacheValid = false; }
 
   std::unique_ptr<DiagramContainer> m_container;
   Tracking m_tracking = Tracking::None;
@@ -122,6 +135,12 @@ class DiagramCanvas : public QAbstractScrollArea,
   int m_trackHandle = -1;
   DiagramObject* m_trackObject = nullptr;
   std::vector<std::pair<DiagramObject*, Rect>> m_trackRects;
+
+  QImage m_cache;
+  QPoint m_cacheScroll;
+  double m_cacheScaleX = 1.0;
+  double m_cacheScaleY = 1.0;
+  bool m_cacheValid = false;
 
   QLineEdit* m_editor = nullptr;
   DiagramObject* m_editObject = nullptr;

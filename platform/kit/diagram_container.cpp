@@ -207,7 +207,7 @@ void DiagramContainer::Select(DiagramObject* object, bool redraw) {
     m_selection.push_back(object);
   }
   NotifySelectionChanged();
-  if (redraw) Redraw();
+  if (redraw) RedrawSelection();
 }
 
 void DiagramContainer::Unselect(DiagramObject* object, bool redraw) {
@@ -215,14 +215,14 @@ void DiagramContainer::Unselect(DiagramObject* object, bool redraw) {
   if (it == m_selection.end()) return;
   m_selection.erase(it);
   NotifySelectionChanged();
-  if (redraw) Redraw();
+  if (redraw) RedrawSelection();
 }
 
 void DiagramContainer::ClearSelection(bool redraw) {
   if (m_selection.empty()) return;
   m_selection.clear();
   NotifySelectionChanged();
-  if (redraw) Redraw();
+  if (redraw) RedrawSelection();
 }
 
 void DiagramContainer::SelectInRect(const Rect& rect, bool redraw) {
@@ -242,7 +242,7 @@ void DiagramContainer::SelectInRect(const Rect& rect, bool redraw) {
   }
   if (!changed) return;
   NotifySelectionChanged();
-  if (redraw) Redraw();
+  if (redraw) RedrawSelection();
 }
 
 void DiagramContainer::SetEditMode(bool on, unsigned flags) {
@@ -316,6 +316,13 @@ void DiagramContainer::Redraw() {
 }
 
 void DiagramContainer::SetRedraw(bool on) { m_redrawOn = on; }
+
+void DiagramContainer::RedrawSelection() {
+  if (!m_redrawOn) return;
+  for (ContainerListener* listener : std::vector<ContainerListener*>(m_listeners)) {
+    listener->OnSelectionRedraw(*this);
+  }
+}
 
 void DiagramContainer::Refresh() {
   for (auto& object : m_objects) object->Recalc();

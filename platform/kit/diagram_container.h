@@ -65,6 +65,9 @@ class ContainerListener {
   virtual void OnPositionSizeChanged(DiagramContainer& /*container*/) {}
   // Something changed that should be repainted.
   virtual void OnRedraw(DiagramContainer& /*container*/) {}
+  // Only the selection changed and should be repainted; the objects look
+  // as they did. Unless overridden, the same as OnRedraw.
+  virtual void OnSelectionRedraw(DiagramContainer& container) { OnRedraw(container); }
 };
 
 // In-place text editing, run by the canvas window; the container asks it.
@@ -180,6 +183,8 @@ class DiagramContainer {
   void RemoveListener(ContainerListener* listener);
   // Asks the listeners to repaint (unless redrawing is off).
   void Redraw();
+  // Asks the listeners to repaint the selection only.
+  void RedrawSelection();
   // Switches repaint requests off and on (switching on asks for nothing).
   void SetRedraw(bool on);
   bool IsRedrawOn() const { return m_redrawOn; }

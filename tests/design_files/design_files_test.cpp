@@ -252,8 +252,8 @@ std::string Quote(const std::string& text) {
 TEST(DesignFile, SavedDesignExportsToCThatCompiles) {
   ASSERT_TRUE(testsupport::HaveProgram("gcc"))
       << "gcc is needed to compile the exported C: install the Debian package gcc";
-  const char* stub = std::getenv("VESK_SDK_STUB");
-  ASSERT_NE(stub, nullptr);
+  const std::string stub = VESK_SDK_STUB_DIR;
+  ASSERT_TRUE(fs::exists(fs::path(stub) / "sdk.h")) << stub;
   TempDir dir;
   // Image widgets need picture files to embed.
   fs::create_directories(dir / "images");

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "platform/kit/diagram_canvas.h"
+#include "platform/kit/graphics_manager.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -165,6 +166,45 @@ TEST_F(CanvasTest, RendersTheWholeCanvasWithoutSelection) {
   QImage back(QString::fromStdString(path));
   EXPECT_EQ(back.size(), QSize(800, 480));
   EXPECT_FALSE(canvas.ExportToImage(QString::fromStdString((dir / "no/such/dir/x.png").string())));
+}
+
+// A shape that counts how often it is drawn.
+class CountingShape : public kit::DiagramShape {
+ public:
+  using kit::DiagramShape::DiagramShape;
+  void OnDraw(kit::GraphicsManager* gm, const Rect& clip, unsigned flags) override {
+    ++draws;
+    kit::DiagramShape::OnDraw(gm, clip, flags);
+  }
+  int draws = 0;
+};
+
+TEST_F(CanvasTest, WindowRepaintsRedrawObjectsOnlyAfterAChange) {
+  auto* counted = new CountingShape(Rect(200, 100, 250, 150), kit::Brush(kit::Color(0, 1, 0)),
+                                    kit::Brush(), kit::Brush());
+  container->Add(counted);
+  QImage frame(view()->size(), QImage::Format_ARGB32_Premultiplied);
+  view()->render(&frame);
+  int drawn = counted->draws;
+  EXPECT_GE(drawn, 1);
+
+  container->Select(a);  // only the selection changes
+  view()->render(&frame);
+  EXPECT_EQ(counted->draws, drawn);
+  EXPECT_EQ(frame.pixelColor(220, 120), QColor(0, 255, 0));
+
+  counted->SetFillBrush(kit::Brush(kit::Color(0, 0, 1)));  // a setter
+  view()->render(&frame);
+  EXPECT_EQ(counted->draws, drawn + 1);
+  EXPECT_EQ(frame.pixelColor(220, 120), QColor(0, 0, 255));
+
+  canvas.UpdateCanvas();  // asked for by whoever changed something else
+  view()->render(&frame);
+  EXPECT_EQ(counted->draws, drawn + 2);
+
+  canvas.horizontalScrollBar()->setValue(10);  // scrolling
+  view()->render(&frame);
+  EXPECT_EQ(counted->draws, drawn + 3);
 }
 
 }  // namespace
