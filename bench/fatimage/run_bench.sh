@@ -87,9 +87,9 @@ best() {  # command...: prints the best wall time of $runs runs
 echo "building trees in $work ..."
 make_trees
 printf '%-34s %10s %10s %8s\n' "tree" "ours s" "mkfs+mcopy" "ratio"
-for spec in "tree-big 2048 one 1 GiB file" "tree-many 256 10,000 files in 100 folders" \
+for run in "tree-big 2048 one 1 GiB file" "tree-many 256 10,000 files in 100 folders" \
             "tree-long 128 5,000 long names in one folder"; do
-  read -r tree mib label <<<"$spec"
+  read -r tree mib label <<<"$run"
   # Taken in turns, so that both see the same state of the page cache.
   a="" b=""
   for ((i = 0; i < runs; i++)); do

@@ -127,7 +127,8 @@ TEST_P(MixedTreeImage, IsFsckCleanAndExtractsIdentical) {
   EXPECT_NE(info.find("hidden sectors: 63"), std::string::npos) << info;
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, MixedTreeImage, ::testing::Values(64u, 128u, 512u, 8192u),
+INSTANTIATE_TEST_SUITE_P(Sizes, MixedTreeImage,
+                         ::testing::Values(64u, 128u, 512u, 8192u, 16384u, 32768u),
                          [](const auto& info) { return "MiB" + std::to_string(info.param); });
 
 TEST(ImagePeers, SmallFat12DeviceIsFsckCleanAndExtractsIdentical) {
@@ -295,6 +296,15 @@ TEST(CopyFailureTexts, CollisionsAndFullRootNameTheirPaths) {
   // On FAT32 the root grows instead.
   result = GenerateImage(src.string(), (dir / "o.img").string(), 128, false);
   EXPECT_TRUE(result.ok) << result.message;
+}
+
+TEST(CopyFailureTexts, SourceGivenWithATrailingSlashNamesPathsOnce) {
+  testsupport::TempDir dir;
+  Put(dir / "src" / "bad|name", "x");
+  const auto result =
+      GenerateImage((dir / "src").string() + "/", (dir / "o.img").string(), 64, false);
+  EXPECT_EQ(result.message,
+            "can not create \"" + (dir / "src" / "bad|name").string() + "\" : name not allowed");
 }
 
 TEST(CopyFailureTexts, MissingSourceAndUncreatableOutput) {
