@@ -22,7 +22,6 @@
 namespace {
 
 QString FromPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
-std::string ToPath(const QString& text) { return QFile::encodeName(text).toStdString(); }
 
 // The program icon: a 2 x 2 block of coloured tiles.
 QIcon ProgramIcon() {
@@ -175,6 +174,9 @@ void CTileBakeDlg::OnBnClickedAddFiles() {
     m_fileList->InsertRow(0, QString());
     m_fileList->SetProgress(0, kProgressColumn, 0);
     m_fileList->SetItemText(0, kNameColumn, FromPath(path));
+    // The path's own bytes, which a name not in the locale's character set
+    // would not survive as text.
+    m_fileList->SetItemData(0, kNameColumn, QByteArray::fromStdString(path));
     m_fileList->setUpdatesEnabled(true);
   }
   if (!paths.empty()) {
@@ -263,7 +265,7 @@ void CTileBakeDlg::StartWorker(tilebake::BatchRequest request) {
   request.depth16 = m_toRgb565->isChecked();
   SetRunControlsEnabled(false);
   for (int row = 0; row < m_fileList->RowCount(); ++row) {
-    request.paths.push_back(ToPath(m_fileList->ItemText(row, kNameColumn)));
+    request.paths.push_back(m_fileList->ItemData(row, kNameColumn).toByteArray().toStdString());
   }
   if (m_worker.joinable()) m_worker.join();
   m_closing = false;

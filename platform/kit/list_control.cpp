@@ -12,6 +12,7 @@ namespace platform {
 namespace {
 
 constexpr int kProgressRole = Qt::UserRole + 71;
+constexpr int kDataRole = Qt::UserRole + 72;
 
 // Draws progress cells as a progress bar with its percentage text and
 // every other cell as usual.
@@ -113,6 +114,15 @@ void ListControl::SetItemText(int row, int column, const QString& text) {
 QString ListControl::ItemText(int row, int column) const {
   const QTableWidgetItem* cell = Cell(row, column);
   return cell ? cell->text() : QString();
+}
+
+void ListControl::SetItemData(int row, int column, const QVariant& value) {
+  if (QTableWidgetItem* cell = Cell(row, column)) cell->setData(kDataRole, value);
+}
+
+QVariant ListControl::ItemData(int row, int column) const {
+  const QTableWidgetItem* cell = Cell(row, column);
+  return cell ? cell->data(kDataRole) : QVariant();
 }
 
 void ListControl::SetProgress(int row, int column, int percent) {

@@ -29,6 +29,10 @@ class ListControl : public QTableWidget {
   void SetItemText(int row, int column, const QString& text);
   QString ItemText(int row, int column) const;
 
+  // A value kept with the cell for the program's own use (not shown).
+  void SetItemData(int row, int column, const QVariant& value);
+  QVariant ItemData(int row, int column) const;
+
   // Turns the cell into a progress cell showing `percent` (clamped to
   // 0..100); -1 when the cell is not a progress cell.
   void SetProgress(int row, int column, int percent);

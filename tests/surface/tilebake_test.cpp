@@ -298,6 +298,24 @@ TEST(TileBakeDialog, RunConvertsTopRowFirstAndLogsEveryFile) {
   EXPECT_EQ(SurfaceBpp(dir / "a.kzs"), SURF_BPP_RGB565);
 }
 
+// A file name that is not valid text in the locale's character set keeps
+// its bytes from the file dialog to the converter.
+TEST(TileBakeDialog, NamesThatAreNotValidTextStillConvert) {
+  platform::ScopedRecordingDialogs dialogs;
+  testsupport::TempDir dir;
+  const fs::path source = dir / "caf\xE9.png";
+  SavePng(dir / "plain.png", 3, 3);
+  fs::rename(dir / "plain.png", source);
+  ASSERT_TRUE(fs::exists(source));
+  CTileBakeDlg dlg;
+  dlg.show();
+  AddFiles(dlg, *dialogs, {source});
+  Button(dlg, "IDC_CONVERT")->click();
+  ASSERT_TRUE(WaitUntilIdle(dlg));
+  EXPECT_TRUE(fs::exists(dir / "caf\xE9.kzs"));
+  EXPECT_EQ(dlg.FileList()->Progress(0, 0), 100);
+}
+
 TEST(TileBakeDialog, StopEndsTheRunEarlyAndLeavesNoBoldRow) {
   platform::ScopedRecordingDialogs dialogs;
   testsupport::TempDir dir;
