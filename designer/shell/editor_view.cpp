@@ -405,9 +405,27 @@ void CDiagramEditorView::OnExportCSource() {
   }
 }
 
-BOOL CDiagramEditorView::LoadDesign(const std::string&, bool) { return FALSE; }
+BOOL CDiagramEditorView::LoadDesign(const std::string& path, bool giveShapesText) {
+  notifying_ = true;
+  container_->RemoveAll();
+  const BOOL loaded = GetDiagramContainer()->LoadFromXmlFile(path);
+  notifying_ = false;
+  if (giveShapesText) {
+    // Shapes of a design opened as a document always carry a text.
+    for (int i = 0; i < container_->GetCount(); ++i) {
+      auto* shape = dynamic_cast<kit::DiagramShape*>(container_->GetObject(i));
+      if (shape && shape->GetTextItemCount() == 0)
+        shape->AddTextItem("Shape", kit::Color(0, 0, 0, 1));
+    }
+  }
+  m_pCurObject = nullptr;
+  RedrawCanvas();
+  return loaded;
+}
 
-BOOL CDiagramEditorView::SaveDesign(const std::string&) { return FALSE; }
+BOOL CDiagramEditorView::SaveDesign(const std::string& path) {
+  return GetDiagramContainer()->SaveToXmlFile(path);
+}
 
 std::string CDiagramEditorView::GetModuleFolder() {
   const QString folder = QCoreApplication::applicationDirPath();

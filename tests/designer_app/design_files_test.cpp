@@ -1,0 +1,126 @@
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include "designer/shell/command_ids.h"
+#include "designer/shell/designer_app.h"
+#include "designer/shell/diagram_document.h"
+#include "designer/shell/editor_view.h"
+#include "designer/shell/main_frame.h"
+#include "designer/shell/widgets.h"
+#include "platform/kit/toolbox.h"
+#include "platform/win/dialogs.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+class DesignFilesInTheDesignerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    theApp.UseSettingsFile((dir / "settings.ini").string());
+    ASSERT_TRUE(theApp.InitInstance({}));
+    frame = theApp.GetMainWnd();
+    view = frame->GetActiveView();
+    doc = theApp.GetDocument();
+    container = view->GetContainer();
+    frame->show();
+  }
+  void TearDown() override { theApp.ExitInstance(); }
+
+  // Places a widget the way the user does: tool box item, then a click.
+  void PlaceFromToolbox(int item, int x, int y) {
+    QTest::mouseClick(frame->GetToolBox()->Button(0, item), Qt::LeftButton);
+    QTest::mouseClick(view->GetCanvas()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+  }
+  void SaveAs(const std::filesystem::path& path) {
+    dialogs->fileAnswers.push_back(path.string());
+    ASSERT_TRUE(frame->RunCommand(cmd::kFileSaveAs));
+  }
+
+  testsupport::TempDir dir;
+  platform::ScopedRecordingDialogs dialogs;
+  CMainFrame* frame = nullptr;
+  CDiagramEditorView* view = nullptr;
+  CDiagramEditorDoc* doc = nullptr;
+  kit::DiagramContainer* container = nullptr;
+};
+
+TEST_F(DesignFilesInTheDesignerTest, SavedDesignOpensAgainWithEveryWidgetAndSavesToTheSameBytes) {
+  for (int item = 0; item < 13; ++item) PlaceFromToolbox(item, 10 + (item % 4) * 180, 10 + (item / 4) * 110);
+  ASSERT_EQ(container->GetCount(), 13);
+  std::vector<std::pair<std::string, kit::Rect>> placed;
+  for (int i = 0; i < 13; ++i)
+    placed.emplace_back(container->GetObject(i)->GetClassName(), container->GetObject(i)->GetRect());
+
+  SaveAs(dir / "screen.xml");
+  EXPECT_FALSE(doc->IsModified());
+  EXPECT_EQ(frame->windowTitle(), "Vesk Designer - screen.xml");
+  const std::string first = testsupport::ReadFile(dir / "screen.xml");
+
+  frame->RunCommand(cmd::kFileNew);
+  EXPECT_EQ(container->GetCount(), 0);
+  ASSERT_TRUE(theApp.OpenDocumentFile((dir / "screen.xml").string()));
+  ASSERT_EQ(container->GetCount(), 13);
+  for (int i = 0; i < 13; ++i) {
+    EXPECT_EQ(container->GetObject(i)->GetClassName(), placed[i].first) << i;
+    EXPECT_EQ(container->GetObject(i)->GetRect(), placed[i].second) << i;
+  }
+  EXPECT_FALSE(doc->m_bNewDocument);
+  SaveAs(dir / "again.xml");
+  EXPECT_EQ(testsupport::ReadFile(dir / "again.xml"), first);
+}
+
+TEST_F(DesignFilesInTheDesignerTest, OpeningAsADocumentGivesTextlessShapesShapeButOpenXmlDoesNot) {
+  PlaceFromToolbox(0, 20, 20);
+  ASSERT_EQ(container->GetCount(), 1);
+  auto* shape = dynamic_cast<kit::DiagramShape*>(container->GetObject(0));
+  ASSERT_NE(shape, nullptr);
+  shape->RemoveAllTextItems();
+  SaveAs(dir / "bare.xml");
+
+  ASSERT_TRUE(theApp.OpenDocumentFile((dir / "bare.xml").string()));
+  shape = dynamic_cast<kit::DiagramShape*>(container->GetObject(0));
+  ASSERT_EQ(shape->GetTextItemCount(), 1);
+  EXPECT_EQ(shape->GetTextItem(0)->GetText(), "Shape");
+
+  dialogs->fileAnswers.push_back((dir / "bare.xml").string());
+  frame->RunCommand(cmd::kOpenXml);
+  shape = dynamic_cast<kit::DiagramShape*>(container->GetObject(0));
+  ASSERT_NE(shape, nullptr);
+  EXPECT_EQ(shape->GetTextItemCount(), 0);
+  EXPECT_EQ(dialogs->fileRequests.back().request.filter, "XML Files (*.xml)|*.xml|All Files (*.*)|*.*||");
+}
+
+TEST_F(DesignFilesInTheDesignerTest, ExportOfASavedDesignListsTheFilesItWrote) {
+  PlaceFromToolbox(0, 20, 20);
+  PlaceFromToolbox(3, 200, 20);
+  SaveAs(dir / "menu.xml");
+  dialogs->messages.clear();
+  ASSERT_TRUE(frame->RunCommand(cmd::kExportCSource));
+  ASSERT_EQ(dialogs->messages.size(), 1u) << "no question for an unchanged design";
+  EXPECT_EQ(dialogs->messages[0].caption, "Sucess");
+  EXPECT_EQ(dialogs->messages[0].text, "Sucess!\nmake_window_menu.c\n");
+  EXPECT_TRUE(std::filesystem::exists(dir / "make_window_menu.c"));
+}
+
+TEST_F(DesignFilesInTheDesignerTest, ChangedDesignIsSavedBeforeTheExportWhenTheUserSaysYes) {
+  PlaceFromToolbox(0, 20, 20);
+  SaveAs(dir / "menu.xml");
+  PlaceFromToolbox(0, 200, 20);
+  ASSERT_TRUE(doc->IsModified());
+  dialogs->messages.clear();
+  dialogs->messageAnswers = {platform::MessageResult::Yes};
+  frame->RunCommand(cmd::kExportCSource);
+  ASSERT_EQ(dialogs->messages.size(), 2u);
+  EXPECT_EQ(dialogs->messages[1].caption, "Sucess");
+  EXPECT_FALSE(doc->IsModified());
+  const std::string source = testsupport::ReadFile(dir / "make_window_menu.c");
+  std::size_t buttons = 0;
+  for (std::size_t at = source.find("vesk_create_button"); at != std::string::npos;
+       at = source.find("vesk_create_button", at + 1))
+    ++buttons;
+  EXPECT_EQ(buttons, 2u);
+}
+
+}  // namespace
