@@ -111,7 +111,20 @@ int main(int argc, char** argv) {
     wholeBest = std::min(wholeBest, b);
     wholeSum += b;
   }
+  // The same widgets piled on one 800 x 480 window, every one of them seen.
+  std::vector<std::unique_ptr<kit::DiagramObject>> piled;
+  for (int i = 0; i < count; ++i)
+    piled.push_back(Make(kKinds[i % std::size(kKinds)], (i * 37) % 700, (i * 53) % 400));
+  double piledBest = 1e9, piledSum = 0;
+  for (int r = 0; r < runs; ++r) {
+    window.fill(Qt::white);
+    const double t = Repaint(piled, window, kit::Rect(0, 0, 800, 480));
+    piledBest = std::min(piledBest, t);
+    piledSum += t;
+  }
   std::printf("%d widgets, %d runs\n", count, runs);
+  std::printf("piled on one 800 x 480 window, all seen: best %.2f ms, mean %.2f ms\n", piledBest,
+              piledSum / runs);
   std::printf("window 800 x 480 repaint: best %.2f ms, mean %.2f ms\n", windowBest,
               windowSum / runs);
   std::printf("window 800 x 480, every widget drawn and clipped: best %.2f ms, mean %.2f ms\n",

@@ -10,9 +10,11 @@
 #include <QPen>
 #include <QPolygonF>
 #include <QRadialGradient>
+#include <QStaticText>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace kit {
 
@@ -149,6 +151,21 @@ int AlignmentOf(const TextFormat& format) {
   }
   if (format.wordWrap) flags |= Qt::TextWordWrap;
   return flags;
+}
+
+// Laid-out single lines by text and font, kept for the next paint (the
+// widgets draw the same few captions and labels over and over).
+const QStaticText& StaticLine(const QString& text, const QFont& font) {
+  static std::map<std::pair<QString, QString>, QStaticText> lines;
+  if (lines.size() > 4096) lines.clear();
+  auto [it, added] = lines.try_emplace({font.key(), text});
+  if (added) {
+    it->second.setText(text);
+    it->second.setTextFormat(Qt::PlainText);
+    it->second.setPerformanceHint(QStaticText::AggressiveCaching);
+    it->second.prepare(QTransform(), font);
+  }
+  return it->second;
 }
 
 }  // namespace
@@ -330,13 +347,29 @@ void PainterGraphics::DrawText(const std::string& text, const Rect& rect,
   painter_.save();
   painter_.setFont(FontFor(format));
   painter_.setPen(QPen(ToQt(brush, box), 1.0));
+  const QString qtext = ToQt(text);
+  if (format.angle == 0.0 && !format.wordWrap && !qtext.contains(QLatin1Char('\n'))) {
+    // One line: laid out once and kept, then placed by the alignment.
+    const QStaticText& line = StaticLine(qtext, font_);
+    const QSizeF size = line.size();
+    if (!format.clipping || (size.width() <= box.width() && size.height() <= box.height())) {
+      double x = box.left(), y = box.top();
+      if (format.alignHorz == 1) x = box.right() - size.width();
+      if (format.alignHorz == 2) x = box.left() + (box.width() - size.width()) / 2;
+      if (format.alignVert == 1) y = box.bottom() - size.height();
+      if (format.alignVert == 2) y = box.top() + (box.height() - size.height()) / 2;
+      painter_.drawStaticText(QPointF(x, y), line);
+      painter_.restore();
+      return;
+    }
+  }
   if (format.angle != 0.0) {
     // Turned about the middle of the rectangle, y growing downward.
     painter_.translate(box.center());
     painter_.rotate(format.angle);
     painter_.translate(-box.center());
   }
-  painter_.drawText(box, flags, ToQt(text));
+  painter_.drawText(box, flags, qtext);
   painter_.restore();
 }
 

@@ -31,6 +31,14 @@ std::map<const unsigned char*, QImage>& ResourceCache() {
   return cache;
 }
 
+// Pictures are kept in the form the painters blend fastest, so that drawing
+// them does not convert them again on every paint.
+QImage Prepared(const QImage& picture) {
+  if (picture.isNull()) return picture;
+  return picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                           : QImage::Format_RGB32);
+}
+
 QImage DecodeFile(const std::string& path) {
   const QString name = QString::fromStdString(platform::AnsiToUtf8(path));
   const QFileInfo info(name);
@@ -40,7 +48,7 @@ QImage DecodeFile(const std::string& path) {
   if (entry.size != info.size() || entry.modified != info.lastModified()) {
     entry.size = info.size();
     entry.modified = info.lastModified();
-    entry.picture = QImage(name);
+    entry.picture = Prepared(QImage(name));
   }
   return entry.picture;
 }
@@ -50,7 +58,7 @@ QImage DecodeResource(unsigned id) {
   if (bytes.empty()) return QImage();
   std::lock_guard lock(cacheMutex);
   auto [it, added] = ResourceCache().try_emplace(bytes.data());
-  if (added) it->second.loadFromData(bytes.data(), static_cast<int>(bytes.size()));
+  if (added) it->second = Prepared(QImage::fromData(bytes.data(), static_cast<int>(bytes.size())));
   return it->second;
 }
 

@@ -347,3 +347,39 @@ TEST(PainterGraphics, TranslatedPainterClipsInItsOwnCoordinates) {
 }
 
 }  // namespace
+
+namespace {
+
+// Text is placed as QPainter places it in a rectangle with the same
+// alignment, whichever way the manager lays it out.
+TEST(PainterGraphics, TextPlacementMatchesQtAlignment) {
+  const int horizontal[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter};
+  const int vertical[] = {Qt::AlignTop, Qt::AlignBottom, Qt::AlignVCenter};
+  for (int h = 0; h < 3; ++h)
+    for (int v = 0; v < 3; ++v)
+      for (bool clipping : {false, true}) {
+        kit::TextFormat format;
+        format.alignHorz = h;
+        format.alignVert = v;
+        format.clipping = clipping;
+        const Rect box(10, 10, 110, 50);
+        const QImage ours = Paint(
+            [&](kit::GraphicsManager& g) { g.DrawText("Data 42", box, format, Brush(kRed)); },
+            120, 60);
+        QImage theirs(120, 60, QImage::Format_ARGB32);
+        theirs.fill(Qt::white);
+        QPainter painter(&theirs);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.setFont(kit::FontOf(format));
+        painter.setPen(QColor(255, 0, 0));
+        painter.drawText(QRectF(10, 10, 100, 40), horizontal[h] | vertical[v], "Data 42");
+        painter.end();
+        int differing = 0;
+        for (int y = 0; y < 60; ++y)
+          for (int x = 0; x < 120; ++x)
+            if (ours.pixel(x, y) != theirs.pixel(x, y)) ++differing;
+        EXPECT_LT(differing, 10) << "alignment " << h << "," << v << " clipping " << clipping;
+      }
+}
+
+}  // namespace
