@@ -188,6 +188,15 @@ void CDiagramEditorView::OnToolboxCommand() {
   frame_->SetToolboxSelection(page, item);
 }
 
+void CDiagramEditorView::UpdateArmedCursor() {
+  int page = -1;
+  const int item = frame_->GetToolboxSelection(page);
+  if (page != -1 && item != -1)
+    setCursor(Qt::ForbiddenCursor);
+  else
+    unsetCursor();
+}
+
 void CDiagramEditorView::OnToolboxDrag(int page, int item) {
   kit::ToolBox* box = frame_->GetToolBox();
   if (!box || page < 0 || item < 0) return;

@@ -44,6 +44,9 @@ class CDiagramEditorView : public QWidget, public CanvasHost {
   // starts the drag of its record.
   void OnToolboxCommand();
   void OnToolboxDrag(int page, int item);
+  // While a tool box item is armed the view (outside the canvas) shows the
+  // no-drop cursor.
+  void UpdateArmedCursor();
 
   // Follows the container's selection into the property pane.
   void OnSelectionChanged() override;

@@ -325,6 +325,7 @@ int CMainFrame::GetToolboxSelection(int& page) const {
 void CMainFrame::SetToolboxSelection(int page, int item) {
   m_nToolboxPage = page;
   m_nToolboxItem = item;
+  if (view_) view_->UpdateArmedCursor();
 }
 
 void CMainFrame::ClearToolboxSelection() {
@@ -332,6 +333,7 @@ void CMainFrame::ClearToolboxSelection() {
     toolBox_->SetSelected(m_nToolboxPage, -1);
   m_nToolboxPage = -1;
   m_nToolboxItem = -1;
+  if (view_) view_->UpdateArmedCursor();
 }
 
 CDiagramContainerCtrl* CMainFrame::GetActiveCanvas() const {

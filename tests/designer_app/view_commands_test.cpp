@@ -228,6 +228,7 @@ TEST_F(ViewCommandsTest, ArmedToolboxClickPlacesTheWidgetShowsItAndDisarms) {
   QTest::mouseClick(box->Button(0, 0), Qt::LeftButton);
   int page = -1;
   ASSERT_EQ(frame->GetToolboxSelection(page), 0);
+  EXPECT_EQ(view->cursor().shape(), Qt::ForbiddenCursor);
   CDiagramContainerCtrl* canvas = view->GetCanvas();
   QTest::mouseClick(canvas->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 40));
   ASSERT_EQ(container->GetCount(), 1);
@@ -237,6 +238,7 @@ TEST_F(ViewCommandsTest, ArmedToolboxClickPlacesTheWidgetShowsItAndDisarms) {
   EXPECT_EQ(frame->GetPropertyPane()->m_pShownObject, button);
   EXPECT_EQ(frame->GetToolboxSelection(page), -1);
   EXPECT_FALSE(box->Button(0, 0)->isChecked());
+  EXPECT_FALSE(view->testAttribute(Qt::WA_SetCursor)) << "the view keeps the no-drop cursor";
   EXPECT_EQ(frame->windowTitle(), "Vesk Designer - Diagram*");
   EXPECT_TRUE(Enabled(cmd::kEditCopy));
 }
