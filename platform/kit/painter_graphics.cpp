@@ -156,7 +156,8 @@ int AlignmentOf(const TextFormat& format) {
 // Laid-out single lines by text and font, kept for the next paint (the
 // widgets draw the same few captions and labels over and over).
 const QStaticText& StaticLine(const QString& text, const QFont& font) {
-  static std::map<std::pair<QString, QString>, QStaticText> lines;
+  // One store per thread, so painters on different threads never share it.
+  thread_local std::map<std::pair<QString, QString>, QStaticText> lines;
   if (lines.size() > 4096) lines.clear();
   auto [it, added] = lines.try_emplace({font.key(), text});
   if (added) {
