@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -442,6 +443,10 @@ TEST_F(PropertyPaneTest, MultipleSelectionSetsTheEditFlagsWithTheGridState) {
     List().CommitBool(Row(Id::MultipleSelection), c.value);
     EXPECT_TRUE(container->IsEditMode());
     EXPECT_EQ(container->GetEditFlags(), c.flags);
+    // The row reads the single-selection flag back, bold when it is set.
+    pane->ShowObjectSheet(nullptr, TRUE);
+    EXPECT_EQ(Row(Id::MultipleSelection)->BoolValue(), c.value);
+    EXPECT_EQ(List().IsShownBold(Row(Id::MultipleSelection)), !c.value);
   }
   EXPECT_TRUE(doc->IsModified());
 }
@@ -494,6 +499,119 @@ TEST_F(PropertyPaneTest, WidgetFieldRowsWriteTheirFields) {
   EXPECT_EQ(gauge->m_nNeedleY, 101u);
 }
 
+// Each widget row writes its own field and nothing else: the widget ends
+// with the custom properties (and check state) of a copy given only that
+// change. Numbers go in as signed 16-bit values, so a negative number
+// reaches an unsigned field as the same bits.
+TEST_F(PropertyPaneTest, EachWidgetFieldRowWritesItsOwnFieldOnly) {
+  using K = WidgetKind;
+  struct DrawnCase {
+    K kind;
+    int id;
+    const char* typed;  // a colour row takes the colour below instead
+    std::function<void(CVeskCustom&)> expect;
+  } drawn[] = {
+      {K::CheckBox, Id::Checked, "False", [](CVeskCustom& w) { w.m_bChecked = FALSE; }},
+      {K::ScrollBar, Id::Vertical, "True", [](CVeskCustom& w) { w.m_bVertical = TRUE; }},
+      {K::ScrollBar, Id::TotalCount, "-5", [](CVeskCustom& w) { w.m_nTotalCount = -5; }},
+      {K::ScrollBar, Id::ViewCount, "700", [](CVeskCustom& w) { w.m_nViewCount = 700; }},
+      {K::BarGauge, Id::BarMinValue, "12", [](CVeskCustom& w) { w.m_nMinValue = 12; }},
+      {K::BarGauge, Id::TickSize, "0", [](CVeskCustom& w) { w.m_nTickSize = 0; }},
+      {K::BarGauge, Id::TickStep, "9", [](CVeskCustom& w) { w.m_nTickStep = 9; }},
+      {K::BarGauge, Id::TickMajorStep, "32767",
+       [](CVeskCustom& w) { w.m_nTickMajorStep = 32767; }},
+      {K::ListBox, Id::BackGroundColor, nullptr,
+       [](CVeskCustom& w) { w.m_clrBackground = kit::Color::FromRGB(10, 20, 30); }},
+  };
+  for (const auto& c : drawn) {
+    SCOPED_TRACE(c.id);
+    CVeskCustom* widget = AddWidget(c.kind, {"Data"});
+    std::unique_ptr<CVeskCustom> expected(static_cast<CVeskCustom*>(widget->CreateCopy()));
+    c.expect(*expected);
+    ASSERT_NE(Row(c.id), nullptr);
+    if (c.typed)
+      List().CommitText(Row(c.id), c.typed);
+    else
+      List().CommitColor(Row(c.id), kit::MakeRgb(10, 20, 30));
+    std::string name, props, expectedName, expectedProps;
+    widget->SaveCustomProps(name, props);
+    expected->SaveCustomProps(expectedName, expectedProps);
+    EXPECT_EQ(props, expectedProps);
+    EXPECT_EQ(widget->m_bChecked, expected->m_bChecked);
+  }
+
+  struct ImageCase {
+    int id;
+    const char* typed;
+    std::function<void(CCustomImageObject&)> expect;
+  } image[] = {
+      {Id::NeedleY, "40", [](CCustomImageObject& w) { w.m_nNeedleY = 40; }},
+      {Id::NeedleLength, "0", [](CCustomImageObject& w) { w.m_nNeedleLen = 0; }},
+      {Id::NeedleThick, "-1", [](CCustomImageObject& w) { w.m_nNeedleThick = 0xFFFFFFFFu; }},
+      {Id::GaugeMinValue, "-2", [](CCustomImageObject& w) { w.m_nMinValue = 0xFFFFFFFEu; }},
+      {Id::MaxAngle, "-30", [](CCustomImageObject& w) { w.m_nMaxAngle = -30; }},
+  };
+  for (const auto& c : image) {
+    SCOPED_TRACE(c.id);
+    CCustomImageObject* gauge = AddImage(K::CircleGauge);
+    std::unique_ptr<CCustomImageObject> expected(
+        static_cast<CCustomImageObject*>(gauge->CreateCopy()));
+    c.expect(*expected);
+    List().CommitText(Row(c.id), c.typed);
+    std::string name, props, expectedName, expectedProps;
+    gauge->SaveCustomProps(name, props);
+    expected->SaveCustomProps(expectedName, expectedProps);
+    EXPECT_EQ(props, expectedProps);
+  }
+}
+
+// The change handler writes into the first selected object: a row of one
+// widget class reaching it while an object of the other class (or nothing)
+// is selected writes nothing, and still marks the design modified.
+TEST_F(PropertyPaneTest, RowOfAnotherClassOrWithNothingSelectedWritesNothing) {
+  CVeskCustom* box = AddWidget(WidgetKind::CheckBox, {"Check"});
+  CCustomImageObject* gauge = AddImage(WidgetKind::CircleGauge);
+  auto propsOf = [](const kit::DiagramObject& object) {
+    std::string name, props;
+    object.SaveCustomProps(name, props);
+    return props;
+  };
+  auto change = [this](std::unique_ptr<PropertyRow> row) {
+    doc->SetModifiedFlag(FALSE);
+    pane->OnPropertyChanged(1, row.get());
+    EXPECT_TRUE(doc->IsModified());
+  };
+  const std::string gaugeBefore = propsOf(*gauge), boxBefore = propsOf(*box);
+
+  container->ClearSelection();
+  container->Select(box);
+  change(PropertyRow::MakeInt16("Needle X", 7, "", Id::NeedleX));
+  change(PropertyRow::MakeInt16("Max Angle", 7, "", Id::MaxAngle));
+  change(PropertyRow::MakeText("Image", "", "", Id::FirstImage));
+  change(PropertyRow::MakeBool("Second Image View", true, "", Id::SecondImageView));
+  EXPECT_EQ(propsOf(*box), boxBefore);
+  EXPECT_EQ(box->GetRect(), kit::Rect(30, 40, 130, 90));
+  EXPECT_TRUE(Messages().empty());
+
+  container->ClearSelection();
+  container->Select(gauge);
+  change(PropertyRow::MakeBool("Checked", false, "", Id::Checked));
+  change(PropertyRow::MakeInt16("Tick Step", 1, "", Id::TickStep));
+  change(PropertyRow::MakeText("Caption", "Prices", "", Id::Caption));
+  EXPECT_EQ(propsOf(*gauge), gaugeBefore);
+  EXPECT_TRUE(box->m_bChecked);
+
+  container->ClearSelection();
+  change(PropertyRow::MakeText("Text", "Nothing", "", Id::Text));
+  change(PropertyRow::MakeUInt32("x", 99, "", Id::X));
+  change(PropertyRow::MakeInt16("Items Number", 0, "", Id::ItemsNumber));
+  EXPECT_EQ(box->GetTextItem(0)->GetText(), "Check");
+  EXPECT_EQ(box->GetRect(), kit::Rect(30, 40, 130, 90));
+  EXPECT_EQ(gauge->GetRect(), kit::Rect(10, 20, 77, 67));
+  // Nothing to refuse either: no object, no message.
+  EXPECT_TRUE(Messages().empty());
+}
+
 // ---------------------------------------------------------------- pictures
 
 class PropertyPanePictureTest : public PropertyPaneTest {
@@ -530,6 +648,31 @@ TEST_F(PropertyPanePictureTest, BrowsedPictureGoesThroughTheOpenDialog) {
             "Image Files (*.png, *.bmp)|*.png; *.bmp|All Files (*.*)|*.*||");
   EXPECT_EQ(picture->m_strPath, path);
   EXPECT_EQ(picture->GetRect(), kit::Rect(10, 20, 22, 28));
+}
+
+// The refusal rebuilds the sheet while the row's browse editor is still
+// open: the editor and the row it came from are gone afterwards.
+TEST_F(PropertyPanePictureTest, BrowsedFileThatIsNoPictureIsRefusedUnderItsEditor) {
+  CCustomImageObject* picture = AddImage(WidgetKind::Picture);
+  testsupport::WriteFile(dir / "notes.bmp", "these are notes, not a picture\n");
+  dialogs->fileAnswers.push_back((dir / "notes.bmp").string());
+  auto* browse = OpenEditor<QToolButton>(Row(Id::FirstImage));
+  ASSERT_NE(browse, nullptr);
+  QTest::mouseClick(browse, Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"Please choose the right image file."}));
+  EXPECT_EQ(picture->m_strPath, "");
+  EXPECT_EQ(picture->GetImage(), PlaceholderPicture());
+  ASSERT_NE(Row(Id::FirstImage), nullptr);
+  EXPECT_EQ(Row(Id::FirstImage)->Text(), "");
+  EXPECT_FALSE(List().IsEditing());
+
+  // The list goes on working: a good picture through the same row.
+  QImage good(16, 9, QImage::Format_RGB32);
+  good.fill(Qt::blue);
+  ASSERT_TRUE(good.save(QString::fromStdString((dir / "good.png").string()), "PNG"));
+  List().CommitText(Row(Id::FirstImage), (dir / "good.png").string());
+  EXPECT_EQ(picture->GetRect(), kit::Rect(10, 20, 26, 29));
 }
 
 TEST_F(PropertyPanePictureTest, FileThatIsNoPictureIsRefusedAndThePlaceholderShown) {
