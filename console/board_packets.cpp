@@ -3,6 +3,8 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +14,79 @@
 #include <tinyxml.h>
 
 #include "console/link_warden.h"
+
+namespace {
+
+const char* PacketText(const BYTE* buffer) { return reinterpret_cast<const char*>(buffer); }
+
+// The numbers of a File-I/O reply, read as the Windows run-time's 32-bit
+// strtoul (the result) and strtol (the error number) read them: optional
+// blanks and sign, an optional "0x", then hexadecimal digits. A minus sign
+// gives the two's complement ("-1" is 0xFFFFFFFF); a value beyond 32 bits
+// saturates, so a size the host cannot hold never wraps to a small one.
+struct HexWord {
+  bool negative = false;
+  bool overflow = false;
+  uint64_t magnitude = 0;
+};
+
+HexWord ReadHexWord(const std::string& word) {
+  HexWord h;
+  size_t pos = 0;
+  while (pos < word.size() && (word[pos] == ' ' || word[pos] == '\t')) ++pos;
+  if (pos < word.size() && (word[pos] == '-' || word[pos] == '+')) h.negative = word[pos++] == '-';
+  if (pos + 1 < word.size() && word[pos] == '0' && (word[pos + 1] == 'x' || word[pos + 1] == 'X'))
+    pos += 2;
+  for (; pos < word.size(); ++pos) {
+    const char c = word[pos];
+    int d;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    else break;
+    h.magnitude = (h.magnitude << 4) | static_cast<uint64_t>(d);
+    if (h.magnitude > 0xFFFFFFFFull) {
+      h.overflow = true;
+      h.magnitude = 0xFFFFFFFFull;
+    }
+  }
+  return h;
+}
+
+DWORD HexUnsigned(const std::string& word) {
+  const HexWord h = ReadHexWord(word);
+  if (h.overflow) return 0xFFFFFFFFu;
+  const DWORD v = static_cast<DWORD>(h.magnitude);
+  return h.negative ? 0u - v : v;
+}
+
+int HexSigned(const std::string& word) {
+  const HexWord h = ReadHexWord(word);
+  if (h.negative) return h.magnitude > 0x80000000ull ? INT_MIN : static_cast<int>(-static_cast<int64_t>(h.magnitude));
+  return h.magnitude > 0x7FFFFFFFull ? INT_MAX : static_cast<int>(h.magnitude);
+}
+
+// A memory-map number as the Windows run-time's atoi reads it: optional
+// blanks and sign, then decimal digits up to the first other character; a
+// value beyond the int range saturates.
+DWORD DecimalAttribute(const char* text) {
+  const char* p = text;
+  while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\v' || *p == '\f') ++p;
+  bool negative = false;
+  if (*p == '-' || *p == '+') negative = *p++ == '-';
+  int64_t value = 0;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    value = value * 10 + (*p - '0');
+    if (value > 0x80000000ll) value = 0x80000000ll;
+  }
+  if (negative) value = -value;
+  value = std::clamp<int64_t>(value, INT_MIN, INT_MAX);
+  return static_cast<DWORD>(static_cast<int>(value));
+}
+
+constexpr DWORD kFileError = 0xFFFFFFFFu;  // the result -1 of a File-I/O reply
+
+}  // namespace
 
 bool CLinkWarden::QueryIdentity(char* text) {
   text[0] = 0;
@@ -52,7 +127,7 @@ bool CLinkWarden::ParseMemoryMap(const char* xml) {
     if (strcasecmp(element->Value(), "memory") != 0) continue;
     for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next()) {
       const char* name = a->Name();
-      const DWORD number = static_cast<DWORD>(std::atoi(a->Value()));
+      const DWORD number = DecimalAttribute(a->Value());
       if (std::strcmp(name, "type") == 0) type = std::string(a->Value()).substr(0, 31);
       else if (std::strcmp(name, "start") == 0) start = number;
       else if (std::strcmp(name, "length") == 0) length = number;
@@ -75,35 +150,6 @@ bool CLinkWarden::ParseMemoryMap(const char* xml) {
   }
   return true;
 }
-
-namespace {
-
-const char* PacketText(const BYTE* buffer) { return reinterpret_cast<const char*>(buffer); }
-
-// A number of a File-I/O reply: optional sign, then hexadecimal digits. The
-// unsigned reading of "-1" is 0xFFFFFFFF, as the run-time's strtoul gives.
-bool ParseHexWord(const std::string& word, DWORD& value) {
-  size_t pos = 0;
-  bool negative = false;
-  if (pos < word.size() && (word[pos] == '-' || word[pos] == '+')) negative = word[pos++] == '-';
-  DWORD v = 0;
-  size_t digits = 0;
-  for (; pos < word.size(); ++pos, ++digits) {
-    const char c = word[pos];
-    int d;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    else break;
-    v = (v << 4) | static_cast<DWORD>(d);
-  }
-  value = negative ? 0u - v : v;
-  return digits > 0;
-}
-
-constexpr DWORD kFileError = 0xFFFFFFFFu;  // the result -1 of a File-I/O reply
-
-}  // namespace
 
 bool CLinkWarden::FlashErase(DWORD first, DWORD second) {
   const int n = std::snprintf(reinterpret_cast<char*>(m_pSendBuf), 65536, "vFlashErase:%x,%x",
@@ -197,12 +243,9 @@ bool CLinkWarden::ParseFileReply(const char* reply, DWORD& result, int* errorNum
   }
   if (words.empty() || words[0] != "F") return false;
   if (words.size() < 2) return false;
-  DWORD value = 0;
-  ParseHexWord(words[1], value);
-  result = value;
-  DWORD error = 0;
-  if (words.size() >= 3) ParseHexWord(words[2], error);
-  if (errorNumber) *errorNumber = static_cast<int>(error);
+  result = HexUnsigned(words[1]);
+  const int error = words.size() >= 3 ? HexSigned(words[2]) : 0;
+  if (errorNumber) *errorNumber = error;
   return true;
 }
 

@@ -2,6 +2,8 @@
 // file transfer chunks and the progress of large transfers.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,10 @@ TEST(ConsoleMemoryMap, TableOfReplies) {
       {"not XML", "this is not xml <", false, {0, 0, 0, 0, 0, 0, 0, 0}, "Invalid Memory-map data\n"},
       {"empty", "", false, {0, 0, 0, 0, 0, 0, 0, 0}, "Invalid Memory-map data\n"},
       {"root without children", "<memory-map/>", false, {0, 0, 0, 0, 0, 0, 0, 0}, ""},
+      {"decimal numbers beyond the int range saturate as atoi does",
+       "<m><memory type=\"flash\" start=\"-1\" length=\"4294967296\" sectorsize=\"3000000000\"/>"
+       "<memory type=\"ram\" start=\"-99999999999\" length=\"2147483647\"/></m>",
+       true, {0xFFFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x80000000, 0x7FFFFFFF, 0, 0, 0}, ""},
   };
   for (const Case& c : cases) {
     Link l;
@@ -90,6 +96,10 @@ TEST(ConsoleFileReply, TableOfReplies) {
       {"F,1a,0", true, 0x1A, 0}, {"F -1,2", true, 0xFFFFFFFF, 2}, {"F1a", false, 0, 0},
       {"F", false, 0, 0},        {"F,", false, 0, 0},             {"F,10", true, 0x10, 0},
       {"G,1", false, 0, 0},      {"F,-1,-2", true, 0xFFFFFFFF, -2}, {"", false, 0, 0},
+      {"F,0x1a,0x2", true, 0x1A, 2},
+      {"F,100000000", true, 0xFFFFFFFF, 0},  // beyond 32 bits: saturates, never wraps to 0
+      {"F,1000000ff", true, 0xFFFFFFFF, 0},
+      {"F,1,ffffffff", true, 1, 0x7FFFFFFF}, {"F,1,-80000001", true, 1, INT_MIN},
   };
   for (const Case& c : cases) {
     DWORD result = 0;
@@ -113,6 +123,33 @@ TEST(ConsoleFileReply, MinusOneFailsEveryFilePacket) {
   EXPECT_FALSE(l.warden.RemoteFileUnlink("missing", v));
   EXPECT_EQ(l.board.Requests(), (std::vector<std::string>{"vFile:size:missing", "vFile:open:missing,0",
                                                           "vFile:close:2a", "vFile:unlink:missing"}));
+}
+
+TEST(ConsoleRemoteFiles, SizeBeyond32BitsIsRefusedInsteadOfWrappedSmall) {
+  testsupport::TempDir dir;
+  for (const int64_t size : {int64_t{0x100000000}, int64_t{0x100000010}}) {
+    Link l;
+    l.board.files["big"].data.assign(16, 7);
+    l.board.faults.fileSize = size;
+    const std::string local = (dir / "big.out").string();
+    EXPECT_EQ(l.warden.ExecuteLine(("remote_fileread big " + local).c_str()), 0) << size;
+    EXPECT_EQ(l.out, "Error: Command not completed\n") << size;
+    for (const auto& r : l.board.Requests()) EXPECT_NE(r.rfind("vFile:open:", 0), 0u) << r;
+    EXPECT_FALSE(std::filesystem::exists(local)) << size;
+  }
+}
+
+TEST(ConsoleRemoteFiles, LastChunksOfOneToThreeBytesComeBackWhole) {
+  testsupport::TempDir dir;
+  for (const size_t size : {size_t{1}, size_t{2}, size_t{3}, size_t{32745}, size_t{32746}}) {
+    Link l;
+    std::vector<uint8_t> data(size);
+    for (size_t i = 0; i < size; ++i) data[i] = static_cast<uint8_t>(i * 7 + 1);
+    l.board.files["f.bin"].data = data;
+    const std::string local = (dir / ("f" + std::to_string(size))).string();
+    ASSERT_EQ(l.warden.ExecuteLine(("rfr f.bin " + local).c_str()), 1) << size << l.out;
+    EXPECT_EQ(testsupport::ReadFile(local), std::string(data.begin(), data.end())) << size;
+  }
 }
 
 TEST(ConsoleBoardPackets, RunAtNeedsOnlyTheAcknowledgement) {
