@@ -554,3 +554,36 @@ TEST_F(ConsoleCommands, ProgramRunsArgumentCommandsOverTheLine) {
 }
 
 }  // namespace
+
+namespace {
+
+// A failed argument command hands over to the prompt with the connection it
+// made still open; prompt lines then reach the board, progress lines end in
+// carriage returns on the real standard output, and Q leaves through the
+// table before the lines after it run.
+TEST_F(ConsoleCommands, ProgramPromptsOnAfterAFailedArgumentCommandOverTheSameConnection) {
+  Board([](BoardSimulator& b) { b.PokeRange(0x100, {9, 8, 7, 6}); return 0; });
+  Write("p.bin", Pattern(100));
+  const std::string exe = LINKWARD_CLI;
+  const std::string input = "rb 0x100 4\\nfilewrite 0x20000000 " + Path("p.bin") + "\\nQ\\nversion\\n";
+  std::string output;
+  const int rc = testsupport::RunCommand("printf '" + input + "' | '" + exe + "' -target com " +
+                                             line->HostPath() + " 115200 -read xyz -version",
+                                         &output);
+  EXPECT_EQ(rc, 0);
+  const std::string prompt = "LinkWard('q' to exit) > ";
+  const size_t failed = output.find("RAM : 0x800000 byte\nargument is invalid\nargument is invalid\n" + prompt);
+  ASSERT_NE(failed, std::string::npos) << output;
+  const size_t dump = output.find(prompt + "         ", failed);
+  ASSERT_NE(dump, std::string::npos) << output;
+  EXPECT_NE(output.find("00000100:09 08 07 06 ", dump), std::string::npos) << output;
+  EXPECT_NE(output.find(prompt + "start write(100 bytes)...\n\t10% (10/100)\r\t20% (20/100)\r", dump),
+            std::string::npos)
+      << output;
+  EXPECT_NE(output.find("\t100% (100/100)\r\nwrite :"), std::string::npos) << output;
+  EXPECT_EQ(output.substr(output.size() - prompt.size()), prompt) << "Q leaves without a new line";
+  EXPECT_EQ(output.find("what's new"), std::string::npos) << "neither -version nor version ran";
+  EXPECT_EQ(Board([](BoardSimulator& b) { return b.PeekRange(0x20000000, 100); }), Pattern(100));
+}
+
+}  // namespace
