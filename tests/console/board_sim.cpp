@@ -286,6 +286,8 @@ std::string BoardSimulator::Answer(const std::string& p, bool& noReply) {
       if (data.size() != length) return "E03";
     }
     PokeRange(address, data);
+    for (const auto& [at, value] : faults.stuckBytes)
+      if (at - address < length) Poke(at, value);
     return "OK";
   }
   if (StartsWith(p, "vFlashErase:")) {

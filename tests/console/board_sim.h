@@ -34,6 +34,7 @@ struct Faults {
   bool pwriteFails = false;     // pwrite answers F,-1 (a full disk)
   bool flashEraseIgnored = false;  // flash erase answers OK and erases nothing
   int64_t fileSize = -1;        // vFile:size answers this size when not -1
+  std::map<uint32_t, uint8_t> stuckBytes;  // RAM bytes that keep this value whatever is written
 };
 
 struct SimFile {

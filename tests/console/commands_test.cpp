@@ -236,6 +236,36 @@ TEST_F(ConsoleCommands, WriteTestWritesThePatternAndVerifies) {
   }
 }
 
+TEST_F(ConsoleCommands, VerificationNamesTheFirstByteTheBoardDidNotKeep) {
+  Connect();
+  const Bytes data = Pattern(100);
+  Write("v.bin", data);
+  struct Case {
+    std::string line;
+    uint32_t stuckAt;
+    uint8_t stuckValue;
+    std::string tail;
+  };
+  const Case cases[] = {
+      {"writetest 0x20000000 300", 0x20000105, 0x00,
+       " Byte/Sec\nverify Error(offset 0x105) : Write(0x5) != Read(00)\r\n"},
+      {"writetest 0x20000000 300", 0x20000010, 0xAB,
+       " Byte/Sec\nverify Error(offset 0x10) : Write(0x10) != Read(0xab)\r\n"},
+      {"filewrite 0x20001000 " + Path("v.bin") + " verify", 0x20001037,
+       static_cast<uint8_t>(~data[0x37]), "verify...\n\t10% (10/100)\r\t20% (20/100)\r"
+                                          "\t30% (30/100)\r\t40% (40/100)\r\t50% (50/100)\rverify error!\n"},
+  };
+  for (int binary : {0, 1}) {
+    warden.m_bBinaryMode = binary;
+    for (const Case& c : cases) {
+      Board([&](BoardSimulator& b) { b.faults.stuckBytes = {{c.stuckAt, c.stuckValue}}; return 0; });
+      EXPECT_EQ(Run(c.line), 0) << c.line;
+      ASSERT_GE(out.size(), c.tail.size()) << out;
+      EXPECT_EQ(out.substr(out.size() - c.tail.size()), c.tail) << c.line << " binary " << binary;
+    }
+  }
+}
+
 TEST_F(ConsoleCommands, FileWriteAndFileReadCarryHostFilesInBothModes) {
   Connect();
   const Bytes data = Pattern(100000);
