@@ -10,6 +10,11 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 #include "platform/kit/painter_graphics.h"
 #include "platform/kit/object_drawer.h"
@@ -33,6 +38,67 @@ Rect Normalized(const QPointF& a, const QPointF& b) {
 bool AddsToSelection(Qt::KeyboardModifiers modifiers) {
   return (modifiers & (Qt::ControlModifier | Qt::ShiftModifier)) != 0;
 }
+
+// Threads that draw parts of a large canvas. They are kept from paint to
+// paint (and with them what the text drawing keeps per thread) and end with
+// the program.
+class DrawingThreads {
+ public:
+  // The pool, grown to at least `count` threads.
+  explicit DrawingThreads(unsigned count) {
+    std::lock_guard<std::mutex> lock(Shared().mutex);
+    while (Shared().threads.size() < count) {
+      Shared().threads.emplace_back([] { Work(); });
+      Shared().threads.back().detach();
+    }
+  }
+  // Runs every job on the pool and returns when all have finished.
+  void Run(std::vector<std::function<void()>>& jobs) {
+    struct Batch {
+      std::mutex mutex;
+      std::condition_variable finished;
+      size_t left = 0;
+    } batch;
+    batch.left = jobs.size();
+    {
+      std::lock_guard<std::mutex> lock(Shared().mutex);
+      for (auto& job : jobs) {
+        Shared().queue.push_back([&batch, &job] {
+          job();
+          std::lock_guard<std::mutex> done(batch.mutex);
+          if (--batch.left == 0) batch.finished.notify_one();
+        });
+      }
+    }
+    Shared().wake.notify_all();
+    std::unique_lock<std::mutex> lock(batch.mutex);
+    batch.finished.wait(lock, [&batch] { return batch.left == 0; });
+  }
+
+ private:
+  struct State {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::function<void()>> queue;
+    std::vector<std::thread> threads;
+  };
+  static State& Shared() {
+    static State* state = new State;  // never destroyed: the threads outlive main
+    return *state;
+  }
+  static void Work() {
+    for (;;) {
+      std::function<void()> job;
+      {
+        std::unique_lock<std::mutex> lock(Shared().mutex);
+        Shared().wake.wait(lock, [] { return !Shared().queue.empty(); });
+        job = std::move(Shared().queue.front());
+        Shared().queue.pop_front();
+      }
+      job();
+    }
+  }
+};
 
 }  // namespace
 
@@ -162,6 +228,8 @@ void DiagramCanvas::PaintCanvas(QPainter& painter, const QRectF& clip, bool with
     }
   }
   Rect clipRect = ToRect(clip);
+  std::vector<DiagramObject*> objects;
+  objects.reserve(static_cast<size_t>(container->GetCount()));
   for (int i = 0; i < container->GetCount(); ++i) {
     DiagramObject* object = container->GetObject(i);
     if (object == nullptr || !object->IsVisible()) continue;
@@ -171,8 +239,47 @@ void DiagramCanvas::PaintCanvas(QPainter& painter, const QRectF& clip, bool with
         r.top - 2 > clipRect.bottom) {
       continue;
     }
-    object->OnDraw(&gm, clipRect, kDrawStatic);
+    objects.push_back(object);
   }
+
+  // Large designs on a picture are drawn by several threads at once: each
+  // draws a run of objects that follow each other in z-order onto a layer of
+  // its own, and the layers are laid over the picture in z-order. Every
+  // object is drawn by one thread only.
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const unsigned threads = std::min(cores, kMaxDrawingThreads);
+  QPaintDevice* device = painter.device();
+  if (m_parallelFrom > 0 && objects.size() >= m_parallelFrom && threads > 1 && device != nullptr &&
+      device->devType() == QInternal::Image) {
+    const auto* target = static_cast<const QImage*>(device);
+    const QTransform transform = painter.worldTransform();
+    std::vector<QImage> layers(threads);
+    std::vector<std::function<void()>> jobs;
+    const size_t per = (objects.size() + threads - 1) / threads;
+    for (unsigned t = 0; t < threads; ++t) {
+      const size_t from = t * per;
+      const size_t to = std::min(objects.size(), from + per);
+      if (from >= to) break;
+      layers[t] = QImage(target->size(), QImage::Format_ARGB32_Premultiplied);
+      layers[t].setDevicePixelRatio(target->devicePixelRatio());
+      layers[t].fill(Qt::transparent);
+      jobs.emplace_back([&layers, &objects, &transform, &clipRect, t, from, to] {
+        QPainter layerPainter(&layers[t]);
+        layerPainter.setWorldTransform(transform);
+        PainterGraphics layerGm(layerPainter);
+        for (size_t i = from; i < to; ++i) objects[i]->OnDraw(&layerGm, clipRect, kDrawStatic);
+      });
+    }
+    DrawingThreads(threads).Run(jobs);
+    painter.save();
+    painter.resetTransform();
+    for (const QImage& layer : layers) {
+      if (!layer.isNull()) painter.drawImage(QPointF(0, 0), layer);
+    }
+    painter.restore();
+    return;
+  }
+  for (DiagramObject* object : objects) object->OnDraw(&gm, clipRect, kDrawStatic);
 }
 
 bool DiagramCanvas::CacheIsCurrent() const {

@@ -63,6 +63,10 @@ class DiagramCanvas : public QAbstractScrollArea,
   bool ExportToImage(const QString& path);
   void CopyToClipboard();
 
+  // Designs of at least this many objects in view are drawn by several
+  // threads at once (0: always by one). 400 unless set.
+  void SetParallelDrawing(size_t minObjects) { m_parallelFrom = minObjects; }
+
   // Cancels a move, size or rubber-band gesture that is under way.
   void CancelTracking();
   // Brings the scroll bars in line with the canvas size and repaints every
@@ -136,6 +140,8 @@ class DiagramCanvas : public QAbstractScrollArea,
   DiagramObject* m_trackObject = nullptr;
   std::vector<std::pair<DiagramObject*, Rect>> m_trackRects;
 
+  static constexpr unsigned kMaxDrawingThreads = 8;
+  size_t m_parallelFrom = 400;
   QImage m_cache;
   QPoint m_cacheScroll;
   double m_cacheScaleX = 1.0;

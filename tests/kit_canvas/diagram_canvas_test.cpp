@@ -207,4 +207,34 @@ TEST_F(CanvasTest, WindowRepaintsRedrawObjectsOnlyAfterAChange) {
   EXPECT_EQ(counted->draws, drawn + 3);
 }
 
+TEST_F(CanvasTest, ManyObjectsDrawnBySeveralThreadsLookAsDrawnByOne) {
+  // Overlapping shapes of many colours, so that the z-order shows.
+  for (int i = 0; i < 600; ++i) {
+    double x = (i * 37) % 700;
+    double y = (i * 53) % 400;
+    auto shape = std::make_unique<kit::DiagramShape>(
+        Rect(x, y, x + 60, y + 40),
+        kit::Brush(kit::Color::FromRGB(i % 256, (i * 7) % 256, (i * 13) % 256),
+                   kit::Color(1, 1, 1, 1), 1 + i % 3),
+        kit::Brush(kit::Color(0, 0, 0, 1)), kit::Brush());
+    shape->AddTextItem("T" + std::to_string(i), kit::Color(0, 0, 0, 1));
+    container->Add(std::move(shape));
+  }
+  canvas.SetParallelDrawing(0);
+  QImage one = canvas.RenderToImage();
+  canvas.SetParallelDrawing(1);
+  QImage several = canvas.RenderToImage();
+  ASSERT_EQ(one.size(), several.size());
+  int worst = 0;
+  for (int y = 0; y < one.height(); ++y) {
+    for (int x = 0; x < one.width(); ++x) {
+      QColor a = one.pixelColor(x, y);
+      QColor b = several.pixelColor(x, y);
+      worst = std::max({worst, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                        std::abs(a.blue() - b.blue())});
+    }
+  }
+  EXPECT_LE(worst, 2);  // the same picture but for rounding where edges blend
+}
+
 }  // namespace
