@@ -496,21 +496,22 @@ class PropertyList::Delegate : public QStyledItemDelegate {
       case PropertyKind::Text:
         if (auto* combo = qobject_cast<QComboBox*>(editor)) {
           if (combo->currentIndex() >= 0)
-            list_->CommitText(row, row->Options()[static_cast<std::size_t>(combo->currentIndex())]);
+            CommitIfChanged(row, row->Options()[static_cast<std::size_t>(combo->currentIndex())]);
         } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
-          list_->CommitText(row, FromQt(edit->text()));
+          CommitIfChanged(row, FromQt(edit->text()));
         }
         break;
       case PropertyKind::Bool:
         if (auto* combo = qobject_cast<QComboBox*>(editor))
-          list_->CommitBool(row, combo->currentIndex() == 0);
+          if (combo->currentIndex() >= 0 && (combo->currentIndex() == 0) != row->BoolValue())
+            list_->CommitBool(row, combo->currentIndex() == 0);
         break;
       case PropertyKind::Int16:
       case PropertyKind::UInt32:
         if (auto* spin = qobject_cast<QSpinBox*>(editor))
-          list_->CommitText(row, std::to_string(spin->value()));
+          CommitIfChanged(row, std::to_string(spin->value()));
         else if (auto* edit = qobject_cast<QLineEdit*>(editor))
-          list_->CommitText(row, FromQt(edit->text()));
+          CommitIfChanged(row, FromQt(edit->text()));
         break;
       case PropertyKind::Color:
         if (auto* combo = qobject_cast<QComboBox*>(editor)) {
@@ -524,8 +525,14 @@ class PropertyList::Delegate : public QStyledItemDelegate {
         }
         break;
       case PropertyKind::File:
-        if (auto* browse = dynamic_cast<BrowseEditor*>(editor))
-          list_->CommitText(row, FromQt(browse->edit->text()));
+        if (auto* browse = dynamic_cast<BrowseEditor*>(editor)) {
+          // A file chosen in the dialog is an edit even when it is the same
+          // file again; a typed path only when it differs.
+          if (browse->property("chosen").toBool())
+            list_->CommitText(row, FromQt(browse->edit->text()));
+          else
+            CommitIfChanged(row, FromQt(browse->edit->text()));
+        }
         break;
       case PropertyKind::Brush:
       case PropertyKind::Group:
@@ -555,6 +562,17 @@ class PropertyList::Delegate : public QStyledItemDelegate {
   bool IsEditing() const { return current_ != nullptr; }
 
  private:
+  // An editor closed on the value it opened with (Enter, the same choice,
+  // moving on to another row) is no edit: the row is not reported.
+  void CommitIfChanged(PropertyRow* row, const std::string& text) const {
+    const std::string before = row->FormatValue();
+    if (!row->SetValueFromText(text) || row->FormatValue() == before) {
+      list_->RefreshItem(row);
+      return;
+    }
+    list_->Report(row);
+  }
+
   PropertyRow* RowAt(const QModelIndex& index) const {
     return reinterpret_cast<PropertyRow*>(
         index.siblingAtColumn(0).data(Qt::UserRole).value<quintptr>());
@@ -578,6 +596,7 @@ class PropertyList::Delegate : public QStyledItemDelegate {
                                                             : platform::Dialogs().SaveFile(request);
       if (!path) return;
       editor->edit->setText(ToQt(*path));
+      editor->setProperty("chosen", true);
       Finish(editor);
     } else {
       BrushDialog dialog(list_, row->BrushValue(), list_);

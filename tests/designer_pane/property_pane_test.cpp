@@ -1,5 +1,7 @@
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
@@ -673,6 +675,63 @@ TEST_F(PropertyPanePictureTest, BrowsedFileThatIsNoPictureIsRefusedUnderItsEdito
   ASSERT_TRUE(good.save(QString::fromStdString((dir / "good.png").string()), "PNG"));
   List().CommitText(Row(Id::FirstImage), (dir / "good.png").string());
   EXPECT_EQ(picture->GetRect(), kit::Rect(10, 20, 26, 29));
+}
+
+// Opening a row's editor and moving on to another row without changing the
+// value is no edit: the design is not marked modified and the object keeps
+// what it has (an image widget sized by hand keeps its size).
+TEST_F(PropertyPanePictureTest, LeavingAnEditorUnchangedIsNoEdit) {
+  using K = WidgetKind;
+  const std::string logo = Png("logo.png", 40, 30);
+  struct Case {
+    K kind;
+    int id;
+  } cases[] = {
+      {K::Button, Id::Text},         {K::Button, Id::X},          {K::CheckBox, Id::Checked},
+      {K::Slider, Id::TickType},     {K::ListBox, Id::ItemsNumber}, {K::ScrollBar, Id::TotalCount},
+      {K::Picture, Id::FirstImage},  {K::ImageButton, Id::SecondImageView},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    kit::DiagramObject* object = nullptr;
+    if (c.kind == K::Picture || c.kind == K::ImageButton) {
+      CCustomImageObject* image = AddImage(c.kind, kit::Rect(10, 20, 110, 120));
+      image->SetFirstImagePath(logo);
+      pane->ShowObjectSheet(image, TRUE);
+      object = image;
+    } else {
+      object = AddWidget(c.kind, {"Data", "Data", "Data"});
+    }
+    std::string name, before;
+    object->SaveCustomProps(name, before);
+    const int items = object->GetTextItemCount();
+    doc->SetModifiedFlag(FALSE);
+
+    // Enter in a typed editor, the same choice again in a list.
+    List().SetCurrentRow(Row(c.id));
+    List().Tree()->editItem(List().Tree()->currentItem(), 1);
+    QApplication::processEvents();
+    ASSERT_TRUE(List().IsEditing());
+    QWidget* viewport = List().Tree()->viewport();
+    if (auto* combo = viewport->findChild<QComboBox*>()) {
+      emit combo->activated(combo->currentIndex());
+    } else {
+      auto* edit = viewport->findChild<QLineEdit*>();
+      ASSERT_NE(edit, nullptr);
+      QTest::keyClick(edit, Qt::Key_Return);
+    }
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(List().IsEditing());
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(object->GetRect(), c.kind == K::Picture || c.kind == K::ImageButton
+                                     ? kit::Rect(10, 20, 110, 120)
+                                     : kit::Rect(30, 40, 130, 90));
+    std::string after;
+    object->SaveCustomProps(name, after);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(object->GetTextItemCount(), items);
+  }
 }
 
 TEST_F(PropertyPanePictureTest, FileThatIsNoPictureIsRefusedAndThePlaceholderShown) {
