@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileSystemModel>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -161,10 +162,19 @@ void CKZSViewerDlg::ShowAboutBox() {
   QDialog about(this);
   about.setObjectName(QStringLiteral("IDD_ABOUTBOX"));
   about.setWindowTitle(QStringLiteral("About KZS Viewer"));
-  auto* layout = new QVBoxLayout(&about);
-  layout->addWidget(new QLabel(QStringLiteral("KZS Viewer Version 1.1"), &about));
-  layout->addWidget(new QLabel(
+  // The program icon beside the version line and the no-warranty sentence.
+  auto* icon = new QLabel(&about);
+  icon->setObjectName(QStringLiteral("IDR_MAINFRAME"));
+  icon->setPixmap(windowIcon().pixmap(32, 32));
+  auto* texts = new QVBoxLayout;
+  texts->addWidget(new QLabel(QStringLiteral("KZS Viewer Version 1.1"), &about));
+  texts->addWidget(new QLabel(
       QStringLiteral("This program is free software and comes with no warranty."), &about));
+  auto* row = new QHBoxLayout;
+  row->addWidget(icon, 0, Qt::AlignTop);
+  row->addLayout(texts, 1);
+  auto* layout = new QVBoxLayout(&about);
+  layout->addLayout(row);
   auto* ok = new QPushButton(QStringLiteral("OK"), &about);
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, &about, &QDialog::accept);

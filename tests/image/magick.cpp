@@ -85,6 +85,31 @@ const std::vector<Fixture>& Fixtures() {
        "PNG:", 8},
       // Colour JPEG.
       {"colour.jpg", "-seed 7 -size 37x21 plasma:fractal -quality 90", "JPEG:", 24},
+      // Palette PNG with a tRNS chunk: still 8-bit indices.
+      {"palette8alpha.png",
+       "-seed 9 -size 31x13 plasma:fractal ( -size 31x13 gradient:white-black -threshold 50% ) "
+       "-alpha off -compose CopyOpacity -composite -colors 50",
+       "PNG8:", 8},
+      // 16-bit BMP without bit fields (5 bits each).
+      {"rgb555.bmp", "-seed 3 -size 33x7 plasma:fractal -define bmp:subtype=RGB555", "BMP:", 32},
+      // 32-bit BMP with an alpha channel.
+      {"rgba32.bmp",
+       "-seed 6 -size 23x9 plasma:fractal ( -size 23x9 gradient:white-black ) -alpha off "
+       "-compose CopyOpacity -composite",
+       "BMP:", 32},
+      // Grey PNG with alpha.
+      {"greyalpha.png",
+       "-size 17x10 gradient:black-white -colorspace Gray ( -size 17x10 gradient:white-black ) "
+       "-alpha off -compose CopyOpacity -composite -depth 8 -define png:color-type=4",
+       "PNG:", 32},
+      // Palette PNG with 2-bit indices, widened to 8.
+      {"palette2.png", "-size 21x9 gradient:yellow-green -colors 4 -define png:bit-depth=2", "PNG8:", 8},
+      // Interlaced RGB PNG.
+      {"interlaced.png", "-seed 5 -size 29x11 plasma:fractal -interlace PNG", "PNG24:", 24},
+      // Progressive colour JPEG (its frame header is SOF2).
+      {"progressive.jpg", "-seed 7 -size 37x21 plasma:fractal -quality 90 -interlace JPEG", "JPEG:", 24},
+      // CMYK JPEG, decoded to RGB.
+      {"cmyk.jpg", "-seed 7 -size 37x21 plasma:fractal -colorspace CMYK -quality 90", "JPEG:", 24},
       // Grey JPEG.
       {"grey.jpg", "-size 27x15 gradient:white-black -colorspace Gray -quality 90", "JPEG:", 8},
   };

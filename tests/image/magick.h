@@ -39,6 +39,14 @@ struct Fixture {
   int depth;              // the depth the decoder should report
 };
 const std::vector<Fixture>& Fixtures();
+
+// Bits of green of a 16-bit BMP fixture (6 for RGB565, 5 for RGB555), 0
+// for every other fixture. Decoders widen 5 and 6 bits each their own way,
+// so such pixels are compared at their stored precision.
+inline int SixteenBitGreenBits(const Fixture& fixture) {
+  const std::string name = fixture.name;
+  return name == "rgb565.bmp" ? 6 : name == "rgb555.bmp" ? 5 : 0;
+}
 // Test parameters print as the fixture's name.
 inline void PrintTo(const Fixture& fixture, std::ostream* os) { *os << fixture.name; }
 // Makes one fixture in `folder` and returns its path (empty on failure).

@@ -54,17 +54,17 @@ TEST_P(PictureFixtureTest, DecodesLikeImageMagickWithTheSourceDepth) {
   ASSERT_EQ(picture.height(), expected.height);
 
   const std::string name = fixture.name;
-  const bool rgb565 = name == "rgb565.bmp";
+  const int greenBits = magick::SixteenBitGreenBits(fixture);
   const bool jpeg = name.ends_with(".jpg");
   int worst = 0;
   for (int y = 0; y < picture.height(); ++y) {
     for (int x = 0; x < picture.width(); ++x) {
       platform::PictureColor got = picture.pixel(x, y);
       const std::uint8_t* want = expected.at(x, y);
-      if (rgb565) {
-        // Both decoders widen 5 and 6 bits their own way; the 565 values agree.
+      if (greenBits) {
+        // Both decoders widen 5 and 6 bits their own way; the stored values agree.
         ASSERT_EQ(got.red >> 3, want[0] >> 3) << x << "," << y;
-        ASSERT_EQ(got.green >> 2, want[1] >> 2) << x << "," << y;
+        ASSERT_EQ(got.green >> (8 - greenBits), want[1] >> (8 - greenBits)) << x << "," << y;
         ASSERT_EQ(got.blue >> 3, want[2] >> 3) << x << "," << y;
         continue;
       }

@@ -359,7 +359,8 @@ TEST_P(SurfaceFromImageMagick, SurfacePixelsMatchImageMagicksDecoding) {
   magick::Pixels want;
   ASSERT_TRUE(magick::Decode(file, want));
   const bool jpeg = std::string(fixture.name).ends_with(".jpg");
-  const bool fromRgb565 = std::string(fixture.name) == "rgb565.bmp";
+  const int greenBits = magick::SixteenBitGreenBits(fixture);
+  const bool fromSixteenBits = greenBits != 0;
 
   for (bool depth16 : {true, false}) {
     Picture picture;
@@ -374,7 +375,7 @@ TEST_P(SurfaceFromImageMagick, SurfacePixelsMatchImageMagicksDecoding) {
     const SurfaceImage& s = r.surface;
     ASSERT_EQ(s.width, want.width);
     ASSERT_EQ(s.height, want.height);
-    int expectedBpp = fixture.depth == 8 ? 8 : fixture.depth == 32 && !fromRgb565 ? 32 : depth16 ? 16 : 24;
+    int expectedBpp = fixture.depth == 8 ? 8 : fixture.depth == 32 && !fromSixteenBits ? 32 : depth16 ? 16 : 24;
     ASSERT_EQ(s.bpp, expectedBpp) << fixture.name;
     ASSERT_EQ(s.pitch, SurfacePitch(s.width, s.bpp));
     ASSERT_EQ(s.pixels.size(), SurfaceDataSize(s.pitch, s.height, s.bpp));
@@ -393,15 +394,19 @@ TEST_P(SurfaceFromImageMagick, SurfacePixelsMatchImageMagicksDecoding) {
           const int w = row[2 * x] | row[2 * x + 1] << 8;
           // ImageMagick's samples reduced to 565 the same way.
           ASSERT_NEAR(w >> 11, m[0] >> 3, tolerance) << x << "," << y;
-          ASSERT_NEAR((w >> 5) & 0x3F, m[1] >> 2, tolerance) << x << "," << y;
+          if (greenBits == 5) {  // a 5-bit source green fills the top 5 of the 6 bits
+            ASSERT_EQ((w >> 6) & 0x1F, m[1] >> 3) << x << "," << y;
+          } else {
+            ASSERT_NEAR((w >> 5) & 0x3F, m[1] >> 2, tolerance) << x << "," << y;
+          }
           ASSERT_NEAR(w & 0x1F, m[2] >> 3, tolerance) << x << "," << y;
           continue;
         } else {
           b8 = row[4 * x], g8 = row[4 * x + 1], r8 = row[4 * x + 2], a8 = row[4 * x + 3];
         }
-        if (fromRgb565) {  // both decoders widen 5 and 6 bits their own way
+        if (fromSixteenBits) {  // both decoders widen 5 and 6 bits their own way
           ASSERT_EQ(r8 >> 3, m[0] >> 3);
-          ASSERT_EQ(g8 >> 2, m[1] >> 2);
+          ASSERT_EQ(g8 >> (8 - greenBits), m[1] >> (8 - greenBits));
           ASSERT_EQ(b8 >> 3, m[2] >> 3);
           ASSERT_EQ(a8, 0xFF);
           continue;
@@ -409,7 +414,10 @@ TEST_P(SurfaceFromImageMagick, SurfacePixelsMatchImageMagicksDecoding) {
         ASSERT_NEAR(r8, m[0], tolerance) << fixture.name << " " << x << "," << y;
         ASSERT_NEAR(g8, m[1], tolerance) << fixture.name << " " << x << "," << y;
         ASSERT_NEAR(b8, m[2], tolerance) << fixture.name << " " << x << "," << y;
-        ASSERT_EQ(a8, m[3]) << fixture.name << " " << x << "," << y;
+        // The palette's fourth byte is always 0xFF, whatever alpha the source had.
+        if (s.bpp != 8) {
+          ASSERT_EQ(a8, m[3]) << fixture.name << " " << x << "," << y;
+        }
       }
     }
     // Row padding is zero.

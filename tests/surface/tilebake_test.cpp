@@ -14,9 +14,11 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QTimer>
 
 #include <sys/resource.h>
 
@@ -204,6 +206,10 @@ TEST(TileBakeDialog, StartsEmptyWithItsTextsAndTheDepthChecked) {
   EXPECT_EQ(Button(dlg, "IDC_MAKE_JPEG")->text(), "Make JPEG for H/W Decoder");
   EXPECT_EQ(Button(dlg, "IDC_REMOVE_ALL")->text(), "Remove All ");
   EXPECT_TRUE(Button(dlg, "IDC_CONVERT")->isDefault());
+  EXPECT_EQ(Button(dlg, "IDCANCEL")->text(), "Exit");
+  QStringList labels;
+  for (const QLabel* label : dlg.findChildren<QLabel*>()) labels.push_back(label->text());
+  EXPECT_TRUE(labels.contains("* PNG will always be converted to 32bit")) << labels.join("|").toStdString();
   platform::ListControl* list = dlg.FileList();
   EXPECT_EQ(list->EmptyText(), "Add files to convert surface image");
   EXPECT_EQ(list->EmptyTextColour(), QColor(0, 70, 220));
@@ -211,6 +217,25 @@ TEST(TileBakeDialog, StartsEmptyWithItsTextsAndTheDepthChecked) {
   EXPECT_EQ(list->horizontalHeaderItem(1)->text(), "File Name");
   EXPECT_EQ(list->columnWidth(0), 100);
   EXPECT_EQ(list->columnWidth(1), 600);
+}
+
+TEST(TileBakeDialog, AboutBoxShowsTheVersionAndConfirm) {
+  CTileBakeDlg dlg;
+  QString title, text, ok;
+  QTimer::singleShot(0, &dlg, [&] {
+    QWidget* about = QApplication::activeModalWidget();
+    ASSERT_NE(about, nullptr);
+    title = about->windowTitle();
+    if (const QLabel* label = about->findChild<QLabel*>()) text = label->text();
+    QPushButton* button = about->findChild<QPushButton*>();
+    ASSERT_NE(button, nullptr);
+    ok = button->text();
+    button->click();
+  });
+  dlg.ShowAboutBox();
+  EXPECT_EQ(title, "TileBake 정보");
+  EXPECT_EQ(text, "TileBake 2.2");
+  EXPECT_EQ(ok, "확인");
 }
 
 TEST(TileBakeDialog, AddedFilesGoOnTopAndRemoveAllEmptiesTheList) {

@@ -20,6 +20,8 @@
 
 #include <dirent.h>
 
+#include <cstdio>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -264,6 +266,62 @@ TEST(PictureWindow, ReadoutNamesThePixelUnderTheMouse) {
   EXPECT_EQ(w.dlg->pixelInfo()->text(), " X :   0, Y :   0 ,Red(0),Green(128),Blue(255)");
   w.Move(view->m_rcDest.right - 2, view->m_rcDest.bottom - 2);
   EXPECT_EQ(w.dlg->pixelInfo()->text(), " X :  94, Y :  39 ,Red(1),Green(2),Blue(3)");
+}
+
+// Scrolled: the readout adds the scroll position before dividing by the
+// zoom, and the picture is drawn shifted by it.
+TEST(PictureWindow, ScrolledViewReadsAndDrawsThePixelUnderTheMouse) {
+  QImage image(100, 50, QImage::Format_RGB32);
+  for (int x = 0; x < 100; ++x) {
+    for (int y = 0; y < 50; ++y) image.setPixel(x, y, qRgb(x, 200 - y, 7));
+  }
+  PictureWindow w(image);
+  for (int i = 0; i < 4; ++i) w.Button("IDC_ZOOM_IN")->click();
+  CPictureCtrl2* view = w.dlg->view();
+  ASSERT_EQ(view->m_rcDest, (ViewRect{0, 25, 500, 275}));
+  QApplication::processEvents();
+  view->horizontalScrollBar()->setValue(100);
+  ASSERT_EQ(view->horizontalScrollBar()->value(), 100);
+  struct Case {
+    int x, y, column, row;
+  };
+  for (const Case& c : {Case{7, 25, 21, 0}, Case{0, 29, 20, 0}, Case{4, 30, 20, 1},
+                        Case{299, 273, 79, 49}}) {
+    w.Move(c.x, c.y);
+    char want[128];
+    std::snprintf(want, sizeof want, " X : %3d, Y : %3d ,Red(%d),Green(%d),Blue(7)", c.column,
+                  c.row, c.column, 200 - c.row);
+    EXPECT_EQ(w.dlg->pixelInfo()->text().toStdString(), want) << c.x << "," << c.y;
+  }
+  const QImage drawn = view->viewport()->grab().toImage();
+  EXPECT_EQ(drawn.pixel(7, 25), qRgb(21, 200, 7));
+  EXPECT_EQ(drawn.pixel(4, 30), qRgb(20, 199, 7));
+}
+
+TEST(ViewerDialog, AboutBoxShowsTheIconVersionAndOk) {
+  CKZSViewerDlg dlg;
+  QStringList texts;
+  bool icon = false;
+  QString title, ok;
+  QTimer::singleShot(0, &dlg, [&] {
+    QWidget* about = QApplication::activeModalWidget();
+    ASSERT_NE(about, nullptr);
+    title = about->windowTitle();
+    for (const QLabel* label : about->findChildren<QLabel*>()) {
+      if (!label->pixmap().isNull()) icon = true;
+      if (!label->text().isEmpty()) texts.push_back(label->text());
+    }
+    QPushButton* button = about->findChild<QPushButton*>();
+    ASSERT_NE(button, nullptr);
+    ok = button->text();
+    button->click();
+  });
+  dlg.ShowAboutBox();
+  EXPECT_EQ(title, "About KZS Viewer");
+  EXPECT_TRUE(icon);
+  ASSERT_FALSE(texts.isEmpty());
+  EXPECT_EQ(texts[0], "KZS Viewer Version 1.1");
+  EXPECT_EQ(ok, "OK");
 }
 
 TEST(PictureWindow, ExitClosesTheWindow) {
