@@ -152,6 +152,60 @@ TEST(ConsoleRemoteFiles, LastChunksOfOneToThreeBytesComeBackWhole) {
   }
 }
 
+// What goes on the wire for each board command: every number in lower-case
+// hexadecimal without prefix or leading zeros; data packets are shown up to
+// the end of their header.
+TEST(ConsoleBoardPackets, CommandsSendTheBoardsRequestTexts) {
+  testsupport::TempDir dir;
+  const auto file = [&](const char* name, size_t size) {
+    std::string data(size, '\0');
+    for (size_t i = 0; i < size; ++i) data[i] = static_cast<char>(i * 13 + 5);
+    testsupport::WriteFile(dir / name, data);
+    return (dir / name).string();
+  };
+  struct Case {
+    std::string line;
+    std::vector<std::string> requests;
+  };
+  const std::string twelve = file("twelve.bin", 12), nand = file("nand.bin", 3000),
+                    small = file("small.bin", 1000);
+  std::vector<std::string> flashReads;
+  for (int i = 0; i < 12; ++i) flashReads.push_back("vFlashRead:ab00" + std::string(1, "0123456789ab"[i]) + ",1");
+  std::vector<std::string> flash = {"vFlashErase:ab000,c", "vFlashWrite:ab000,c:"};
+  flash.insert(flash.end(), flashReads.begin(), flashReads.end());
+  const Case cases[] = {
+      {"flash_filewrite 0xab000 " + twelve, flash},
+      {"flash_fileread 0xAB000 26 " + (dir / "f.out").string(), {"vFlashRead:ab000,1a"}},
+      {"flash_erase 0x1F 0x2", {"vFlashErase:1f,2"}},
+      {"nand_filewrite 0x20800 " + nand,
+       {"vNandErase:1,1:", "vNandWritePage:41,800:", "vNandWritePage:42,800:", "vNandReadPage:41,1",
+        "vNandReadPage:42,1"}},
+      {"run 0xABCDEF", {"vRunAt:abcdef"}},
+      {"remote_filewrite t.bin " + small, {"vFile:open:t.bin,1", "vFile:pwrite:2a,0,", "vFile:close:2a"}},
+      {"remote_fileread t.bin " + (dir / "t.out").string(),
+       {"vFile:size:t.bin", "vFile:open:t.bin,0", "vFile:pread:2b,3e8,0", "vFile:close:2b"}},
+      {"remote_filedelete t.bin", {"vFile:unlink:t.bin"}},
+  };
+  Link l;
+  ASSERT_TRUE(l.warden.ParseMemoryMap(l.board.memoryMap.c_str()));
+  l.board.nextDescriptor = 0x2a;
+  size_t seen = 0;
+  for (const Case& c : cases) {
+    l.out.clear();
+    EXPECT_EQ(l.warden.ExecuteLine(c.line.c_str()), 1) << c.line << "\n" << l.out;
+    std::vector<std::string> sent;
+    const auto& all = l.board.Requests();
+    for (; seen < all.size(); ++seen) {
+      std::string r = all[seen];
+      for (const char* data : {"vFlashWrite:", "vNandWritePage:"})
+        if (r.rfind(data, 0) == 0) r = r.substr(0, r.find(':', r.find(',')) + 1);
+      if (r.rfind("vFile:pwrite:", 0) == 0) r = r.substr(0, r.find(',', r.find(',') + 1) + 1);
+      sent.push_back(r);
+    }
+    EXPECT_EQ(sent, c.requests) << c.line;
+  }
+}
+
 TEST(ConsoleBoardPackets, RunAtNeedsOnlyTheAcknowledgement) {
   Link l;
   EXPECT_TRUE(l.warden.RunAt(0x1234));
