@@ -71,8 +71,11 @@ class CFilmPressDlg::WindowHost : public PackerHost {
   explicit WindowHost(CFilmPressDlg* dialog) : dialog_(dialog) {}
 
   void SetProgressRange(int maximum) override {
-    QMetaObject::invokeMethod(dialog_, [d = dialog_, maximum] { d->progress_->setRange(0, maximum); },
-                              Qt::QueuedConnection);
+    // A range of 0 to 0 would turn the bar into a busy indicator; a movie
+    // without frames shows an empty bar instead.
+    QMetaObject::invokeMethod(
+        dialog_, [d = dialog_, maximum] { d->progress_->setRange(0, maximum > 0 ? maximum : 1); },
+        Qt::QueuedConnection);
   }
   void SetProgressPos(int position) override {
     QMetaObject::invokeMethod(dialog_, [d = dialog_, position] { d->progress_->setValue(position); },
@@ -145,7 +148,10 @@ CFilmPressDlg::CFilmPressDlg(QWidget* parent) : QDialog(parent), host_(std::make
   quality_->setValue(1);
   qualityLabel_ = new QLabel("Quality : 1", video);
   qualityLabel_->setObjectName(Name(IDC_QUALITY_LABEL));
-  connect(quality_, &QSlider::valueChanged, this, &CFilmPressDlg::OnQualityScrolled);
+  // Every scroll of the bar by the user relabels it, whether or not the
+  // position changed; positions set by the program do not.
+  connect(quality_, &QSlider::actionTriggered, this, [this] { OnQualityScrolled(quality_->sliderPosition()); });
+  connect(quality_, &QSlider::sliderReleased, this, [this] { OnQualityScrolled(quality_->value()); });
   fps_ = NumberEdit(video);
   fps_->setObjectName(Name(IDC_FPS));
   fps_->setText("24");
@@ -365,30 +371,35 @@ void CFilmPressDlg::OnConverterFinished() {
     waitCursor_ = false;
   }
   const ProgramResult& result = converter_.Result();
-  std::error_code ec;
+  // When ffmpeg failed, why it did follows the fixed message text.
+  std::string why;
   if (!result.Succeeded()) {
-    // What it left behind is incomplete: nothing is packed from it.
-    RemoveIntermediateFiles();
-    std::string message = "Error : Failed to convert";
-    const std::string why = result.LastLine();
+    const std::string last = result.LastLine();
     if (result.crashed)
-      message += "\nffmpeg ended abnormally.";
+      why = "\nffmpeg ended abnormally.";
     else
-      message += "\nffmpeg ended with status " + std::to_string(result.exitCode) + (why.empty() ? "." : ": " + why);
+      why = "\nffmpeg ended with status " + std::to_string(result.exitCode) + (last.empty() ? "." : ": " + last);
     // The sound output of a source without sound gets no stream at all.
-    if (!command_.wavPath.empty() && why.find("does not contain any stream") != std::string::npos)
-      message += "\nThe source has no sound: check \"Disable Audio\".";
-    ShowError(message);
-    GiveBack();
-    return;
+    if (!command_.wavPath.empty() && last.find("does not contain any stream") != std::string::npos)
+      why += "\nThe source has no sound: check \"Disable Audio\".";
   }
+  std::error_code ec;
   if (!std::filesystem::exists(command_.aviPath, ec)) {
-    ShowError("Error : Failed to convert");
+    RemoveIntermediateFiles();
+    ShowError("Error : Failed to convert" + why);
     GiveBack();
     return;
   }
   if (!command_.wavPath.empty() && !std::filesystem::exists(command_.wavPath, ec)) {
-    ShowError("Error : not found audio ");
+    // The AVI file stays.
+    ShowError("Error : not found audio " + why);
+    GiveBack();
+    return;
+  }
+  if (!result.Succeeded()) {
+    // What it left behind is incomplete: nothing is packed from it.
+    RemoveIntermediateFiles();
+    ShowError("Error : Failed to convert" + why);
     GiveBack();
     return;
   }
@@ -410,6 +421,8 @@ void CFilmPressDlg::StartPacking() {
 void CFilmPressDlg::GiveBack() {
   if (worker_.joinable()) worker_.join();
   busy_ = false;
+  // Idle, the bar is empty, whatever the converter's progress left in it.
+  progress_->setValue(0);
   SetButtonsEnabled(true);
   emit RunFinished();
 }

@@ -125,6 +125,36 @@ TEST(FilmPressDialog, MovingTheQualityBarRelabelsItAndSetsTheQuality) {
   EXPECT_EQ(BuildConverterCommand(dialog.Options()).commandLine.rfind("ffmpeg  -i \"/v/clip.mp4\" -q:v 7 ", 0), 0u);
 }
 
+// Every scroll by the user relabels the bar with its position, even one
+// that leaves it where it was; a position set by the program does not.
+TEST(FilmPressDialog, EveryScrollOfTheQualityBarRelabelsIt) {
+  struct Case {
+    const char* name;
+    std::vector<Qt::Key> keys;
+    int value;
+    const char* label;
+  } cases[] = {
+      {"HomeAtTheStart", {Qt::Key_Home}, 1, "Quailty : 1"},
+      {"LeftAtTheStart", {Qt::Key_Left}, 1, "Quailty : 1"},
+      {"PageUp", {Qt::Key_PageUp}, 11, "Quailty : 11"},
+      {"End", {Qt::Key_End}, 31, "Quailty : 31"},
+      {"EndThenLeft", {Qt::Key_End, Qt::Key_Left}, 30, "Quailty : 30"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CFilmPressDlg dialog;
+    dialog.show();
+    QSlider* quality = Control<QSlider>(dialog, "IDC_QUALITY");
+    quality->setFocus();
+    for (Qt::Key key : c.keys) QTest::keyClick(quality, key);
+    EXPECT_EQ(quality->value(), c.value);
+    EXPECT_EQ(Control<QLabel>(dialog, "IDC_QUALITY_LABEL")->text(), c.label);
+  }
+  CFilmPressDlg dialog;
+  Control<QSlider>(dialog, "IDC_QUALITY")->setValue(9);
+  EXPECT_EQ(Control<QLabel>(dialog, "IDC_QUALITY_LABEL")->text(), "Quality : 1");
+}
+
 struct CommandCase {
   const char* name;
   std::function<void(CFilmPressDlg&)> set;
@@ -335,16 +365,17 @@ TEST(FilmPressDialog, SourceWithoutSound) {
   Control<QLineEdit>(dialog, "IDC_SOURCE_FILE")->setText(QString::fromStdString(source.string()));
   Control<QComboBox>(dialog, "IDC_OUTPUT_TYPE")->setCurrentIndex(0);
 
-  // With sound asked for, ffmpeg refuses: a clear failure, nothing packed.
+  // With sound asked for, ffmpeg writes no WAV and fails: the sound is
+  // reported missing, nothing is packed, the AVI file stays.
   dialog.OnBnClickedMake();
   ASSERT_TRUE(WaitForRun(dialog, finished));
   ASSERT_EQ(dialogs->messages.size(), 1u);
   EXPECT_EQ(dialogs->messages[0].icon, platform::MessageIcon::Error);
-  EXPECT_EQ(dialogs->messages[0].text.rfind("Error : Failed to convert\nffmpeg ended with status 1", 0), 0u)
+  EXPECT_EQ(dialogs->messages[0].text.rfind("Error : not found audio \nffmpeg ended with status 1", 0), 0u)
       << dialogs->messages[0].text;
   EXPECT_NE(dialogs->messages[0].text.find("Disable Audio"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(source.string() + ".movie"));
-  EXPECT_FALSE(std::filesystem::exists(source.string() + ".avi"));
+  EXPECT_TRUE(std::filesystem::exists(source.string() + ".avi"));
   EXPECT_TRUE(Control<QPushButton>(dialog, "IDC_MAKE")->isEnabled());
 
   // Without sound: a movie of surface frames and no audio block.
@@ -385,38 +416,97 @@ TEST(FilmPressDialog, FfmpegMissingFromPathIsReported) {
   EXPECT_TRUE(Control<QPushButton>(dialog, "IDCANCEL")->isEnabled());
 }
 
-// A converter that writes a whole AVI but then fails: nothing is packed from
-// it and its output is removed.
-TEST(FilmPressDialog, FailedConversionPacksNothing) {
+// Runs of a stand-in converter (a shell script named ffmpeg, first on the
+// PATH) whose outcome the case chooses: what "Make" then shows, packs and
+// leaves behind. The script may use $AVI (a Motion-JPEG AVI of 5 frames
+// made by the real ffmpeg), $EMPTY (an AVI without frames), $OUT_AVI and
+// $OUT_WAV (the paths the command line names).
+struct ConverterRun {
+  const char* name;
+  const char* script;
+  bool sound;
+  bool movieIsAFolder;                // the movie cannot be created
+  std::vector<std::string> messages;  // the start of each message box's text
+  bool aviLeft;
+  bool moviePacked;
+};
+
+void PrintTo(const ConverterRun& c, std::ostream* os) { *os << c.name; }
+
+class FilmPressConverterRun : public ::testing::TestWithParam<ConverterRun> {};
+
+TEST_P(FilmPressConverterRun, EndsAsTheConverterLeftIt) {
   ASSERT_TRUE(movietest::HaveFfmpeg()) << movietest::kNeedFfmpeg;
+  const ConverterRun& c = GetParam();
   TempDir dir;
-  const auto good = dir / "good.avi";
+  const auto good = dir / "good.avi", empty = dir / "empty.avi";
   movietest::Shell("ffmpeg -nostdin -v error -f lavfi -i testsrc2=size=32x32:rate=5 -t 1 -c:v mjpeg -f avi " +
                    movietest::ShellQuoted(good.string()));
+  movietest::Shell("ffmpeg -nostdin -v error -f lavfi -i testsrc2=size=32x32:rate=5 -frames:v 0 -c:v mjpeg -f avi " +
+                   movietest::ShellQuoted(empty.string()));
+  const std::string base = (dir / "clip.mkv").string();
+  WriteFile(base, "any");
   std::filesystem::create_directory(dir / "bin");
   const auto fake = dir / "bin" / "ffmpeg";
-  // It copies the AVI to its last argument (the AVI path, sound disabled).
-  WriteFile(fake, "#!/bin/sh\nfor a; do last=$a; done\ncp " + movietest::ShellQuoted(good.string()) +
-                      " \"$last\"\necho 'Conversion failed!' >&2\nexit 3\n");
+  WriteFile(fake, "#!/bin/sh\nAVI=" + movietest::ShellQuoted(good.string()) +
+                      "\nEMPTY=" + movietest::ShellQuoted(empty.string()) +
+                      "\nOUT_AVI=" + movietest::ShellQuoted(base + ".avi") +
+                      "\nOUT_WAV=" + movietest::ShellQuoted(base + ".wav") + "\n" + c.script + "\n");
   ::chmod(fake.c_str(), 0755);
-  WriteFile(dir / "clip.mkv", "any");
+  if (c.movieIsAFolder) std::filesystem::create_directory(base + ".movie");
 
   platform::ScopedRecordingDialogs dialogs;
   CFilmPressDlg dialog;
   dialog.show();
   QSignalSpy finished(&dialog, &CFilmPressDlg::RunFinished);
-  Control<QLineEdit>(dialog, "IDC_SOURCE_FILE")->setText(QString::fromStdString((dir / "clip.mkv").string()));
-  Control<QCheckBox>(dialog, "IDC_DISABLE_AUDIO")->setChecked(true);
+  Control<QLineEdit>(dialog, "IDC_SOURCE_FILE")->setText(QString::fromStdString(base));
+  Control<QCheckBox>(dialog, "IDC_DISABLE_AUDIO")->setChecked(!c.sound);
   {
     ScopedPath path((dir / "bin").string() + ":/usr/bin:/bin");
     dialog.OnBnClickedMake();
     ASSERT_TRUE(WaitForRun(dialog, finished));
   }
-  ASSERT_EQ(dialogs->messages.size(), 1u);
-  EXPECT_EQ(dialogs->messages[0].text, "Error : Failed to convert\nffmpeg ended with status 3: Conversion failed!");
-  EXPECT_FALSE(std::filesystem::exists(dir / "clip.mkv.movie"));
-  EXPECT_FALSE(std::filesystem::exists(dir / "clip.mkv.avi"));
+  const std::vector<std::string> texts = dialogs->MessageTexts();
+  ASSERT_EQ(texts.size(), c.messages.size()) << ::testing::PrintToString(texts);
+  for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(texts[i].rfind(c.messages[i], 0), 0u) << texts[i];
+  EXPECT_EQ(std::filesystem::exists(base + ".avi"), c.aviLeft);
+  EXPECT_EQ(std::filesystem::is_regular_file(base + ".movie"), c.moviePacked);
+  // Idle again: the buttons back, the bar empty and not a busy indicator.
+  EXPECT_TRUE(Control<QPushButton>(dialog, "IDC_MAKE")->isEnabled());
+  EXPECT_TRUE(Control<QPushButton>(dialog, "IDCANCEL")->isEnabled());
+  QProgressBar* bar = Control<QProgressBar>(dialog, "IDC_PROGRESS");
+  EXPECT_EQ(bar->value(), 0);
+  EXPECT_LT(bar->minimum(), bar->maximum());
 }
+
+// ffmpeg's own progress lines, so that the bar moves before the run ends.
+#define PROGRESS "echo '  Duration: 00:00:10.00, start: 0.000000' >&2; printf 'frame=5 time=00:00:08.00 \\r' >&2; "
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, FilmPressConverterRun,
+    ::testing::Values(
+        // A whole AVI, then a failure: nothing is packed from it and it is removed.
+        ConverterRun{"FailsAfterWritingTheAvi", PROGRESS "cp \"$AVI\" \"$OUT_AVI\"; echo 'Conversion failed!' >&2; exit 3",
+                     false, false, {"Error : Failed to convert\nffmpeg ended with status 3: Conversion failed!"}, false,
+                     false},
+        ConverterRun{"EndsWithoutWritingTheAvi", PROGRESS "exit 0", false, false, {"Error : Failed to convert"}, false,
+                     false},
+        // The sound is missing: the AVI file stays.
+        ConverterRun{"EndsWithoutWritingTheWav", PROGRESS "cp \"$AVI\" \"$OUT_AVI\"; exit 0", true, false,
+                     {"Error : not found audio "}, true, false},
+        // What ffmpeg does with a source without sound: an empty AVI, no WAV, status 1.
+        ConverterRun{"SourceWithoutSound",
+                     ": > \"$OUT_AVI\"; echo 'Output file #1 does not contain any stream' >&2; exit 1", true, false,
+                     {"Error : not found audio \nffmpeg ended with status 1: Output file #1 does not contain any stream"},
+                     true, false},
+        // The movie cannot be created: the run ends without a message.
+        ConverterRun{"MovieCannotBeCreated", PROGRESS "cp \"$AVI\" \"$OUT_AVI\"; exit 0", false, true, {}, false, false},
+        ConverterRun{"AviWithoutFrames", PROGRESS "cp \"$EMPTY\" \"$OUT_AVI\"; exit 0", false, false,
+                     {"Frame Count : 0, width(32),height(32),0 Kbps\nAudio size : 0\nconverting was completed"}, false,
+                     true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+#undef PROGRESS
 
 TEST(FilmPressDialog, AboutBoxShowsTheVersion) {
   CAboutDlg about;
