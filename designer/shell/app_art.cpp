@@ -223,16 +223,4 @@ QPixmap AboutBanner() {
   return banner;
 }
 
-QPixmap ArmedToolCursor() {
-  QPixmap pixmap(32, 32);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setPen(QPen(Qt::black, 1));
-  p.drawLine(0, 7, 14, 7);
-  p.drawLine(7, 0, 7, 14);
-  p.setBrush(kLight);
-  p.drawRect(QRectF(12.5, 12.5, 14, 10));
-  return pixmap;
-}
-
 }  // namespace art

@@ -17,7 +17,4 @@ QIcon CommandIcon(int command);
 // The banner picture of the About box.
 QPixmap AboutBanner();
 
-// The cursor picture shown while a tool box item is armed.
-QPixmap ArmedToolCursor();
-
 }  // namespace art

@@ -67,6 +67,7 @@ void CDiagramEditorApp::SaveRecentFiles() {
       Settings().Remove(kRecentSection, entry);
   }
   Settings().Flush();
+  if (frame_) frame_->RefreshRecentFiles();
 }
 
 void CDiagramEditorApp::AddToRecentFileList(const std::string& path) {
@@ -132,7 +133,14 @@ BOOL CDiagramEditorApp::DoSave(const std::string& path, bool replace) {
     platform::FileDialogRequest request;
     request.filter = kFilter;
     request.defaultExtension = kDefaultExtension;
-    request.initialPath = document_->GetTitle();
+    // The dialog starts at the document's file, or at its title with the
+    // design extension for a new design.
+    request.initialPath = document_->GetPathName();
+    if (request.initialPath.empty()) {
+      request.initialPath = document_->GetTitle();
+      if (request.initialPath.find('.') == std::string::npos)
+        request.initialPath += std::string(".") + kDefaultExtension;
+    }
     request.parent = frame_.get();
     std::optional<std::string> chosen = platform::Dialogs().SaveFile(request);
     if (!chosen) return FALSE;
@@ -168,6 +176,10 @@ void CDiagramEditorApp::OnFileOpen() {
 
 BOOL CDiagramEditorApp::OpenDocumentFile(const std::string& path) {
   if (!SaveModified()) return FALSE;
+  return OpenDocumentFileNow(path);
+}
+
+BOOL CDiagramEditorApp::OpenDocumentFileNow(const std::string& path) {
   if (!document_->OnOpenDocument(path)) {
     frame_->OnUpdateFrameTitle(TRUE);
     return FALSE;
@@ -186,15 +198,12 @@ void CDiagramEditorApp::OnFileSaveAs() { DoSave({}, true); }
 void CDiagramEditorApp::OnFileMru(int index) {
   if (index < 0 || index >= static_cast<int>(recent_.size())) return;
   const std::string path = recent_[static_cast<std::size_t>(index)];
-  std::error_code error;
-  if (!std::filesystem::exists(path, error)) {
-    platform::ShowMessage("Cannot open file " + path + ".", platform::MessageButtons::Ok,
-                          platform::MessageIcon::Warning, kTitle, frame_.get());
+  if (!SaveModified()) return;
+  // A recent file that no longer opens (the open has said why) leaves the list.
+  if (!OpenDocumentFileNow(path)) {
     std::erase(recent_, path);
     SaveRecentFiles();
-    return;
   }
-  OpenDocumentFile(path);
 }
 
 std::string CDiagramEditorApp::WebAddress() {

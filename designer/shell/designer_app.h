@@ -53,6 +53,8 @@ class CDiagramEditorApp {
   // Opens a design (asking to save a modified one first). FALSE when it
   // was not opened.
   BOOL OpenDocumentFile(const std::string& path);
+  // The same without asking about the open document first.
+  BOOL OpenDocumentFileNow(const std::string& path);
   // Asks to save a modified document; FALSE when the user cancels.
   BOOL SaveModified();
   BOOL DoSave(const std::string& path, bool replace);

@@ -35,17 +35,23 @@ BOOL CDiagramEditorDoc::OnOpenDocument(const std::string& path) {
     return FALSE;
   }
   probe.close();
-  m_bModified = FALSE;
   if (CMainFrame* frame = theApp.GetMainWnd()) {
-    if (CDiagramEditorView* view = frame->GetActiveView()) view->LoadDesign(path, true);
+    if (CDiagramEditorView* view = frame->GetActiveView()) {
+      // A file that is not a design is reported and leaves the document as it was.
+      if (!view->LoadDesign(path, true)) return FALSE;
+    }
   }
+  m_bModified = FALSE;
   m_bNewDocument = FALSE;
   return TRUE;
 }
 
 BOOL CDiagramEditorDoc::OnSaveDocument(const std::string& path) {
+  // A failed save is reported and keeps the changes marked as unsaved.
   if (CMainFrame* frame = theApp.GetMainWnd()) {
-    if (CDiagramEditorView* view = frame->GetActiveView()) view->SaveDesign(path);
+    if (CDiagramEditorView* view = frame->GetActiveView()) {
+      if (!view->SaveDesign(path)) return FALSE;
+    }
   }
   SetModifiedFlag(FALSE);
   return TRUE;
@@ -57,10 +63,17 @@ void CDiagramEditorDoc::SetTitle(const std::string& title) {
 }
 
 void CDiagramEditorDoc::SetPathName(const std::string& path, BOOL addToMru) {
+  // The document keeps the full path, so a later save or export finds the
+  // file whatever the working folder is then.
   m_strPathName = path;
   if (!path.empty()) {
-    m_strTitle = std::filesystem::path(path).filename().string();
-    if (addToMru) theApp.AddToRecentFileList(path);
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(path, error);
+    if (!error) m_strPathName = full.lexically_normal().string();
+  }
+  if (!path.empty()) {
+    m_strTitle = std::filesystem::path(m_strPathName).filename().string();
+    if (addToMru) theApp.AddToRecentFileList(m_strPathName);
   }
   if (CMainFrame* frame = theApp.GetMainWnd()) frame->OnUpdateFrameTitle(TRUE);
 }

@@ -39,6 +39,9 @@ CDiagramEditorView::CDiagramEditorView(CMainFrame* frame, CDiagramEditorDoc* doc
   canvas_->SetHost(this);
   container_ = canvas_->GetVisualContainer();
   canvas_->setGeometry(0, 0, 800, 480);
+  // The canvas keeps its own cursors; the view's no-drop cursor is for the
+  // margin around it.
+  canvas_->setCursor(Qt::ArrowCursor);
 
   connect(canvas_, &kit::DiagramCanvas::selectionChanged, this, [this] {
     if (!notifying_) OnSelectionChanged();
@@ -360,8 +363,7 @@ void CDiagramEditorView::OnSaveXml() {
   request.filter = "XML Files (*.xml)|*.xml|All Files (*.*)|*.*||";
   request.parent = this;
   std::optional<std::string> path = platform::Dialogs().SaveFile(request);
-  if (!path) return;
-  SaveDesign(*path);
+  if (!path || !SaveDesign(*path)) return;
   document_->SetPathName(*path, TRUE);
 }
 
@@ -372,8 +374,7 @@ void CDiagramEditorView::OnOpenXml() {
   request.filter = "XML Files (*.xml)|*.xml|All Files (*.*)|*.*||";
   request.parent = this;
   std::optional<std::string> path = platform::Dialogs().OpenFile(request);
-  if (!path) return;
-  LoadDesign(*path, false);
+  if (!path || !LoadDesign(*path, false)) return;
   document_->SetPathName(*path, TRUE);
 }
 
@@ -385,8 +386,9 @@ void CDiagramEditorView::OnExportCSource() {
         platform::MessageButtons::YesNo, platform::MessageIcon::Information, this);
     if (answer != platform::MessageResult::Yes) return;
     if (!document_->GetPathName().empty()) {
+      // A design that could not be saved is not exported from its older file.
       const std::string path = document_->GetPathName();
-      SaveDesign(path);
+      if (!SaveDesign(path)) return;
       document_->SetPathName(path, TRUE);
       document_->SetModifiedFlag(FALSE);
     } else {
@@ -396,7 +398,7 @@ void CDiagramEditorView::OnExportCSource() {
       request.filter = "XML Files (*.xml)|*.xml|All Files (*.*)|*.*||";
       request.parent = this;
       if (std::optional<std::string> path = platform::Dialogs().SaveFile(request)) {
-        SaveDesign(*path);
+        if (!SaveDesign(*path)) return;
         document_->SetPathName(*path, TRUE);
       }
     }
@@ -415,6 +417,17 @@ void CDiagramEditorView::OnExportCSource() {
 }
 
 BOOL CDiagramEditorView::LoadDesign(const std::string& path, bool giveShapesText) {
+  // A file that is not a design leaves the canvas as it was: it is read
+  // once on its own before the canvas is emptied for it.
+  {
+    CDiagramContainer trial;
+    if (!trial.LoadFromXmlFile(path)) {
+      platform::Dialogs().ShowMessage("Failed to open the design " + path + ".",
+                                      CDiagramEditorApp::kTitle, platform::MessageButtons::Ok,
+                                      platform::MessageIcon::Warning, this);
+      return FALSE;
+    }
+  }
   notifying_ = true;
   container_->RemoveAll();
   const BOOL loaded = GetDiagramContainer()->LoadFromXmlFile(path);
@@ -427,13 +440,18 @@ BOOL CDiagramEditorView::LoadDesign(const std::string& path, bool giveShapesText
         shape->AddTextItem("Shape", kit::Color(0, 0, 0, 1));
     }
   }
-  m_pCurObject = nullptr;
+  // Nothing is selected in the loaded design; the pane shows the canvas.
+  OnSelectionChanged();
   RedrawCanvas();
   return loaded;
 }
 
 BOOL CDiagramEditorView::SaveDesign(const std::string& path) {
-  return GetDiagramContainer()->SaveToXmlFile(path);
+  if (GetDiagramContainer()->SaveToXmlFile(path)) return TRUE;
+  platform::Dialogs().ShowMessage("Failed to save the design " + path + ".",
+                                  CDiagramEditorApp::kTitle, platform::MessageButtons::Ok,
+                                  platform::MessageIcon::Warning, this);
+  return FALSE;
 }
 
 std::string CDiagramEditorView::GetModuleFolder() {

@@ -60,7 +60,9 @@ class CDiagramEditorView : public QWidget, public CanvasHost {
   // Selects one object alone and shows it.
   void SelectNewObject(kit::DiagramObject* object);
 
-  // The design file behind the document's open and save.
+  // The design file behind the document's open and save. A failure is
+  // shown to the user and returns FALSE; a file that is not a design leaves
+  // the canvas as it was.
   BOOL LoadDesign(const std::string& path, bool giveShapesText);
   BOOL SaveDesign(const std::string& path);
 

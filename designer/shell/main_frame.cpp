@@ -13,6 +13,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <vector>
+
 #include "designer/shell/app_art.h"
 #include "designer/shell/app_looks.h"
 #include "designer/shell/command_ids.h"
@@ -89,8 +91,13 @@ void CMainFrame::BuildMenus() {
   file->addAction(MakeAction(cmd::kFileSave, "&Save", QKeySequence("Ctrl+S")));
   file->addAction(MakeAction(cmd::kFileSaveAs, "Save &As..."));
   file->addSeparator();
-  recentMenu_ = file->addMenu("Recent File");
-  for (int i = 0; i < CDiagramEditorApp::kMaxRecentFiles; ++i) MakeAction(cmd::kFileMru1 + i, {});
+  // The recent files stand in the menu itself; "Recent File", greyed, while
+  // there are none.
+  fileMenu_ = file;
+  noRecentFile_ = file->addAction("Recent File");
+  noRecentFile_->setEnabled(false);
+  for (int i = 0; i < CDiagramEditorApp::kMaxRecentFiles; ++i)
+    file->addAction(MakeAction(cmd::kFileMru1 + i, {}));
   file->addSeparator();
   file->addAction(MakeAction(cmd::kAppExit, "E&xit"));
 
@@ -147,11 +154,15 @@ void CMainFrame::BuildMenus() {
   MakeAction(cmd::kSaveXml, "Save XML");
   MakeAction(cmd::kOpenXml, "Open XML");
   MakeAction(cmd::kViewCustomize, "Customize...");
-  // F6 and Shift+F6 move between the panes.
+  // F6 and Shift+F6 move the focus to the next and the previous pane.
   auto* nextPane = new QAction(this);
-  nextPane->setShortcuts({QKeySequence(Qt::Key_F6), QKeySequence("Shift+F6")});
-  connect(nextPane, &QAction::triggered, this, [this] { focusNextChild(); });
+  nextPane->setShortcut(QKeySequence(Qt::Key_F6));
+  connect(nextPane, &QAction::triggered, this, [this] { FocusPane(+1); });
   addAction(nextPane);
+  auto* previousPane = new QAction(this);
+  previousPane->setShortcut(QKeySequence("Shift+F6"));
+  connect(previousPane, &QAction::triggered, this, [this] { FocusPane(-1); });
+  addAction(previousPane);
 
   SetCommandHandler(cmd::kViewStatusBar, [this] { statusBar()->setVisible(!statusBar()->isVisible()); },
                     {}, [this] { return statusBar()->isVisible(); });
@@ -277,7 +288,7 @@ int CMainFrame::OnCreate(CDiagramEditorDoc* document) {
   for (int look = cmd::kLookFirst; look <= cmd::kLookLast; ++look)
     SetCommandHandler(look, [this, look] { OnApplicationLook(look); }, {},
                       [this, look] { return m_nAppLook == look; });
-  connect(recentMenu_, &QMenu::aboutToShow, this, [this] { RefreshRecentFiles(); });
+  connect(fileMenu_, &QMenu::aboutToShow, this, [this] { RefreshRecentFiles(); });
   RefreshRecentFiles();
 
   view_->ConnectCommands();
@@ -294,17 +305,15 @@ int CMainFrame::OnCreate(CDiagramEditorDoc* document) {
 }
 
 void CMainFrame::RefreshRecentFiles() {
-  recentMenu_->clear();
+  if (!noRecentFile_) return;
   const auto& files = theApp.RecentFiles();
-  if (files.empty()) {
-    QAction* none = recentMenu_->addAction("Recent File");
-    none->setEnabled(false);
-    return;
-  }
-  for (std::size_t i = 0; i < files.size() && i < CDiagramEditorApp::kMaxRecentFiles; ++i) {
-    QAction* action = Action(cmd::kFileMru1 + static_cast<int>(i));
-    action->setText(QString("&%1 %2").arg(i + 1).arg(ToQt(files[i])));
-    recentMenu_->addAction(action);
+  noRecentFile_->setVisible(files.empty());
+  for (int i = 0; i < CDiagramEditorApp::kMaxRecentFiles; ++i) {
+    QAction* action = Action(cmd::kFileMru1 + i);
+    const bool shown = i < static_cast<int>(files.size());
+    action->setVisible(shown);
+    if (shown)
+      action->setText(QString("&%1 %2").arg(i + 1).arg(ToQt(files[static_cast<std::size_t>(i)])));
   }
 }
 
@@ -352,11 +361,34 @@ void CMainFrame::RefreshPropertyPane(kit::DiagramObject* object, BOOL force) {
 void CMainFrame::OnApplicationLook(int command) {
   m_nAppLook = command;
   looks::ApplyLook(command);
-  if (const looks::Look* look = looks::FindLook(command)) {
-    if (look->prompt) statusBar()->showMessage(QString(look->prompt).section('\n', 0, 0), 2000);
-  }
   update();
   theApp.WriteProfileInt("Settings", "ApplicationLook", command);
+}
+
+void CMainFrame::FocusPane(int step) {
+  // The panes in their order: tool box, canvas, property pane.
+  std::vector<QWidget*> panes;
+  for (QWidget* pane : {static_cast<QWidget*>(toolBox_), static_cast<QWidget*>(view_),
+                        static_cast<QWidget*>(propertyPane_)})
+    if (pane && pane->isVisible()) panes.push_back(pane);
+  if (panes.empty()) return;
+  const int count = static_cast<int>(panes.size());
+  int current = -1;
+  for (int i = 0; i < count; ++i)
+    if (QWidget* focus = QApplication::focusWidget(); focus && panes[i]->isAncestorOf(focus))
+      current = i;
+  const int next = current < 0 ? (step > 0 ? 0 : count - 1) : ((current + step) % count + count) % count;
+  QWidget* target = panes[static_cast<std::size_t>(next)];
+  if (target == view_ && view_->GetCanvas()) target = view_->GetCanvas();
+  // The pane itself, or its first child that takes the focus.
+  if (target->focusPolicy() == Qt::NoFocus) {
+    for (QWidget* child : target->findChildren<QWidget*>())
+      if (child->isVisible() && (child->focusPolicy() & Qt::TabFocus)) {
+        target = child;
+        break;
+      }
+  }
+  target->setFocus(Qt::OtherFocusReason);
 }
 
 void CMainFrame::OnCustomize() {

@@ -74,6 +74,9 @@ class CMainFrame : public QMainWindow {
   void UpdateCommandStates();
 
   QMenu* ContextMenu() const { return contextMenu_; }
+  QMenu* FileMenu() const { return fileMenu_; }
+  // Puts the recent files into the File menu.
+  void RefreshRecentFiles();
   QToolBar* StandardBar() const { return standardBar_; }
   QToolBar* LayoutBar() const { return layoutBar_; }
   QLabel* ZoomPane() const { return zoomPane_; }
@@ -88,8 +91,9 @@ class CMainFrame : public QMainWindow {
   void BuildStatusBar();
   void BuildPanes();
   void BuildContextMenu();
-  void RefreshRecentFiles();
   void OnCustomize();
+  // Moves the focus to the next (+1) or previous (-1) pane.
+  void FocusPane(int step);
 
   struct Route {
     Handler handler;
@@ -108,7 +112,8 @@ class CMainFrame : public QMainWindow {
   QToolBar* layoutBar_ = nullptr;
   QLabel* zoomPane_ = nullptr;
   QSlider* zoomSlider_ = nullptr;
-  QMenu* recentMenu_ = nullptr;
+  QMenu* fileMenu_ = nullptr;
+  QAction* noRecentFile_ = nullptr;
   QMenu* contextMenu_ = nullptr;
   QTimer* idleTimer_ = nullptr;
   int m_nToolboxPage = -1;

@@ -648,7 +648,10 @@ bool DiagramCanvas::eventFilter(QObject* watched, QEvent* event) {
         default:
           break;
       }
-    } else if (event->type() == QEvent::FocusOut) {
+    } else if (event->type() == QEvent::FocusOut &&
+               static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+      // A menu opened over the editor (the menu bar, the editor's own menu)
+      // leaves the editing on: its commands work on the text being edited.
       EndEditing(true);
     }
   }

@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "designer/shell/command_ids.h"
 #include "designer/shell/designer_app.h"
 #include "designer/shell/diagram_document.h"
 #include "designer/shell/editor_view.h"
 #include "designer/shell/main_frame.h"
+#include "designer/shell/property_grid.h"
 #include "designer/shell/widgets.h"
 #include "platform/kit/toolbox.h"
 #include "platform/win/dialogs.h"
@@ -121,6 +125,76 @@ TEST_F(DesignFilesInTheDesignerTest, ChangedDesignIsSavedBeforeTheExportWhenTheU
        at = source.find("vesk_create_button", at + 1))
     ++buttons;
   EXPECT_EQ(buttons, 2u);
+}
+
+TEST_F(DesignFilesInTheDesignerTest, FailedSaveIsReportedKeepsTheChangesMarkedAndKeepsTheWindowOpen) {
+  PlaceFromToolbox(0, 20, 20);
+  const std::string unwritable = (dir / "no such folder" / "screen.xml").string();
+  dialogs->fileAnswers.push_back(unwritable);
+  frame->RunCommand(cmd::kFileSaveAs);
+  ASSERT_EQ(dialogs->messages.size(), 1u);
+  EXPECT_EQ(dialogs->messages[0].text, "Failed to save the design " + unwritable + ".");
+  EXPECT_TRUE(doc->IsModified());
+  EXPECT_EQ(doc->GetPathName(), "");
+  EXPECT_EQ(frame->windowTitle(), "Vesk Designer - Diagram*");
+
+  // Closing asks to save; a save that fails again keeps the window and the design.
+  dialogs->messageAnswers = {platform::MessageResult::Yes};
+  dialogs->fileAnswers.push_back(unwritable);
+  EXPECT_FALSE(frame->close());
+  EXPECT_TRUE(frame->isVisible());
+  EXPECT_EQ(container->GetCount(), 1);
+
+  // Neither does the export go on from an older file when the save fails.
+  std::filesystem::create_directories(dir / "sub");
+  SaveAs(dir / "sub" / "menu.xml");
+  PlaceFromToolbox(0, 200, 20);
+  std::filesystem::remove_all(dir / "sub");
+  dialogs->messages.clear();
+  dialogs->messageAnswers = {platform::MessageResult::Yes};
+  frame->RunCommand(cmd::kExportCSource);
+  ASSERT_EQ(dialogs->messages.size(), 2u);
+  EXPECT_EQ(dialogs->messages[1].text.rfind("Failed to save the design ", 0), 0u);
+  EXPECT_TRUE(doc->IsModified());
+  EXPECT_FALSE(std::filesystem::exists(dir / "sub" / "make_window_menu.c"));
+}
+
+TEST_F(DesignFilesInTheDesignerTest, FileThatIsNotADesignIsReportedAndLeavesTheCanvasAndTheName) {
+  PlaceFromToolbox(0, 20, 20);
+  SaveAs(dir / "screen.xml");
+  testsupport::WriteFile(dir / "notes.xml", "<notes>not a design</notes>\n");
+  const std::string notes = (dir / "notes.xml").string();
+  struct Case {
+    const char* how;
+    std::function<void()> open;
+  } cases[] = {
+      {"document open", [&] { EXPECT_FALSE(theApp.OpenDocumentFile(notes)); }},
+      {"design open command", [&] {
+         dialogs->fileAnswers.push_back(notes);
+         frame->RunCommand(cmd::kOpenXml);
+       }},
+  };
+  for (const Case& c : cases) {
+    dialogs->messages.clear();
+    c.open();
+    ASSERT_EQ(dialogs->messages.size(), 1u) << c.how;
+    EXPECT_EQ(dialogs->messages[0].text, "Failed to open the design " + notes + ".") << c.how;
+    EXPECT_EQ(container->GetCount(), 1) << c.how;
+    EXPECT_EQ(doc->GetPathName(), (dir / "screen.xml").string()) << c.how;
+    EXPECT_EQ(frame->windowTitle(), "Vesk Designer - screen.xml") << c.how;
+    EXPECT_EQ(theApp.RecentFiles().front(), (dir / "screen.xml").string()) << c.how;
+  }
+}
+
+TEST_F(DesignFilesInTheDesignerTest, OpenXmlLeavesThePropertyPaneOnTheCanvas) {
+  PlaceFromToolbox(0, 20, 20);
+  SaveAs(dir / "screen.xml");
+  ASSERT_NE(frame->GetPropertyPane()->m_pShownObject, nullptr);
+  dialogs->fileAnswers.push_back((dir / "screen.xml").string());
+  frame->RunCommand(cmd::kOpenXml);
+  ASSERT_EQ(container->GetCount(), 1);
+  EXPECT_EQ(frame->GetPropertyPane()->m_pShownObject, nullptr);
+  EXPECT_EQ(view->m_pCurObject, nullptr);
 }
 
 }  // namespace

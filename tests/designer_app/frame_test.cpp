@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QToolBar>
 #include <QPushButton>
 #include <QTest>
@@ -14,8 +15,10 @@
 #include "designer/shell/command_ids.h"
 #include "designer/shell/designer_app.h"
 #include "designer/shell/diagram_document.h"
+#include "designer/shell/editor_view.h"
 #include "designer/shell/main_frame.h"
 #include "designer/shell/property_grid.h"
+#include "designer/shell/widgets.h"
 #include "platform/kit/toolbox.h"
 #include "platform/win/dialogs.h"
 #include "platform/win/settings.h"
@@ -87,8 +90,13 @@ TEST_F(DesignerFrameTest, LookCommandIsKeptForTheNextStart) {
 }
 
 TEST_F(DesignerFrameTest, PathArgumentOpensThatDesignAndAMissingOneEndsStartUp) {
-  testsupport::WriteFile(dir / "screen.xml", "<?xml version=\"1.0\"?>\n");
+  {
+    CDiagramContainer design;
+    design.Add(std::make_unique<CVeskCustom>());
+    ASSERT_TRUE(design.SaveToXmlFile((dir / "screen.xml").string()));
+  }
   Start({(dir / "screen.xml").string()});
+  EXPECT_EQ(frame->GetActiveView()->GetContainer()->GetCount(), 1);
   EXPECT_FALSE(doc->m_bNewDocument);
   EXPECT_EQ(doc->GetPathName(), (dir / "screen.xml").string());
   EXPECT_EQ(frame->windowTitle(), "Vesk Designer - screen.xml");
@@ -142,6 +150,73 @@ TEST_F(DesignerFrameTest, SaveOfANewDesignAsksForAPathAndNamesTheDocumentAfterIt
   // A second save goes to the same path without asking.
   frame->RunCommand(cmd::kFileSave);
   EXPECT_EQ(dialogs->fileRequests.size(), 1u);
+}
+
+TEST_F(DesignerFrameTest, SaveAsStartsAtTheDocumentsFileOrAtItsTitleForANewDesign) {
+  Start();
+  dialogs->fileAnswers.push_back((dir / "first.xml").string());
+  frame->RunCommand(cmd::kFileSaveAs);
+  dialogs->fileAnswers.push_back(std::nullopt);
+  frame->RunCommand(cmd::kFileSaveAs);
+  ASSERT_EQ(dialogs->fileRequests.size(), 2u);
+  EXPECT_EQ(dialogs->fileRequests[0].request.initialPath, "Diagram.xml");
+  EXPECT_EQ(dialogs->fileRequests[1].request.initialPath, (dir / "first.xml").string());
+}
+
+TEST_F(DesignerFrameTest, RecentFilesStandInTheFileMenuAndOneThatNoLongerOpensLeavesIt) {
+  Start();
+  auto visibleTexts = [this] {
+    QStringList texts;
+    frame->RefreshRecentFiles();
+    for (QAction* action : frame->FileMenu()->actions())
+      if (action->isVisible() && !action->isSeparator()) texts << action->text();
+    return texts;
+  };
+  EXPECT_EQ(visibleTexts(), QStringList({"&New", "&Open...", "&Save", "Save &As...", "Recent File", "E&xit"}));
+  {
+    CDiagramContainer design;
+    ASSERT_TRUE(design.SaveToXmlFile((dir / "kept.xml").string()));
+  }
+  theApp.AddToRecentFileList((dir / "gone.xml").string());
+  theApp.AddToRecentFileList((dir / "kept.xml").string());
+  const QStringList texts = visibleTexts();
+  ASSERT_EQ(texts.size(), 7);
+  EXPECT_EQ(texts[4], "&1 " + QString::fromStdString((dir / "kept.xml").string()));
+  EXPECT_EQ(texts[5], "&2 " + QString::fromStdString((dir / "gone.xml").string()));
+
+  frame->UpdateCommandStates();
+  frame->Action(cmd::kFileMru1 + 1)->trigger();
+  EXPECT_EQ(dialogs->messages.size(), 1u);
+  EXPECT_EQ(theApp.RecentFiles(), std::vector<std::string>{(dir / "kept.xml").string()});
+  EXPECT_EQ(doc->GetTitle(), "Diagram");
+  frame->Action(cmd::kFileMru1)->trigger();
+  EXPECT_EQ(doc->GetPathName(), (dir / "kept.xml").string());
+}
+
+TEST_F(DesignerFrameTest, F6AndShiftF6MoveTheFocusToTheNextAndThePreviousPane) {
+  Start();
+  frame->show();
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+  QWidget* canvas = frame->GetActiveCanvas();
+  canvas->setFocus();
+  auto paneOfFocus = [this]() -> std::string {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus) return "none";
+    if (frame->GetToolBox()->isAncestorOf(focus) || focus == frame->GetToolBox()) return "toolbox";
+    if (frame->GetPropertyPane()->isAncestorOf(focus)) return "properties";
+    if (frame->GetActiveView()->isAncestorOf(focus)) return "canvas";
+    return "other";
+  };
+  ASSERT_EQ(paneOfFocus(), "canvas");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+  EXPECT_EQ(paneOfFocus(), "properties");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+  EXPECT_EQ(paneOfFocus(), "toolbox");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6, Qt::ShiftModifier);
+  EXPECT_EQ(paneOfFocus(), "properties");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6, Qt::ShiftModifier);
+  EXPECT_EQ(paneOfFocus(), "canvas");
 }
 
 TEST_F(DesignerFrameTest, NewOnAModifiedDesignAsksAndCancelKeepsIt) {

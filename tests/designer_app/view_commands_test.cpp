@@ -1,4 +1,8 @@
+#include <QApplication>
 #include <QLineEdit>
+#include <QTreeWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -11,6 +15,7 @@
 #include "designer/shell/main_frame.h"
 #include "designer/shell/property_grid.h"
 #include "designer/shell/widgets.h"
+#include "platform/kit/property_list.h"
 #include "platform/kit/toolbox.h"
 #include "platform/win/dialogs.h"
 #include "tests/support/temp_dir.h"
@@ -38,6 +43,18 @@ class ViewCommandsTest : public ::testing::Test {
     container->ClearSelection();
     for (kit::DiagramObject* object : objects) container->Select(object);
     view->OnSelectionChanged();
+  }
+  // Opens the Edit menu over the frame and picks "&Delete" by its key.
+  void ChooseDeleteFromTheEditMenu() {
+    QMenu* edit = nullptr;
+    for (QAction* action : frame->menuBar()->actions())
+      if (action->text() == "&Edit") edit = action->menu();
+    ASSERT_NE(edit, nullptr);
+    frame->UpdateCommandStates();
+    edit->popup(frame->mapToGlobal(QPoint(40, 20)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(edit));
+    QTest::keyClick(edit, Qt::Key_D);
+    QTest::qWait(10);
   }
   bool Enabled(int command) {
     frame->UpdateCommandStates();
@@ -243,12 +260,16 @@ TEST_F(ViewCommandsTest, ArmedToolboxClickPlacesTheWidgetShowsItAndDisarms) {
   EXPECT_TRUE(Enabled(cmd::kEditCopy));
 }
 
-TEST_F(ViewCommandsTest, EscapeDisarmsTheToolbox) {
+TEST_F(ViewCommandsTest, EscapeDisarmsTheToolboxAndTheNoDropCursor) {
   frame->show();
   QTest::mouseClick(frame->GetToolBox()->Button(0, 3), Qt::LeftButton);
+  // The no-drop cursor is the margin's; the canvas keeps its own.
+  EXPECT_EQ(view->cursor().shape(), Qt::ForbiddenCursor);
+  EXPECT_EQ(view->GetCanvas()->cursor().shape(), Qt::ArrowCursor);
   frame->RunCommand(cmd::kEscape);
   int page = 0;
   EXPECT_EQ(frame->GetToolboxSelection(page), -1);
+  EXPECT_EQ(view->cursor().shape(), Qt::ArrowCursor);
   QTest::mouseClick(view->GetCanvas()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 40));
   EXPECT_EQ(container->GetCount(), 0);
   EXPECT_FALSE(doc->IsModified());
@@ -291,6 +312,49 @@ TEST_F(ViewCommandsTest, KeysGoToTheInPlaceEditorWhileAWidgetsTextIsEdited) {
   EXPECT_EQ(editor->text(), "utton");
   EXPECT_FALSE(Enabled(cmd::kAlignLeft));
   EXPECT_FALSE(Enabled(cmd::kCenterVertical));
+}
+
+TEST_F(ViewCommandsTest, DeleteChosenFromTheEditMenuWhileATextIsEditedDeletesACharacter) {
+  frame->show();
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+  auto widget = std::make_unique<CVeskCustom>();
+  widget->SetRect(kit::Rect(10, 10, 110, 60), false);
+  widget->AddTextItem("Button", kit::Color(0, 0, 0, 1));
+  kit::DiagramObject* button = container->Add(std::move(widget));
+  SelectAll({button});
+  ASSERT_TRUE(view->GetCanvas()->StartEditing(button));
+  auto* editor = qobject_cast<QLineEdit*>(view->GetCanvas()->GetEditWindow());
+  ASSERT_NE(editor, nullptr);
+  editor->setCursorPosition(0);
+  ChooseDeleteFromTheEditMenu();
+  EXPECT_EQ(container->GetCount(), 1) << "the widget was deleted";
+  EXPECT_TRUE(view->GetCanvas()->IsEditing());
+  EXPECT_EQ(editor->text(), "utton");
+}
+
+TEST_F(ViewCommandsTest, DeleteChosenFromTheEditMenuWhileAPropertyIsEditedDeletesACharacter) {
+  frame->show();
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+  QTest::mouseClick(frame->GetToolBox()->Button(0, 0), Qt::LeftButton);
+  QTest::mouseClick(view->GetCanvas()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 40));
+  ASSERT_EQ(container->GetCount(), 1);
+  kit::PropertyList& list = frame->GetPropertyPane()->List();
+  kit::PropertyRow* row = list.FindItemById(28);  // "Text"
+  ASSERT_NE(row, nullptr);
+  ASSERT_EQ(row->Text(), "Button");
+  list.SetCurrentRow(row);
+  list.Tree()->editItem(list.Tree()->currentItem(), 1);
+  QApplication::processEvents();
+  auto* editor = list.Tree()->viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  editor->setFocus();
+  editor->setCursorPosition(0);
+  ASSERT_TRUE(list.IsEditing());
+  ChooseDeleteFromTheEditMenu();
+  EXPECT_EQ(container->GetCount(), 1) << "the widget was deleted";
+  EXPECT_EQ(editor->text(), "utton");
 }
 
 }  // namespace
