@@ -44,11 +44,13 @@ std::string CreateFailure(int result, const std::string& hostPath, const std::st
   }
 }
 
-// A host name that the engine would read as more than one name: its path
-// separators and the control characters that end a path.
+// A host name that the engine would read as something else: its path
+// separators, the control characters that end a path, and ":", which FAT
+// refuses in names and which at the start of a path ("0:") names a drive, so
+// that a file "0:abc" would silently become "abc".
 bool HostNameAllowed(const char* name) {
   for (const char* p = name; *p; ++p) {
-    if (static_cast<unsigned char>(*p) < 0x20 || *p == '\\') return false;
+    if (static_cast<unsigned char>(*p) < 0x20 || *p == '\\' || *p == ':') return false;
   }
   return true;
 }

@@ -86,5 +86,35 @@ TEST(CopyLimits, FolderHoldingEveryEntryItCanIsReportedFull) {
   EXPECT_EQ(context.errorText, "can not create \"" + host.string() + "\" : directory is full");
 }
 
+struct TooLargeCase {
+  uint32_t mib;
+  uint64_t length;
+};
+
+class TooLargeFiles : public ::testing::TestWithParam<TooLargeCase> {};
+
+// A file larger than the free space, or of 4 GiB or more (FAT sizes are 32
+// bits) on any image, is refused before anything is made in the image.
+TEST_P(TooLargeFiles, AreRefusedAsNotEnoughFreeSpace) {
+  FormattedImage img(GetParam().mib);
+  const auto host = img.dir / "huge.bin";
+  testsupport::WriteFile(host, "x");
+  fs::resize_file(host, GetParam().length);  // sparse: nothing is stored
+  CopyContext context;
+  EXPECT_FALSE(CopyFileToImage(context, host.string(), "HUGE.BIN"));
+  EXPECT_EQ(context.errorText, "Not enuough Free Space");
+  uint64_t where = 0;
+  EXPECT_EQ(FatLocate("HUGE.BIN", &where), FAT_ERR_NO_FILE);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TooLargeFiles,
+                         ::testing::Values(TooLargeCase{2048, 3ull << 30},
+                                           TooLargeCase{8192, 4ull << 30},
+                                           TooLargeCase{8192, 5ull << 30}),
+                         [](const auto& info) {
+                           return "MiB" + std::to_string(info.param.mib) + "File" +
+                                  std::to_string(info.param.length >> 30) + "GiB";
+                         });
+
 }  // namespace
 }  // namespace fatimage

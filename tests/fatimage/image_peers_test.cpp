@@ -150,6 +150,70 @@ TEST(ImagePeers, SmallFat12DeviceIsFsckCleanAndExtractsIdentical) {
   ExpectReadableCopyOf(image, dir / "src", dir.path());
 }
 
+// Devices at the edges of the FAT type choice, of the two total-sector fields
+// and of the MBR's cylinder byte: formatted, filled and read by the peers.
+struct LayoutCase {
+  uint32_t sectors;
+  int result;
+  uint8_t fatType;
+  uint8_t partitionType;
+  uint32_t clusters;
+  uint8_t mbr452;  // end sector with the end cylinder's bits 8 and 9
+  uint8_t mbr453;  // end cylinder, low 8 bits
+};
+
+class LayoutEdges : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(LayoutEdges, FormatsOrRefusesAndIsReadByThePeers) {
+  RequirePeers();
+  const LayoutCase& c = GetParam();
+  testsupport::TempDir dir;
+  const auto image = dir / "edge.img";
+  ASSERT_TRUE(OpenImageDeviceSectors(image.string(), c.sectors));
+  FatVolume vol;
+  FatRegisterVolume(&vol);
+  const int res = FatFormat();
+  EXPECT_EQ(res, c.result);
+  if (res != FAT_OK) {
+    CloseImageDevice(false);
+    FatRegisterVolume(nullptr);
+    return;
+  }
+  Put(dir / "src" / "file.txt", "edge");
+  Put(dir / "src" / "Folder" / "inner.bin", Random(5000, 4));
+  CopyContext context;
+  EXPECT_TRUE(CopyFolderToImage(context, (dir / "src").string(), "")) << context.errorText;
+  EXPECT_EQ(vol.fatType, c.fatType);
+  EXPECT_EQ(vol.fatEntryCount - 2, c.clusters);
+  ASSERT_TRUE(CloseImageDevice(false));
+  FatRegisterVolume(nullptr);
+  const std::string bytes = testsupport::ReadFile(image);
+  auto u8 = [&](size_t at) { return static_cast<uint8_t>(bytes[at]); };
+  auto u16 = [&](size_t at) { return static_cast<uint32_t>(u8(at) | u8(at + 1) << 8); };
+  EXPECT_EQ(u8(450), c.partitionType);
+  EXPECT_EQ(u8(452), c.mbr452);
+  EXPECT_EQ(u8(453), c.mbr453);
+  const uint32_t v = c.sectors - 63;
+  const size_t boot = 63 * 512;
+  EXPECT_EQ(u16(boot + 19), v < 65536 ? v : 0u);
+  EXPECT_EQ(u16(boot + 32) | u16(boot + 34) << 16, v >= 65536 ? v : 0u);
+  ExpectReadableCopyOf(image, dir / "src", dir.path());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, LayoutEdges,
+    ::testing::Values(LayoutCase{8234, FAT_OK, FAT12, 0x01, 4063, 0x3F, 0},
+                      LayoutCase{8284, FAT_ERR_FORMAT_ABORTED, 0, 0, 0, 0, 0},
+                      LayoutCase{8285, FAT_OK, FAT16, 0x04, 4086, 0x3F, 0},
+                      LayoutCase{65598, FAT_OK, FAT16, 0x04, 32686, 0x3F, 4},
+                      LayoutCase{65599, FAT_OK, FAT16, 0x06, 32687, 0x3F, 4},
+                      LayoutCase{131114, FAT_OK, FAT16, 0x06, 65381, 0x3F, 8},
+                      LayoutCase{131115, FAT_ERR_FORMAT_ABORTED, 0, 0, 0, 0, 0},
+                      LayoutCase{131661, FAT_ERR_FORMAT_ABORTED, 0, 0, 0, 0, 0},
+                      LayoutCase{131662, FAT_OK, FAT32, 0x0C, 65526, 0x3F, 8},
+                      LayoutCase{4096u * 2048, FAT_OK, FAT32, 0x0C, 4177872, 0xBF, 10}),
+    [](const auto& info) { return "Sectors" + std::to_string(info.param.sectors); });
+
 struct FreeSpaceCase {
   uint32_t mib;
   uint64_t freeBytes;  // free clusters x 1024 right after the format
@@ -248,6 +312,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {"can not create \"%s/a\\b\" : name not allowed"}},
         FailureCase{"ControlCharacterInName", [](const fs::path& s) { Put(s / "a\tb", "q"); },
                     {"can not create \"%s/a\tb\" : name not allowed"}},
+        // At the top of the image a leading "0:" would be taken as the drive.
+        FailureCase{"DrivePrefixInName", [](const fs::path& s) { Put(s / "0:abc", "q"); },
+                    {"can not create \"%s/0:abc\" : name not allowed"}},
+        FailureCase{"OtherDrivePrefixInName", [](const fs::path& s) { Put(s / "1:abc", "q"); },
+                    {"can not create \"%s/1:abc\" : name not allowed"}},
         FailureCase{"OnlyDots", [](const fs::path& s) { Put(s / "...", "q"); },
                     {"can not create \"%s/...\" : name not allowed"}},
         FailureCase{"SameNameButCase",
