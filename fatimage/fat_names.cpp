@@ -274,6 +274,9 @@ int MakeEntryName(FatDirCursor* cur, const char** path) {
     }
     if (w >= 0x80) {
       cf |= NAME_NEEDS_LONG;
+      // A character outside the 16-bit plane is one character of the name
+      // (two places of the long name): it becomes one "_".
+      if (w >= 0xD800 && w <= 0xDBFF && lfn[si] >= 0xDC00 && lfn[si] <= 0xDFFF) ++si;
       const uint8_t oem = UnicodeToCp437(w);
       w = oem == 0 ? 0 : UpperCp437(oem);
     }

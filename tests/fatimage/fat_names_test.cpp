@@ -67,6 +67,10 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"Grüße.txt", "GR\x9A\xE1" "E   TXT", NAME_NEEDS_LONG, u"Grüße.txt"},
         NameCase{"café", "CAF\x90       ", NAME_NEEDS_LONG, u"café"},
         NameCase{"日本.txt", "__      TXT", kLossyLong, u"日本.txt"},
+        // One character outside the 16-bit plane is one "_", though the long
+        // name holds it in two places.
+        NameCase{"\xF0\x9F\x98\x80" "a.txt", "_A      TXT", kLossyLong, u"\U0001F600a.txt"},
+        NameCase{"ab\xF0\x9F\x98\x80" "cdefgh", "AB_CDEFG   ", kLossyLong, u"ab\U0001F600cdefgh"},
         // A byte that is not UTF-8 is read as code page 437 (0xE5 is sigma,
         // and a first byte 0xE5 is stored as 0x05).
         NameCase{"\xE5x", "\x05X         ", NAME_NEEDS_LONG, u"\u03C3x"}),

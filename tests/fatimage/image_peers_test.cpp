@@ -150,6 +150,28 @@ TEST(ImagePeers, SmallFat12DeviceIsFsckCleanAndExtractsIdentical) {
   ExpectReadableCopyOf(image, dir / "src", dir.path());
 }
 
+// Long names whose length is at or next to a multiple of the 13 characters of
+// a long-name entry (the end mark with or without a terminating zero and
+// padding), up to the longest of 255, in the fixed root and in a folder whose
+// entries run across its 1 KiB clusters.
+TEST(ImagePeers, LongNamesAtEntryEdgesExtractIdentical) {
+  RequirePeers();
+  testsupport::TempDir dir;
+  const auto src = dir / "src";
+  for (size_t length : {12u, 13u, 14u, 25u, 26u, 27u, 246u, 247u, 248u, 254u, 255u}) {
+    std::string name;
+    for (size_t i = 0; i < length; ++i) name.push_back(static_cast<char>('a' + (i * 7 + length) % 26));
+    name[0] = 'N';
+    Put(src / name, name);
+    Put(src / "folder" / name, name);
+    if (length > 4) Put(src / "folder" / (name.substr(0, length - 4) + ".Txt"), "ext");
+  }
+  const auto image = dir / "names.img";
+  const auto result = GenerateImage(src.string(), image.string(), 64, false);
+  ASSERT_TRUE(result.ok) << result.message;
+  ExpectReadableCopyOf(image, src, dir.path());
+}
+
 // Devices at the edges of the FAT type choice, of the two total-sector fields
 // and of the MBR's cylinder byte: formatted, filled and read by the peers.
 struct LayoutCase {
