@@ -11,6 +11,7 @@
 
 #include "designer/document/info_files.h"
 #include "designer/document/source_generator.h"
+#include "platform/win/codepage.h"
 #include "tests/design_files/design_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -229,6 +230,20 @@ TEST(DesignFile, BufferAndResourceLoads) {
   CDiagramContainer missing;
   EXPECT_FALSE(missing.LoadFromXmlResource("nothing here"));
   EXPECT_FALSE(missing.LoadFromXmlResource(5u));
+}
+
+TEST(DesignFile, TextOutsideAsciiIsStoredAsUtf8AndReadBackUnchanged) {
+  const std::string text = platform::Utf8ToAnsi("Gr\xC3\xBC\xC3\x9F" "e");  // in the ANSI set
+  CDiagramContainer c;
+  designfiles::SetUpNewDesign(c);
+  kit::DiagramObject* label = c.Add(CreateToolboxWidget(3, 0, 0));
+  label->SetTextItem(0, text, kit::Color(0, 0, 0, 1));
+  TempDir dir;
+  std::string bytes = SaveBytes(c, dir, "text.xml");
+  EXPECT_NE(bytes.find("<TEXT_VALUE>Gr\xC3\xBC\xC3\x9F" "e</TEXT_VALUE>"), std::string::npos);
+  CDiagramContainer back;
+  ASSERT_TRUE(back.LoadFromXmlFile((dir / "text.xml").string()));
+  EXPECT_EQ(back.GetObject(0)->GetTextItem(0)->GetText(), text);
 }
 
 TEST(DesignFile, BufferTextIsTakenAsItStands) {
