@@ -160,11 +160,9 @@ BOOL CPropertyGrid::IsCanvasSheetShown() const {
 }
 
 std::string CPropertyGrid::GetWidgetTypeName(unsigned kind) {
-  static const char* const kNames[] = {"Button",     "Image Button", "Toggle Button", "Check Box",
-                                       "Radio Button", "List Box",   "Label",         "Slider",
-                                       "Scroll Bar", "Progress Bar", "Circle Gauge",  "Bar Gauge",
-                                       "Picture"};
-  return kind < std::size(kNames) ? kNames[kind] : std::string();
+  return kind <= static_cast<unsigned>(WidgetKind::Picture)
+             ? WidgetKindDisplayName(static_cast<int>(kind))
+             : std::string();
 }
 
 // ---------------------------------------------------------------- building sheets

@@ -178,6 +178,10 @@ TEST_F(PropertyPaneTest, EachKindShowsItsOwnRows) {
              Id::TickMajorStep}),
        "Object Properties"},
       {K::Picture, true, {}, Head({Id::FirstImage}), "Image Properties"},
+      // A widget whose kind names none (a document element without custom
+      // properties): head rows only, with no name.
+      {K::None, false, {"Button"}, Head({}), "Object Properties"},
+      {K::None, true, {}, Head({}), "Image Properties"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(CPropertyGrid::GetWidgetTypeName(static_cast<unsigned>(c.kind)));
@@ -196,6 +200,17 @@ TEST_F(PropertyPaneTest, EachKindShowsItsOwnRows) {
     // A widget with its initial values shows nothing bold.
     EXPECT_TRUE(BoldLabels().empty()) << testing::PrintToString(BoldLabels());
   }
+}
+
+TEST(PropertyPaneNames, WidgetTypeNamesAreTheKindDisplayNames) {
+  const char* names[] = {"Button",       "Image Button", "Toggle Button", "Check Box",
+                         "Radio Button", "List Box",     "Label",         "Slider",
+                         "Scroll Bar",   "Progress Bar", "Circle Gauge",  "Bar Gauge",
+                         "Picture"};
+  for (unsigned kind = 0; kind < 13; ++kind)
+    EXPECT_EQ(CPropertyGrid::GetWidgetTypeName(kind), names[kind]);
+  for (unsigned kind : {13u, 14u, 0x80000000u, 0xFFFFFFFFu})
+    EXPECT_EQ(CPropertyGrid::GetWidgetTypeName(kind), "") << kind;
 }
 
 TEST_F(PropertyPaneTest, NewButtonShowsItsNamePositionSizeAndText) {
