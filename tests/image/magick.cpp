@@ -102,6 +102,16 @@ const std::vector<Fixture>& Fixtures() {
        "-size 17x10 gradient:black-white -colorspace Gray ( -size 17x10 gradient:white-black ) "
        "-alpha off -compose CopyOpacity -composite -depth 8 -define png:color-type=4",
        "PNG:", 32},
+      // Grey PNG whose tRNS chunk makes black transparent: a picture with alpha.
+      {"greytrns.png",
+       "-size 17x10 gradient:black-white -colorspace Gray -depth 8 -transparent black "
+       "-define png:color-type=0 -define png:bit-depth=8",
+       "PNG:", 32},
+      // RGB PNG whose tRNS chunk makes white transparent.
+      {"rgbtrns.png",
+       "-seed 5 -size 29x11 plasma:fractal -depth 8 -fill white -draw 'point 3,3' -transparent white "
+       "-define png:color-type=2",
+       "PNG:", 32},
       // Palette PNG with 2-bit indices, widened to 8.
       {"palette2.png", "-size 21x9 gradient:yellow-green -colors 4 -define png:bit-depth=2", "PNG8:", 8},
       // Interlaced RGB PNG.
