@@ -136,7 +136,10 @@ QImage DecodeSurfaceBitmap(const std::uint8_t* data, std::size_t size) {
 }
 
 QImage LoadSurfaceBitmap(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK, opening a FIFO (or a terminal) that happens to carry
+  // the name would wait for a writer; it is refused below as not a regular
+  // file. For a regular file the flag changes nothing.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return {};
   QImage image;
   struct stat info {};

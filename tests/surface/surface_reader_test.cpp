@@ -11,7 +11,13 @@
 
 #include <QImage>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstring>
+#include <future>
 
 namespace {
 
@@ -188,6 +194,22 @@ TEST(SurfaceReader, RefusesBrokenFiles) {
   std::filesystem::create_directory(dir / "folder.kzs");
   EXPECT_TRUE(LoadSurfaceBitmap((dir / "folder.kzs").string()).isNull());
   EXPECT_EQ(SurfaceBitmapBytesPerPixel(QImage()), 0);
+}
+
+// A FIFO named like a surface is refused at once: it neither waits for a
+// writer nor reads from one.
+TEST(SurfaceReader, RefusesAFifoWithoutWaitingForAWriter) {
+  testsupport::TempDir dir;
+  const std::string fifo = (dir / "pipe.kzs").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  auto read = std::async(std::launch::async, [&fifo] { return LoadSurfaceBitmap(fifo); });
+  if (read.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+    // Let the waiting open go on so that the test can end.
+    const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0) ::close(writer);
+    ADD_FAILURE() << "opening a FIFO waited for a writer";
+  }
+  EXPECT_TRUE(read.get().isNull());
 }
 
 TEST(SurfaceReader, RunLengthFileOfExactlyTheRawSizeExpands) {

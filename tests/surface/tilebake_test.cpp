@@ -142,9 +142,27 @@ TEST(TileBakeBatch, EveryOutcomeHasItsLogLine) {
   EXPECT_FALSE(fs::exists(dir / "wide.kzs"));
   EXPECT_FALSE(fs::exists(dir / "mono.kzs"));
 
-  tilebake::FileOutcome jpeg = tilebake::MakeJpegFile((dir / "ok.png").string(), (dir / "nowhere").string());
-  EXPECT_FALSE(jpeg.created);
-  EXPECT_EQ(jpeg.logLine, (dir / "nowhere" / "ok.jpg").string() + " : Failed to create\n");
+  // The JPEG run: the same open failure, no size limit, the output path in
+  // the other two lines.
+  fs::create_directory(dir / "out");
+  struct JpegCase {
+    fs::path source;
+    fs::path outputDir;
+    bool created;
+    std::string line;
+  };
+  const std::vector<JpegCase> jpegCases = {
+      {dir / "ok.png", dir / "out", true, (dir / "out" / "ok.jpg").string() + " was created\n"},
+      {dir / "wide.png", dir / "out", true, (dir / "out" / "wide.jpg").string() + " was created\n"},
+      {dir / "broken.png", dir / "out", false, "\"" + (dir / "broken.png").string() + "\":Failed to open\n"},
+      {dir / "ok.png", dir / "nowhere", false, (dir / "nowhere" / "ok.jpg").string() + " : Failed to create\n"},
+  };
+  for (const JpegCase& c : jpegCases) {
+    tilebake::FileOutcome jpeg = tilebake::MakeJpegFile(c.source.string(), c.outputDir.string());
+    EXPECT_EQ(jpeg.created, c.created) << c.source;
+    EXPECT_EQ(jpeg.logLine, c.line);
+  }
+  EXPECT_EQ(testsupport::ReadFile(dir / "out" / "wide.jpg").substr(0, 3), "\xFF\xD8\xFF");
 }
 
 TEST(TileBakeBatch, JpegPathTakesTheFileNameWithoutItsExtension) {
