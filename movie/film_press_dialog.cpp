@@ -385,7 +385,7 @@ void CFilmPressDlg::OnConverterFinished() {
   }
   std::error_code ec;
   if (!std::filesystem::exists(command_.aviPath, ec)) {
-    RemoveIntermediateFiles();
+    if (!result.Succeeded()) RemoveIntermediateFiles();
     ShowError("Error : Failed to convert" + why);
     GiveBack();
     return;

@@ -321,6 +321,19 @@ TEST(MovieAudio, BlockStartsOnA16ByteBoundaryAndSkipsOtherChunks) {
   EXPECT_EQ(b.size(), offset + 16u + 7u + 28u);
 }
 
+// Chunks take 8 + their size bytes and no pad byte after an odd size: an
+// odd-sized chunk is directly followed by the next one.
+TEST(MovieAudio, OddSizedChunksAreNotFollowedByAPadByte) {
+  const Bytes data = SoundData(10);
+  const Bytes wav = avitest::Riff("WAVE", Chunk("JUNK", "abc", false) + FmtChunk() + Chunk("data", data));
+  AudioRun run;
+  RunAudio(wav, run);
+  ASSERT_TRUE(run.ok) << run.error;
+  const uint32_t offset = U32At(run.movie, 40);
+  EXPECT_EQ(run.movie.substr(offset + 12, 24), FmtChunk());
+  EXPECT_EQ(run.movie.substr(offset + 36), Chunk("data", data));
+}
+
 TEST(MovieAudio, AcceptsWaveTagAtOffsetFour) {
   Bytes wav = "xxxxWAVEyyyy" + FmtChunk() + Chunk("data", "abcd");
   AudioRun run;
