@@ -356,6 +356,30 @@ TEST(Directories, LongNamesTakeOneEntryPerThirteenCharacters) {
   EXPECT_EQ(s[7 * 32], 0);
 }
 
+// The longest long name, 255 characters, ends in the last of its 20 entries
+// with a zero: a later lookup in other case finds it both through the
+// directory records and through a walk of the sectors.
+TEST(Directories, LongestNameIsFoundAgainInOtherCase) {
+  for (bool records : {true, false}) {
+    SetDirectoryIndexEnabled(records);
+    Formatted img(131072);
+    ASSERT_EQ(FatMakeDir("d"), FAT_OK);
+    std::string name(255, 'n');
+    for (size_t i = 0; i < name.size(); i += 3) name[i] = 'Q';
+    std::string other = name;
+    for (char& ch : other) ch = static_cast<char>(ch == 'Q' ? 'q' : 'N');
+    img.WriteFile("d/" + name, "first");
+    img.WriteFile("d/" + other, "second");
+    uint64_t a = 0, b = 0;
+    ASSERT_EQ(FatLocate(("d/" + name).c_str(), &a), FAT_OK);
+    ASSERT_EQ(FatLocate(("d/" + other).c_str(), &b), FAT_OK);
+    EXPECT_EQ(a, b) << (records ? "records" : "walk");
+    const auto entry = img.EntryOf("d/" + name);
+    EXPECT_EQ(GetU32(&entry[28]), 6u);  // the second write went into the same file
+  }
+  SetDirectoryIndexEnabled(true);
+}
+
 TEST(Directories, RecordsAndWalksMakeTheSameImage) {
   std::string images[2];
   for (int pass = 0; pass < 2; ++pass) {
