@@ -401,6 +401,14 @@ void CMainFrame::OnCustomize() {
   menu.exec(QCursor::pos());
 }
 
+QMenu* CMainFrame::createPopupMenu() {
+  QMenu* menu = QMainWindow::createPopupMenu();
+  if (!menu) menu = new QMenu(this);
+  menu->addSeparator();
+  menu->addAction(Action(cmd::kViewCustomize));
+  return menu;
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event) {
   if (!theApp.SaveModified()) {
     event->ignore();

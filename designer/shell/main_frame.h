@@ -81,6 +81,10 @@ class CMainFrame : public QMainWindow {
   QToolBar* LayoutBar() const { return layoutBar_; }
   QLabel* ZoomPane() const { return zoomPane_; }
 
+  // The menu over the bars and panes: each bar and pane to show or hide,
+  // then "Customize...".
+  QMenu* createPopupMenu() override;
+
  protected:
   void closeEvent(QCloseEvent* event) override;
 

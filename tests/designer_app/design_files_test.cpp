@@ -1,3 +1,4 @@
+#include <QImage>
 #include <QTest>
 #include <QToolButton>
 
@@ -99,13 +100,22 @@ TEST_F(DesignFilesInTheDesignerTest, OpeningAsADocumentGivesTextlessShapesShapeB
 TEST_F(DesignFilesInTheDesignerTest, ExportOfASavedDesignListsTheFilesItWrote) {
   PlaceFromToolbox(0, 20, 20);
   PlaceFromToolbox(3, 200, 20);
+  PlaceFromToolbox(12, 400, 20);
+  QImage logo(8, 8, QImage::Format_RGB32);
+  logo.fill(Qt::red);
+  ASSERT_TRUE(logo.save(QString::fromStdString((dir / "logo.png").string())));
+  auto* picture = dynamic_cast<CCustomImageObject*>(container->GetObject(2));
+  ASSERT_NE(picture, nullptr);
+  picture->SetFirstImagePath((dir / "logo.png").string());
   SaveAs(dir / "menu.xml");
   dialogs->messages.clear();
   ASSERT_TRUE(frame->RunCommand(cmd::kExportCSource));
   ASSERT_EQ(dialogs->messages.size(), 1u) << "no question for an unchanged design";
   EXPECT_EQ(dialogs->messages[0].caption, "Sucess");
-  EXPECT_EQ(dialogs->messages[0].text, "Sucess!\nmake_window_menu.c\n");
+  // Every file written, by name: the picture's byte array and the window source.
+  EXPECT_EQ(dialogs->messages[0].text, "Sucess!\n_logo_png.c\nmake_window_menu.c\n");
   EXPECT_TRUE(std::filesystem::exists(dir / "make_window_menu.c"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "_logo_png.c"));
 }
 
 TEST_F(DesignFilesInTheDesignerTest, ChangedDesignIsSavedBeforeTheExportWhenTheUserSaysYes) {

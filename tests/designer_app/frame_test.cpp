@@ -259,6 +259,10 @@ TEST_F(DesignerFrameTest, PropertyPaneAndToolboxAreDockedWithTheirCaptions) {
   EXPECT_EQ(frame->StandardBar()->windowTitle(), "Standard");
   EXPECT_EQ(frame->LayoutBar()->windowTitle(), "Layout");
   EXPECT_EQ(frame->ZoomPane()->text(), "100%");
+  // The menu over the bars ends with "Customize...".
+  std::unique_ptr<QMenu> bars(frame->createPopupMenu());
+  ASSERT_FALSE(bars->actions().isEmpty());
+  EXPECT_EQ(bars->actions().back()->text(), "Customize...");
 }
 
 }  // namespace
