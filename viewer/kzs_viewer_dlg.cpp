@@ -231,9 +231,16 @@ void CKZSViewerDlg::BuildThumbnails() {
     const QString path = m_strFolder + separator + name;
     QImage bitmap = LoadSurfaceBitmap(QFile::encodeName(path).toStdString());
     auto* item = new QListWidgetItem(name);
-    if (!bitmap.isNull()) {
-      item->setIcon(QIcon(QPixmap::fromImage(OverBlack(bitmap, QSize(kThumbWidth, kThumbHeight)))));
+    // Every item has its 100 x 75 image, so that every name sits under a
+    // thumbnail of the same size; a file that could not be decoded gets an
+    // empty one.
+    QPixmap thumbnail(kThumbWidth, kThumbHeight);
+    if (bitmap.isNull()) {
+      thumbnail.fill(Qt::transparent);
+    } else {
+      thumbnail = QPixmap::fromImage(OverBlack(bitmap, QSize(kThumbWidth, kThumbHeight)));
     }
+    item->setIcon(QIcon(thumbnail));
     item->setData(kBitmapRole, k);
     m_bitmaps.push_back(std::move(bitmap));
     m_thumbList->addItem(item);

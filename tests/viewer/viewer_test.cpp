@@ -109,15 +109,35 @@ TEST(ViewerDialog, ChoosingAFolderListsItsSurfacesWithThumbnailsOverBlack) {
     const int row = RowOf(list, w.name);
     ASSERT_GE(row, 0) << w.name;
     EXPECT_EQ(dlg.bitmapOf(row).isNull(), !w.decoded) << w.name;
+    // Every item has a 100 x 75 image; one that was not decoded, an empty one.
     const QIcon icon = list->item(row)->icon();
-    EXPECT_EQ(icon.isNull(), !w.decoded) << w.name;
-    if (!w.decoded) continue;
+    ASSERT_FALSE(icon.isNull()) << w.name;
     const QImage thumb = icon.pixmap(QSize(100, 75)).toImage();
     ASSERT_EQ(thumb.size(), QSize(100, 75)) << w.name;
     const QRgb got = thumb.pixel(50, 37);
+    if (!w.decoded) {
+      EXPECT_EQ(qAlpha(got), 0) << w.name;
+      continue;
+    }
     EXPECT_NEAR(qRed(got), qRed(w.thumb), 1) << w.name;
     EXPECT_NEAR(qGreen(got), qGreen(w.thumb), 1) << w.name;
     EXPECT_NEAR(qBlue(got), qBlue(w.thumb), 1) << w.name;
+  }
+
+  // As drawn: every item is as large as a thumbnail with its name below it,
+  // and shows its thumbnail (or, not decoded, the list's background).
+  QApplication::processEvents();
+  const QImage drawn = list->viewport()->grab().toImage();
+  const QSize itemSize = list->visualItemRect(list->item(0)).size();
+  EXPECT_GE(itemSize.width(), 100);
+  EXPECT_GE(itemSize.height(), 75 + list->fontMetrics().height());
+  const QRgb background = list->palette().color(QPalette::Base).rgb();
+  for (const Want& w : {Want{"half.kzs", true, qRgb(128, 0, 0)}, Want{"green.kzs", true, qRgb(0, 255, 0)},
+                        Want{"broken.kzs", false, 0}, Want{"folder.kzs", false, 0}}) {
+    const QRect rect = list->visualItemRect(list->item(RowOf(list, w.name)));
+    EXPECT_EQ(rect.size(), itemSize) << w.name;
+    const QRgb got = drawn.pixel(rect.center().x(), rect.top() + 40);
+    EXPECT_EQ(got, w.decoded ? w.thumb : background) << w.name;
   }
 
   // Selecting shows the information; an item without a bitmap changes nothing.
