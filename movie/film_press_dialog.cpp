@@ -65,7 +65,9 @@ platform::MessageIcon IconOf(MovieMessageIcon icon) {
 }  // namespace
 
 // The worker's way back to the window: every call is queued to the window's
-// thread and returns at once.
+// thread and returns at once. The window carries them out in the order they
+// were made, and a message box holds back the ones after it until it is
+// closed, as if the worker had waited for it.
 class CFilmPressDlg::WindowHost : public PackerHost {
  public:
   explicit WindowHost(CFilmPressDlg* dialog) : dialog_(dialog) {}
@@ -73,29 +75,46 @@ class CFilmPressDlg::WindowHost : public PackerHost {
   void SetProgressRange(int maximum) override {
     // A range of 0 to 0 would turn the bar into a busy indicator; a movie
     // without frames shows an empty bar instead.
-    QMetaObject::invokeMethod(
-        dialog_, [d = dialog_, maximum] { d->progress_->setRange(0, maximum > 0 ? maximum : 1); },
-        Qt::QueuedConnection);
+    dialog_->Post([d = dialog_, maximum] { d->progress_->setRange(0, maximum > 0 ? maximum : 1); });
   }
   void SetProgressPos(int position) override {
-    QMetaObject::invokeMethod(dialog_, [d = dialog_, position] { d->progress_->setValue(position); },
-                              Qt::QueuedConnection);
+    dialog_->Post([d = dialog_, position] { d->progress_->setValue(position); });
   }
   void ShowMessage(const std::string& text, MovieMessageIcon icon) override {
-    QMetaObject::invokeMethod(
-        dialog_,
-        [d = dialog_, text, icon] {
-          platform::ShowMessage(text, platform::MessageButtons::Ok, IconOf(icon), kCaption, d);
-        },
-        Qt::QueuedConnection);
+    dialog_->Post([d = dialog_, text, icon] {
+      platform::ShowMessage(text, platform::MessageButtons::Ok, IconOf(icon), kCaption, d);
+    });
   }
   void GiveBack() override {
-    QMetaObject::invokeMethod(dialog_, [d = dialog_] { d->GiveBack(); }, Qt::QueuedConnection);
+    dialog_->Post([d = dialog_] { d->GiveBack(); });
   }
 
  private:
   CFilmPressDlg* dialog_;
 };
+
+void CFilmPressDlg::Post(std::function<void()> step) {
+  QMetaObject::invokeMethod(
+      this,
+      [this, step = std::move(step)] {
+        workerSteps_.push_back(step);
+        RunWorkerSteps();
+      },
+      Qt::QueuedConnection);
+}
+
+void CFilmPressDlg::RunWorkerSteps() {
+  // A step that shows a message box runs a nested event loop, in which the
+  // worker's later steps arrive: they wait here until the box is closed.
+  if (runningWorkerSteps_) return;
+  runningWorkerSteps_ = true;
+  while (!workerSteps_.empty()) {
+    const std::function<void()> step = std::move(workerSteps_.front());
+    workerSteps_.pop_front();
+    step();
+  }
+  runningWorkerSteps_ = false;
+}
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
   setWindowTitle("About FilmPress");

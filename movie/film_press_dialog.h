@@ -9,6 +9,8 @@
 
 #include <QDialog>
 
+#include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -77,6 +79,9 @@ class CFilmPressDlg : public QDialog {
  private:
   class WindowHost;
 
+  // Queues a step of the worker to the window's thread (callable from any thread).
+  void Post(std::function<void()> step);
+  void RunWorkerSteps();
   void OnConverterFinished();
   void StartPacking();
   void GiveBack();
@@ -109,5 +114,7 @@ class CFilmPressDlg : public QDialog {
   bool waitCursor_ = false;
   ConverterProcess converter_;
   std::unique_ptr<WindowHost> host_;
+  std::deque<std::function<void()>> workerSteps_;  // window thread only
+  bool runningWorkerSteps_ = false;
   std::thread worker_;
 };

@@ -267,14 +267,23 @@ TEST(FilmPressDialog, EmptySourceDoesNothing) {
   EXPECT_EQ(dialog.CommandLineText(), "");
 }
 
-// Records, for every message box, whether it was shown on the window thread.
+// Records, for every message box, whether it was shown on the window thread,
+// and, like a real modal box, keeps the event loop running for a while
+// before it is "closed", recording the window's bar and "Make" button then.
 class ThreadCheckingDialogs : public platform::RecordingDialogs {
  public:
   std::vector<bool> onWindowThread;
+  std::vector<int> barWhileShown;
+  std::vector<bool> makeEnabledWhileShown;
   platform::MessageResult ShowMessage(const std::string& text, const std::string& caption,
                                       platform::MessageButtons buttons, platform::MessageIcon icon,
                                       QWidget* parent) override {
     onWindowThread.push_back(QThread::currentThread() == qApp->thread());
+    QTest::qWait(300);
+    if (parent) {
+      barWhileShown.push_back(parent->findChild<QProgressBar*>("IDC_PROGRESS")->value());
+      makeEnabledWhileShown.push_back(parent->findChild<QPushButton*>("IDC_MAKE")->isEnabled());
+    }
     return RecordingDialogs::ShowMessage(text, caption, buttons, icon, parent);
   }
 };
@@ -333,6 +342,10 @@ TEST(FilmPressDialog, MakesAMovieFromAClipWithSound) {
   ASSERT_EQ(dialogs->messages.size(), 1u) << ::testing::PrintToString(dialogs->MessageTexts());
   EXPECT_EQ(dialogs->messages[0].icon, platform::MessageIcon::Information);
   EXPECT_EQ(dialogs->onWindowThread, std::vector<bool>{true});  // though the worker asked for it
+  // While the closing message is up the run is not yet over: the bar is
+  // full and "Make" stays disabled until the box is closed.
+  EXPECT_EQ(dialogs->barWhileShown, std::vector<int>{Control<QProgressBar>(dialog, "IDC_PROGRESS")->maximum()});
+  EXPECT_EQ(dialogs->makeEnabledWhileShown, std::vector<bool>{false});
   const std::string movie = ReadFile(base + ".movie");
   // One second at 24 frames a second; ffmpeg may keep one frame more.
   const uint32_t frames = U32At(movie, 24);
