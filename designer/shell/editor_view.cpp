@@ -295,8 +295,12 @@ void CDiagramEditorView::OnEditPaste() {
 }
 
 kit::Point CDiagramEditorView::PastePoint() const {
+  // The canvas keeps the point in design coordinates; it counts as inside
+  // when it shows within the canvas window's client area, however far the
+  // design is scrolled.
   const QPoint at = canvas_->m_ptContextMenu;
-  if (!canvas_->rect().contains(at)) return kit::Point{0, 0};
+  const QPointF shown = canvas_->FromCanvas(QPointF(at));
+  if (!QRectF(canvas_->viewport()->rect()).contains(shown)) return kit::Point{0, 0};
   return kit::Point{static_cast<double>(at.x()), static_cast<double>(at.y())};
 }
 

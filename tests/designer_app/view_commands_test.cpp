@@ -1,8 +1,10 @@
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QTreeWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -110,21 +112,41 @@ TEST_F(ViewCommandsTest, ListPasteOfTwoCopiesCascadesThePairEachTime) {
   EXPECT_EQ(container->GetSelectedCount(), 2);
 }
 
-TEST_F(ViewCommandsTest, SingleSelectionPasteGoesToTheLastContextPointOrTheOrigin) {
+TEST_F(ViewCommandsTest, SingleSelectionPasteGoesToTheLastRightClickPointOrTheOrigin) {
   container->SetEditMode(true, kit::kEditSingleSelection);
   kit::DiagramObject* source = Place(300, 200, 100, 50);
   SelectAll({source});
   frame->RunCommand(cmd::kEditCopy);
   ASSERT_TRUE(view->m_pClipObject);
   EXPECT_TRUE(view->m_clipList.empty());
-  view->GetCanvas()->m_ptContextMenu = QPoint(120, 60);
+  frame->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+  CDiagramContainerCtrl* canvas = view->GetCanvas();
+  QWidget* port = canvas->viewport();
+  ASSERT_LT(port->width(), 700) << "the design must be wider than the canvas window";
+  const int right = port->width() - 30;
+  auto rightClick = [&](int x, int y) {
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(x, y), port->mapToGlobal(QPoint(x, y)));
+    QApplication::sendEvent(port, &click);
+    frame->ContextMenu()->close();
+  };
+  // On the empty canvas; then near the right edge with the design scrolled
+  // to its right end; then a point left over from outside the canvas.
+  rightClick(120, 60);
   frame->RunCommand(cmd::kEditPaste);
-  view->GetCanvas()->m_ptContextMenu = QPoint(50000, 60);
+  canvas->horizontalScrollBar()->setValue(canvas->horizontalScrollBar()->maximum());
+  const int scrolled = canvas->horizontalScrollBar()->value();
+  ASSERT_GT(scrolled, 0);
+  rightClick(right, 60);
   frame->RunCommand(cmd::kEditPaste);
-  ASSERT_EQ(container->GetCount(), 3);
+  canvas->m_ptContextMenu = QPoint(50000, 60);
+  frame->RunCommand(cmd::kEditPaste);
+  ASSERT_EQ(container->GetCount(), 4);
   EXPECT_EQ(container->GetObject(1)->GetRect(), kit::Rect(120, 60, 220, 110));
-  EXPECT_EQ(container->GetObject(2)->GetRect(), kit::Rect(0, 0, 100, 50));
-  EXPECT_EQ(container->GetSelectedObject(0), container->GetObject(2));
+  EXPECT_EQ(container->GetObject(2)->GetRect().left, right + scrolled);
+  EXPECT_EQ(container->GetObject(2)->GetRect().top, 60);
+  EXPECT_EQ(container->GetObject(3)->GetRect(), kit::Rect(0, 0, 100, 50));
+  EXPECT_EQ(container->GetSelectedObject(0), container->GetObject(3));
 }
 
 TEST_F(ViewCommandsTest, CutRemovesTheSelectionKeepsCopiesAndMarksModifiedButDeleteDoesNot) {
