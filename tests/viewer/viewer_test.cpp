@@ -122,6 +122,13 @@ TEST(ViewerDialog, ChoosingAFolderListsItsSurfacesWithThumbnailsOverBlack) {
     EXPECT_NEAR(qRed(got), qRed(w.thumb), 1) << w.name;
     EXPECT_NEAR(qGreen(got), qGreen(w.thumb), 1) << w.name;
     EXPECT_NEAR(qBlue(got), qBlue(w.thumb), 1) << w.name;
+    // Scaled to fill 100 x 75 whatever the picture's shape (3 x 3, 5 x 4, ...).
+    for (const QPoint corner : {QPoint(0, 0), QPoint(99, 0), QPoint(0, 74), QPoint(99, 74)}) {
+      const QRgb c = thumb.pixel(corner);
+      EXPECT_NEAR(qRed(c), qRed(w.thumb), 1) << w.name << " corner " << corner.x() << "," << corner.y();
+      EXPECT_NEAR(qGreen(c), qGreen(w.thumb), 1) << w.name;
+      EXPECT_NEAR(qBlue(c), qBlue(w.thumb), 1) << w.name;
+    }
   }
 
   // As drawn: every item is as large as a thumbnail with its name below it,
@@ -316,6 +323,31 @@ TEST(PictureWindow, ScrolledViewReadsAndDrawsThePixelUnderTheMouse) {
   const QImage drawn = view->viewport()->grab().toImage();
   EXPECT_EQ(drawn.pixel(7, 25), qRgb(21, 200, 7));
   EXPECT_EQ(drawn.pixel(4, 30), qRgb(20, 199, 7));
+}
+
+// Each image pixel is drawn as a zoom x zoom block: every view pixel of the
+// picture shows the image pixel that the readout names for it.
+TEST(PictureWindow, EveryZoomDrawsWholeBlocksWhereTheReadoutPointsThem) {
+  QImage image(23, 11, QImage::Format_RGB32);
+  for (int x = 0; x < 23; ++x) {
+    for (int y = 0; y < 11; ++y) image.setPixel(x, y, qRgb(10 * x, 20 * y, (x + y) % 2 ? 255 : 0));
+  }
+  PictureWindow w(image);
+  CPictureCtrl2* view = w.dlg->view();
+  for (int zoom = 1; zoom <= 13; ++zoom) {
+    if (zoom > 1) w.Button("IDC_ZOOM_IN")->click();
+    ASSERT_EQ(view->m_nZoom, zoom);
+    QApplication::processEvents();
+    const QImage drawn = view->viewport()->grab().toImage();
+    const ViewRect& d = view->m_rcDest;
+    int wrong = 0;
+    for (int y = d.top; y < d.bottom; ++y) {
+      for (int x = d.left; x < d.right; ++x) {
+        if (drawn.pixel(x, y) != image.pixel((x - d.left) / zoom, (y - d.top) / zoom)) ++wrong;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << "zoom " << zoom;
+  }
 }
 
 TEST(ViewerDialog, AboutBoxShowsTheIconVersionAndOk) {
