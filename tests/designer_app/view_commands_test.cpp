@@ -336,6 +336,51 @@ TEST_F(ViewCommandsTest, KeysGoToTheInPlaceEditorWhileAWidgetsTextIsEdited) {
   EXPECT_FALSE(Enabled(cmd::kCenterVertical));
 }
 
+TEST_F(ViewCommandsTest, ClipboardKeysWorkOnTheEditedTextNotOnTheWidgets) {
+  frame->show();
+  frame->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+  auto widget = std::make_unique<CVeskCustom>();
+  widget->SetRect(kit::Rect(10, 10, 110, 60), false);
+  widget->AddTextItem("Button", kit::Color(0, 0, 0, 1));
+  kit::DiagramObject* button = container->Add(std::move(widget));
+  SelectAll({button});
+  frame->RunCommand(cmd::kEditCopy);  // a widget on the object clipboard: Paste is enabled
+  ASSERT_TRUE(Enabled(cmd::kEditPaste));
+  ASSERT_TRUE(view->GetCanvas()->StartEditing(button));
+  auto* editor = qobject_cast<QLineEdit*>(view->GetCanvas()->GetEditWindow());
+  ASSERT_NE(editor, nullptr);
+  editor->setFocus();
+
+  struct Case {
+    const char* keys;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* text;  // the editor's text after the key, from "Button" with "utt" selected
+  } cases[] = {
+      {"Ctrl+X", Qt::Key_X, Qt::ControlModifier, "Bon"},
+      {"Shift+Delete", Qt::Key_Delete, Qt::ShiftModifier, "Bon"},
+      {"Ctrl+Insert then Ctrl+V", Qt::Key_V, Qt::ControlModifier, "Buttonutt"},
+      {"Ctrl+Insert then Shift+Insert", Qt::Key_Insert, Qt::ShiftModifier, "Buttonutt"},
+  };
+  for (const Case& c : cases) {
+    editor->setText("Button");
+    editor->setSelection(1, 3);
+    if (c.text == std::string("Buttonutt")) {
+      QTest::keyClick(editor, Qt::Key_Insert, Qt::ControlModifier);
+      editor->setCursorPosition(6);
+    }
+    QTest::keyClick(editor, c.key, c.modifiers);
+    EXPECT_EQ(editor->text().toStdString(), c.text) << c.keys;
+    EXPECT_EQ(container->GetCount(), 1) << c.keys << " worked on the widgets";
+    EXPECT_EQ(view->m_clipList.size(), 1u) << c.keys << " changed the object clipboard";
+    EXPECT_TRUE(view->GetCanvas()->IsEditing()) << c.keys;
+  }
+  QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(editor->text(), "Button") << "Ctrl+Z undoes in the editor";
+  EXPECT_FALSE(doc->IsModified());
+}
+
 TEST_F(ViewCommandsTest, DeleteChosenFromTheEditMenuWhileATextIsEditedDeletesACharacter) {
   frame->show();
   frame->activateWindow();
