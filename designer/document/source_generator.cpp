@@ -43,8 +43,8 @@ int ReadDecimal(const std::string& text) {
   return value;
 }
 
-// Splits an image path the way the Windows run-time splits it: both "/" and
-// "\" end a folder, the extension runs from the last dot of the file name.
+// Splits a path the way the Windows run-time splits it: both "/" and "\"
+// end a folder, the extension runs from the last dot of the file name.
 void SplitImagePath(std::string_view path, std::string_view& name, std::string_view& ext) {
   std::size_t slash = path.find_last_of("/\\");
   std::string_view file = slash == std::string_view::npos ? path : path.substr(slash + 1);
@@ -280,13 +280,13 @@ bool CVeskSourceGenerator::Generate(const std::string& path) {
   }
   m_strFolder = folder.string();
   if (m_strFolder.empty() || m_strFolder.back() != '/') m_strFolder += '/';
-  m_strBaseName = documentPath.stem().string();
-  // A name that is only an extension (".xml") has that as its stem; the
-  // run-time's splitting gives an empty name there.
-  if (documentPath.filename().string().rfind('.') == 0 &&
-      !documentPath.extension().empty()) {
-    m_strBaseName.clear();
-  }
+  // The base name is the file name up to its last dot, as the image paths
+  // are split: "a.b.xml" gives "a.b", and ".xml" an empty name (the
+  // library's stem() would keep ".xml" whole).
+  const std::string fileName = documentPath.filename().string();
+  std::string_view baseName, extension;
+  SplitImagePath(fileName, baseName, extension);
+  m_strBaseName = std::string(baseName);
 
   const tinyxml2::XMLElement* root = document.FirstChildElement("BCGP_CONTAINER");
   if (root == nullptr) return false;

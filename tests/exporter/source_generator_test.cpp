@@ -186,6 +186,31 @@ TEST(ExporterWindowFile, EveryWidgetKindIsWrittenWithSharedHandleNumbers) {
   EXPECT_EQ(e.generator.WrittenFiles().back(), e.Path("make_window_screen.c"));
 }
 
+// The base name is the document's file name up to its last dot; it names
+// the window file unchanged and, made an identifier, the function.
+TEST(ExporterWindowFile, BaseNameIsTheFileNameUpToItsLastDot) {
+  struct Case {
+    const char* document;
+    const char* windowFile;
+    const char* function;
+  };
+  const Case cases[] = {{"screen.xml", "make_window_screen.c", "make_window_screen"},
+                        {"main.v2.xml", "make_window_main.v2.c", "make_window_main_v2"},
+                        {"noext", "make_window_noext.c", "make_window_noext"},
+                        {".xml", "make_window_.c", "make_window_"}};
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteFile(dir / c.document, DesignXml({}, true));
+    CVeskSourceGenerator generator;
+    ASSERT_TRUE(generator.Generate((dir / c.document).string())) << c.document;
+    EXPECT_EQ(BaseNames(generator.WrittenFiles()), std::vector<std::string>{c.windowFile})
+        << c.document;
+    EXPECT_NE(ReadFile(dir / c.windowFile).find(std::string("VESK_HANDLE ") + c.function + "()\n"),
+              std::string::npos)
+        << c.document;
+  }
+}
+
 TEST(ExporterWindowFile, HandleNumbersRunAcrossKinds) {
   Export e;
   ASSERT_TRUE(e.Run({Drawn(0, 0, 0, 10, 10, {"a"}), Drawn(6, 0, 0, 10, 10, {"b"}),
