@@ -70,8 +70,12 @@ std::vector<GripLine> ThumbGripLines(double left, double top, double right, doub
   const std::int64_t c = alongStart + UnsignedHalf(length);
   const std::int64_t mid = acrossStart + UnsignedHalf(breadth) - 1;
   const std::int64_t k = UnsignedHalf(breadth - 6);
-  const double from = static_cast<double>(mid - (k >> 1));
-  const double to = static_cast<double>(mid + k - (k >> 1));
+  // The ends are taken in the 32-bit unsigned arithmetic of the halvings: a
+  // thumb narrower than 6 has a huge k, and its lines then lie far beyond
+  // the thumb instead of running across the whole canvas.
+  auto wrap = [](std::int64_t v) { return static_cast<double>(static_cast<std::uint32_t>(v)); };
+  const double from = wrap(mid - (k >> 1));
+  const double to = wrap(mid + k - (k >> 1));
 
   struct Offset {
     int delta;
@@ -82,7 +86,7 @@ std::vector<GripLine> ThumbGripLines(double left, double top, double right, doub
 
   std::vector<GripLine> lines;
   for (const Offset& o : offsets) {
-    const double at = static_cast<double>(c + o.delta);
+    const double at = wrap(c + o.delta);
     if (vertical)
       lines.push_back({{from, at}, {to, at}, o.dark});
     else

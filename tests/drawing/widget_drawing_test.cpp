@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -313,6 +314,44 @@ TEST_F(WidgetDrawing, ThumbOfTwentyHasTwoGripLinesAndOfTwentyOneSix) {
     EXPECT_EQ(lines[0].brush.color1, wd::kGripDark);
     EXPECT_EQ(lines[1].brush.color1, wd::kGripLight);
     for (const DrawCall& l : lines) EXPECT_EQ(l.points[0].y, l.points[1].y);  // across
+  }
+}
+
+// A thumb narrower than 6 has (breadth - 6) >> 1 taken unsigned: its grip
+// lines lie far beyond the widget and never cross the canvas; at 6 exactly
+// they shrink to a point in the thumb's middle.
+TEST_F(WidgetDrawing, GripLinesOfNarrowThumbsStayOffTheCanvas) {
+  const struct {
+    const char* what;
+    WidgetKind kind;
+    bool vertical;
+    double w, h;
+    double lo, hi;  // the ends of every grip line across the thumb
+    std::size_t lines;
+  } cases[] = {
+      {"vertical slider 20 wide", WidgetKind::Slider, true, 20, 100, 1073741833.0, 3221225482.0,
+       2},
+      {"horizontal slider 20 high", WidgetKind::Slider, false, 100, 20, 1073741833.0,
+       3221225482.0, 2},
+      {"vertical scroll bar 8 wide", WidgetKind::ScrollBar, true, 8, 150, 1073741827.0,
+       3221225476.0, 6},
+      {"vertical slider 22 wide", WidgetKind::Slider, true, 22, 100, 10.0, 10.0, 2},
+  };
+  for (const auto& c : cases) {
+    auto widget = MakeDrawn(c.kind, 0, 0, c.w, c.h);
+    widget->m_bVertical = c.vertical;
+    widget->m_strTickType = "";
+    auto& g = Draw(*widget);
+    std::size_t grips = 0;
+    for (const DrawCall& l : g.Calls(DrawOp::DrawLine)) {
+      if (!(l.brush.color1 == wd::kGripDark) && !(l.brush.color1 == wd::kGripLight)) continue;
+      ++grips;
+      const double a = c.vertical ? l.points[0].x : l.points[0].y;
+      const double b = c.vertical ? l.points[1].x : l.points[1].y;
+      EXPECT_EQ(std::min(a, b), c.lo) << c.what;
+      EXPECT_EQ(std::max(a, b), c.hi) << c.what;
+    }
+    EXPECT_EQ(grips, c.lines) << c.what;
   }
 }
 
