@@ -89,11 +89,15 @@ class CBCGPVisualInfoWriter : public CBCGPBaseInfoWriter {
 class CFileWriter {
  public:
   virtual ~CFileWriter() = default;
-  virtual BOOL WriteToFile(const std::string& path);
 
  protected:
   // Writes the content into the open file descriptor.
   virtual BOOL WriteContent(int fd);
+
+ public:
+  virtual BOOL WriteToFile(const std::string& path);
+
+ protected:
   // Open flags of the platform's file class (kept for its form: create,
   // read-write, exclusive share, binary for the binary writer).
   virtual unsigned GetOpenFlags() const;

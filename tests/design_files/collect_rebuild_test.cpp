@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "designer/document/info_files.h"
 #include "designer/document/visual_collector.h"
@@ -198,6 +199,71 @@ TEST(Constructor, LightRatioIsLimitedAndZeroKeepsIt) {
   record.m_dblLightRatio = 0.0;
   constructor.ApplyImageInfo(image, record);
   EXPECT_EQ(image.lightRatio, 3.0);
+}
+
+TEST(Constructor, PictureSettingsApplyOnlyWhenSet) {
+  struct Case {
+    const char* name;
+    Info::XImage record;
+    unsigned resourceId;
+    std::string resourceType;
+    std::string path;
+    kit::Color theme;
+    kit::Size dest;
+    bool mapTo3D;
+  };
+  // The picture before each case: a file with a theme colour and a size.
+  kit::Image before = kit::Image::FromFile("old.png");
+  before.themeColor = kit::Color(0.5, 0.5, 0.5, 1);
+  before.destSize = kit::Size{10, 20};
+  before.mapTo3D = true;
+
+  std::vector<Case> cases;
+  {
+    Case c{"nothing set keeps the picture but not its 3-D mapping", {}, 0, "", "old.png",
+           before.themeColor, before.destSize, false};
+    cases.push_back(c);
+  }
+  {
+    Case c{"resource wins over the path", {}, 185, "PNG", "", before.themeColor,
+           before.destSize, false};
+    c.record.m_ID.m_nValue = 185;
+    c.record.m_strType = "PNG";
+    c.record.m_strPath = "ignored.png";
+    cases.push_back(c);
+  }
+  {
+    Case c{"a path without a resource", {}, 0, "", "new.png", before.themeColor, before.destSize,
+           true};
+    c.record.m_strPath = "new.png";
+    c.record.m_bMapTo3D = TRUE;
+    cases.push_back(c);
+  }
+  {
+    Case c{"only alpha of the theme colour set", {}, 0, "", "old.png", kit::Color(0, 0, 0, 0.5),
+           before.destSize, false};
+    c.record.m_clrTheme = kit::Color(0, 0, 0, 0.5);
+    cases.push_back(c);
+  }
+  {
+    Case c{"one side of the size set", {}, 0, "", "old.png", before.themeColor,
+           kit::Size{0, 33}, false};
+    c.record.m_sizeDest = kit::Size{0, 33};
+    cases.push_back(c);
+  }
+  Info info;
+  CBCGPVisualConstructor constructor(info);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    kit::Image image = before;
+    constructor.ApplyImageInfo(image, c.record);
+    EXPECT_EQ(image.resourceId, c.resourceId);
+    EXPECT_EQ(image.resourceType, c.resourceType);
+    EXPECT_EQ(image.path, c.path);
+    EXPECT_EQ(image.themeColor, c.theme);
+    EXPECT_EQ(image.destSize, c.dest);
+    EXPECT_EQ(image.mapTo3D, c.mapTo3D);
+  }
 }
 
 }  // namespace
