@@ -4,6 +4,7 @@
 #include "designer/document/source_generator.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml2.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -211,6 +212,50 @@ TEST(ExporterWindowFile, BaseNameIsTheFileNameUpToItsLastDot) {
   }
 }
 
+// The forms the every-kind golden file does not show: the other style and
+// boolean of each drawn kind, and colour lines left out when the colour is
+// missing or does not parse.
+TEST(ExporterWindowFile, OtherStylesBooleansAndMissingColours) {
+  struct Case {
+    const char* what;
+    Widget widget;
+    const char* lines;  // the object's lines after its declaration
+  };
+  Widget progress = Drawn(9, 1, 2, 11, 22, {"p"}, {{"VERTICAL", "true"}});
+  progress.textColor = "1, 2";
+  Widget label = Drawn(6, 1, 2, 11, 22, {"l"});
+  label.textColor = "";
+  const Case cases[] = {
+      {"progress bar", progress,
+       "\thprgbar0 = vesk_create_progressbar(1,2,10,20,\"p\",PGBAR_STYLE_NOMAL,TRUE);\n"
+       "\tvesk_window_add_object(hWin,hprgbar0);\n"},
+      {"scroll bar", Drawn(8, 1, 2, 11, 22, {""}, {{"VERTICAL", "TRUE"}, {"VIEW_COUNT", "-3"}}),
+       "\thscrollbar0 = vesk_create_scrollbar(1,2,10,20,0,-3,TRUE);\n"
+       "\tvesk_window_add_object(hWin,hscrollbar0);\n"},
+      {"label", label,
+       "\thlabel0 = vesk_create_label(1,2,10,20,\"l\");\n"
+       "\tvesk_window_add_object(hWin,hlabel0);\n"},
+      {"list box", Drawn(5, 1, 2, 11, 22, {""}, {{"BG_COLOR", "300, 2, 3"}}),
+       "\thlistbox0 = vesk_create_listbox(1,2,10,20,FALSE);\n"
+       "\tvesk_listbox_set_textcolor(hlistbox0,MAKE_COLORREF(0,0,0));\n"
+       "\tvesk_listbox_set_bgcolor(hlistbox0,MAKE_COLORREF(44,2,3));\n"
+       "\tvesk_window_add_object(hWin,hlistbox0);\n"},
+      {"slider", Drawn(7, 1, 2, 11, 22, {""}, {{"TICK_TYPE", "top_left"}, {"TICK_COUNT", "3"}}),
+       "\thslider0 = vesk_create_slider(1,2,10,20,3,TICK_TOPLEFT,FALSE);\n"
+       "\tvesk_window_add_object(hWin,hslider0);\n"},
+  };
+  for (const Case& c : cases) {
+    Export e;
+    ASSERT_TRUE(e.Run({c.widget})) << c.what;
+    const std::string text = e.Window();
+    const std::size_t at = text.find("\tVESK_HANDLE h", text.find("vesk_create_window"));
+    ASSERT_NE(at, std::string::npos) << c.what;
+    const std::size_t lines = text.find('\n', at) + 1;
+    EXPECT_EQ(text.substr(lines, text.size() - lines), std::string(c.lines) + "\n" + kTail)
+        << c.what;
+  }
+}
+
 TEST(ExporterWindowFile, HandleNumbersRunAcrossKinds) {
   Export e;
   ASSERT_TRUE(e.Run({Drawn(0, 0, 0, 10, 10, {"a"}), Drawn(6, 0, 0, 10, 10, {"b"}),
@@ -279,6 +324,47 @@ TEST(ExporterWindowFile, ListBoxTakesEveryItemAndTheFirstItemsColour) {
   EXPECT_EQ(o.listTextColor, 0);
   EXPECT_EQ(o.listBackgroundColor, kNoColor);
   EXPECT_EQ(e.Window().find("set_bgcolor"), std::string::npos);
+}
+
+// The tag-path lookups: empty names between separators are skipped, a
+// missing step or an element without text gives none, integers read like
+// atol, booleans are "TRUE" in any case, colours -1 unless they parse.
+TEST(ExporterTagPaths, LookupsFollowTheirReadingRules) {
+  tinyxml2::XMLDocument document(false, tinyxml2::PRESERVE_WHITESPACE);
+  ASSERT_EQ(document.Parse("<E><P><A> -12x</A><B>x</B><T1>true</T1><T2>TRUE </T2><T3>1</T3>"
+                           "<C1>1, 2, 3</C1><C2>1, 2</C2><N></N><S>  spaced </S></P></E>"),
+            tinyxml2::XML_SUCCESS);
+  const tinyxml2::XMLElement* e = document.FirstChildElement("E");
+
+  struct TextCase {
+    const char* path;
+    bool found;
+    const char* text;
+  };
+  const TextCase texts[] = {{"P;;A", true, " -12x"}, {";P;A;", true, " -12x"},
+                            {"P;S", true, "  spaced "}, {"P;N", false, ""},
+                            {"P", false, ""},          {"P;Q", false, ""},
+                            {"Q;A", false, ""}};
+  for (const TextCase& c : texts) {
+    std::string text = "unchanged";
+    EXPECT_EQ(CVeskSourceGenerator::FindTagText(e, c.path, text), c.found) << c.path;
+    EXPECT_EQ(text, c.found ? c.text : "unchanged") << c.path;
+  }
+
+  const std::pair<const char*, int> ints[] = {{"P;A", -12}, {"P;B", 0}, {"P;N", 0}, {"P;Q", 0}};
+  for (const auto& [path, value] : ints) {
+    EXPECT_EQ(CVeskSourceGenerator::FindTagInt(e, path), value) << path;
+  }
+  const std::pair<const char*, bool> bools[] = {
+      {"P;T1", true}, {"P;T2", false}, {"P;T3", false}, {"P;Q", false}};
+  for (const auto& [path, value] : bools) {
+    EXPECT_EQ(CVeskSourceGenerator::FindTagBool(e, path), value) << path;
+  }
+  const std::pair<const char*, VeskColorRef> colors[] = {
+      {"P;C1", 0x030201}, {"P;C2", kNoColor}, {"P;Q", kNoColor}};
+  for (const auto& [path, value] : colors) {
+    EXPECT_EQ(CVeskSourceGenerator::FindTagColor(e, path), value) << path;
+  }
 }
 
 // ---------------------------------------------------------------------------
