@@ -484,6 +484,8 @@ TEST_F(WidgetDrawing, DefaultBarGaugeHasTwentyOneTicksElevenLabelled) {
 
 TEST_F(WidgetDrawing, ListBoxShowsRowsStartingAboveTheBottomClipped) {
   auto list = MakeDrawn(WidgetKind::ListBox, 0, 0, 140, 60);
+  list->m_nTotalCount = 40;  // the list's scroll bar keeps its fixed counts
+  list->m_nViewCount = 1;
   list->AddTextItem("Four", kit::Color(0, 0, 0, 1));
   list->AddTextItem("Five", kit::Color(0, 0, 0, 1));
   auto& g = Draw(*list);
@@ -652,6 +654,31 @@ TEST_F(WidgetDrawing, EmptyOrHiddenImageWidgetDrawsNothing) {
   auto hidden = MakeImage(WidgetKind::Picture, 0, 0, 67, 47);
   hidden->SetVisible(false, false);
   EXPECT_TRUE(Draw(*hidden).Calls().empty());
+}
+
+// The needle does not depend on the picture being drawn: a circle gauge
+// whose picture is left out (no static flag, hidden, no height) still shows
+// its needle, and only that.
+TEST_F(WidgetDrawing, NeedleIsDrawnEvenWhenThePictureIsNot) {
+  const struct {
+    const char* what;
+    double h;
+    bool visible;
+    unsigned flags;
+  } cases[] = {
+      {"without the static flag", 199, true, kit::kDrawDynamic},
+      {"hidden", 199, false, kit::kDrawStatic},
+      {"no height", 0, true, kit::kDrawStatic},
+  };
+  for (const auto& c : cases) {
+    auto gauge = MakeImage(WidgetKind::CircleGauge, 0, 0, 227, c.h);
+    gauge->SetVisible(c.visible, false);
+    auto& g = Draw(*gauge, c.flags);
+    ASSERT_EQ(g.Calls().size(), 1u) << c.what;
+    EXPECT_EQ(g.Calls()[0].op, DrawOp::DrawPolygon) << c.what;
+    EXPECT_EQ(g.Calls()[0].points[0], (kit::Point{113, 101})) << c.what;
+    EXPECT_FALSE(gauge->IsChanged()) << c.what;
+  }
 }
 
 TEST_F(WidgetDrawing, UndecodablePictureFileDrawsThePlaceholder) {
