@@ -80,11 +80,11 @@ class CDiagramContainer : public kit::DiagramContainer {
   // read and its objects added to those the container holds (on FALSE the
   // container is as it was). A resource is a design embedded in the program
   // as a Qt resource (":/BCGP_VISUAL_XML/<name or number>").
-  BOOL SaveToXmlFile(const std::string& path);
-  BOOL LoadFromXmlFile(const std::string& path);
-  BOOL LoadFromXmlBuffer(const std::string& text);
-  BOOL LoadFromXmlResource(const std::string& name);
-  BOOL LoadFromXmlResource(unsigned id);
+  virtual BOOL LoadFromXmlResource(const std::string& name);
+  virtual BOOL LoadFromXmlResource(unsigned id);
+  virtual BOOL LoadFromXmlFile(const std::string& path);
+  virtual BOOL LoadFromXmlBuffer(const std::string& text);
+  virtual BOOL SaveToXmlFile(const std::string& path);
 };
 
 // Lets a tool box drag in when it carries "DiagramToolBoxClpFmt" and hands
