@@ -227,8 +227,8 @@ std::string CVeskSourceGenerator::MakeArrayName(std::string_view imagePath) {
 std::string CVeskSourceGenerator::EscapeCString(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  char previous = 0;
-  for (char c : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     auto u = static_cast<unsigned char>(c);
     switch (c) {
       case '"': out += "\\\""; break;
@@ -237,8 +237,12 @@ std::string CVeskSourceGenerator::EscapeCString(std::string_view text) {
       case '\r': out += "\\r"; break;
       case '\t': out += "\\t"; break;
       case '?':
-        // "??" followed by another character may be read as a trigraph.
-        out += previous == '?' ? "\\?" : "?";
+        // "??" followed by one of =(/)'<!>- is a trigraph in ISO C; only
+        // the second question mark of such a run is escaped.
+        out += i > 0 && text[i - 1] == '?' && i + 1 < text.size() &&
+                       std::strchr("=(/)'<!>-", text[i + 1]) != nullptr
+                   ? "\\?"
+                   : "?";
         break;
       default:
         if (u < 0x20 || u == 0x7f) {
@@ -249,7 +253,6 @@ std::string CVeskSourceGenerator::EscapeCString(std::string_view text) {
           out += c;
         }
     }
-    previous = c;
   }
   return out;
 }

@@ -205,7 +205,7 @@ TEST_F(ExporterGccPeer, QuotesBackslashesAndOddNamesCompileToTheSameText) {
   const std::string log = BuildAndRun(
       {Drawn(0, 1, 2, 3, 4, {"Say &quot;hi&quot; C:\\dir\\ ?" "?= 100% &#09;&#0A;&#0D;end"}),
        Drawn(6, 1, 2, 3, 4, {"\xed\x95\x9c\xea\xb8\x80 &lt;b&gt; &amp;&amp; &apos;q&apos;"}),
-       Drawn(5, 1, 2, 3, 4, {"back\\", "\"quoted\""})},
+       Drawn(5, 1, 2, 3, 4, {"back\\", "\"quoted\"", "Why?" "? a?" "?b?" "?(c?" "?-"})},
       "my screen-1", {});
   if (HasFatalFailure()) return;
   EXPECT_EQ(log,
@@ -218,6 +218,7 @@ TEST_F(ExporterGccPeer, QuotesBackslashesAndOddNamesCompileToTheSameText) {
             "listbox 1 2 2 2 flag 0 -> 4\n"
             "item of 4 [back\\]\n"
             "item of 4 [\"quoted\"]\n"
+            "item of 4 [Why?" "? a?" "?b?" "?(c?" "?-]\n"
             "list text colour of 4 000000\n"
             "add 4 to 1\n");
 }

@@ -593,7 +593,9 @@ TEST(ExporterMended, EscapedLiteralsKeepPlainTextsUnchanged) {
                         {"back\\slash", "back\\\\slash"},
                         {"tab\tcr\rlf\n", "tab\\tcr\\rlf\\n"},
                         {"bell\a1", "bell\\0071"},
-                        {"?" "?/", "?\\?/"}};
+                        {"?" "?/", "?\\?/"},
+                        {"Why?" "?", "Why?" "?"},
+                        {"?" "?x ?" "?" "?=", "?" "?x ?" "?\\?="}};
   for (const Case& c : cases) EXPECT_EQ(CVeskSourceGenerator::EscapeCString(c.in), c.out) << c.in;
 }
 
