@@ -16,21 +16,6 @@ using platform::Picture;
 
 namespace {
 
-// Lowers the file size limit for the lifetime of the object.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
-
- private:
-  rlimit saved_{};
-};
-
 std::uint32_t Le32(const std::string& s, std::size_t at) {
   std::uint32_t v;
   std::memcpy(&v, s.data() + at, 4);
@@ -223,7 +208,7 @@ TEST(FileOutTest, FailedWriteRemovesThePartialFile) {
   // A file size limit makes the writes fail after the file was created, as a
   // full disk does: the call fails and leaves no partial file.
   {
-    FileSizeLimit limit(1000);
+    testsupport::FileSizeLimit limit(1000);
     EXPECT_FALSE(platform::WriteWholeFile(path, data.data(), data.size()));
   }
   EXPECT_FALSE(std::filesystem::exists(path));

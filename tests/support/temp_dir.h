@@ -1,6 +1,8 @@
 // A temporary folder removed with everything in it when the object ends.
 #pragma once
 
+#include <sys/resource.h>
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -31,5 +33,23 @@ int RunCommand(const std::string& command, std::string* output = nullptr);
 
 // True when a program is found on PATH.
 bool HaveProgram(const std::string& name);
+
+// Lowers the file size limit for the lifetime of the object, so a test can
+// make a real write fail part-way.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+};
 
 }  // namespace testsupport

@@ -63,20 +63,6 @@ std::vector<std::uint8_t> ExpandRuns(const std::string& runs) {
   return out;
 }
 
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
-
- private:
-  rlimit saved_{};
-};
-
 // ---------------------------------------------------------------- pitch
 
 TEST(SurfacePitch, FollowsThePitchRuleForWidthsOneToFive) {
@@ -339,7 +325,7 @@ TEST(SurfaceFile, FailedWriteReportsFailureAndLeavesNoFile) {
   // A size limit makes writes fail after the file was created, like a full disk.
   const std::filesystem::path out = dir / "full.kzs";
   {
-    FileSizeLimit limit(4096);
+    testsupport::FileSizeLimit limit(4096);
     EXPECT_FALSE(WriteSurfaceFile(out.string(), r.surface, false));
   }
   EXPECT_FALSE(std::filesystem::exists(out));

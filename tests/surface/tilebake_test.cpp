@@ -71,20 +71,6 @@ void AddFiles(CTileBakeDlg& dlg, platform::RecordingDialogs& dialogs,
   Button(dlg, "IDC_ADD_FILES")->click();
 }
 
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
-
- private:
-  rlimit saved_{};
-};
-
 // ---------------------------------------------------------------- batch
 
 struct RecordingView : tilebake::BatchView {
@@ -133,7 +119,7 @@ TEST(TileBakeBatch, EveryOutcomeHasItsLogLine) {
   // A disk that fills up during the write: logged as failed, nothing left.
   SavePng(dir / "full.png", 300, 300);
   {
-    FileSizeLimit limit(8192);
+    testsupport::FileSizeLimit limit(8192);
     tilebake::FileOutcome outcome = tilebake::MakeSurfaceFile((dir / "full.png").string(), false);
     EXPECT_FALSE(outcome.created);
     EXPECT_EQ(outcome.logLine, (dir / "full.kzs").string() + " : Failed to create\n");
