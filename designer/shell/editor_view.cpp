@@ -304,20 +304,23 @@ kit::Point CDiagramEditorView::PastePoint() const {
   return kit::Point{static_cast<double>(at.x()), static_cast<double>(at.y())};
 }
 
+namespace {
+// Hands the Delete key to a text editor, as if it had been typed there.
+void SendDeleteKey(QWidget* editor) {
+  if (!editor) return;
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+  QApplication::sendEvent(editor, &press);
+}
+}  // namespace
+
 void CDiagramEditorView::OnEditDelete() {
   CPropertyGrid* pane = frame_->GetPropertyPane();
   if (pane && pane->List().IsEditing()) {
-    if (QWidget* focus = QApplication::focusWidget()) {
-      QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
-      QApplication::sendEvent(focus, &press);
-    }
+    SendDeleteKey(QApplication::focusWidget());
     return;
   }
   if (IsEditingText()) {
-    if (QWidget* editor = canvas_->GetEditWindow()) {
-      QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
-      QApplication::sendEvent(editor, &press);
-    }
+    SendDeleteKey(canvas_->GetEditWindow());
     return;
   }
   if (!m_pCurObject) return;
