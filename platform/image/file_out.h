@@ -7,10 +7,9 @@
 
 namespace platform {
 
-// Creates `path` (an existing file is truncated), writes the `size` bytes of
-// `data` and closes it. When a write or the close fails after the file was
-// created (a full disk, a file size limit), the partial file is removed.
-// True only when every byte reached the file.
+// Writes the `size` bytes of `data` as the file `path` through the host-file
+// layer: the file is put in place only when every byte was written, so a
+// failure (a full disk, a file size limit) leaves an older file as it was.
 bool WriteWholeFile(const std::string& path, const std::uint8_t* data, std::size_t size);
 
 // The same for a header and a body written one after the other.

@@ -195,7 +195,7 @@ TEST(PictureTest, JpegIsWrittenWithTheEncodersDefaultQuality) {
   EXPECT_EQ(back.bitsPerPixel(), 24);
 }
 
-TEST(FileOutTest, FailedWriteRemovesThePartialFile) {
+TEST(FileOutTest, FailedWriteKeepsTheOlderFile) {
   testsupport::TempDir dir;
   const std::string path = (dir / "big.bin").string();
   std::vector<std::uint8_t> data(1 << 16, 0xAB);
@@ -206,12 +206,16 @@ TEST(FileOutTest, FailedWriteRemovesThePartialFile) {
   // A folder that does not exist: nothing is created.
   EXPECT_FALSE(platform::WriteWholeFile((dir / "no" / "x.bin").string(), data.data(), 4));
   // A file size limit makes the writes fail after the file was created, as a
-  // full disk does: the call fails and leaves no partial file.
+  // full disk does: the call fails, the older file stays as it was and no
+  // partial file is left beside it.
   {
     testsupport::FileSizeLimit limit(1000);
     EXPECT_FALSE(platform::WriteWholeFile(path, data.data(), data.size()));
   }
-  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_EQ(testsupport::ReadFile(path), std::string(4, '\xAB'));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                          std::filesystem::directory_iterator()),
+            1);
 }
 
 }  // namespace

@@ -1,0 +1,156 @@
+// The one way in and out for host files.
+//
+// Reading: a path is opened without blocking and only a regular file is
+// accepted, so a FIFO, socket, terminal or device never blocks a tool and a
+// folder never reaches a reader that would take its size for a length.
+//
+// Writing: an output file is written to a new file in its target's folder and
+// put in place (renamed over the target) only when it is complete, so a
+// failed run leaves an older file of that name exactly as it was and no
+// temporary file behind. A symbolic link is written through to the file it
+// names; the new file keeps the older file's permission bits. Where the folder
+// takes no new file but the target itself is writable, the target is written
+// in place instead.
+//
+// No function here throws; failures come back as false with a reason text.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Makes a file size limit a write error (EFBIG) instead of a signal that ends
+// the program. Every program calls it at start; the writers call it too.
+void IgnoreFileSizeSignal();
+
+// A host file opened to read.
+class InputFile {
+ public:
+  InputFile() = default;
+  explicit InputFile(const std::string& path) { Open(path); }
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  InputFile(InputFile&& other) noexcept;
+  InputFile& operator=(InputFile&& other) noexcept;
+
+  // Opens `path`. Anything but a regular file is refused at once: "is a
+  // folder", "is not a regular file", or the system's text for the error.
+  bool Open(const std::string& path);
+  void Close();
+
+  bool IsOpen() const { return fd_ >= 0; }
+  int Descriptor() const { return fd_; }
+  // The size when the file was opened.
+  std::uint64_t Size() const { return size_; }
+  const std::string& Error() const { return error_; }
+
+  // Reads up to `size` bytes from the current position; -1 on an error.
+  long long Read(void* data, std::size_t size);
+  // Reads exactly `size` bytes; false on an error or when the file ends first.
+  bool ReadExactly(void* data, std::size_t size);
+  // Reads exactly `size` bytes at `offset` without moving the position.
+  bool ReadAt(std::uint64_t offset, void* data, std::size_t size);
+  // Moves the position; false when it cannot be moved there.
+  bool Seek(std::uint64_t offset);
+
+ private:
+  int fd_ = -1;
+  std::uint64_t size_ = 0;
+  std::string error_;
+};
+
+// Reads a whole regular file. Files larger than `maxSize` are refused ("is
+// too large") before anything is allocated.
+bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out,
+                   std::string* reason = nullptr,
+                   std::uint64_t maxSize = std::uint64_t(1) << 40);
+bool ReadWholeFile(const std::string& path, std::string& out, std::string* reason = nullptr,
+                   std::uint64_t maxSize = std::uint64_t(1) << 40);
+
+// True when `path` names a regular file (following links); never opens it.
+bool IsRegularFile(const std::string& path);
+
+// The file a path finally names: symbolic links followed (also a dangling
+// last link, whose target is then the file to create). Returns `path` itself
+// when it is no link.
+std::string ResolveLinks(const std::string& path);
+
+// A new file written beside its target and put in place by Commit().
+// Destroying it, or Discard(), before Commit() removes the new file and leaves
+// the target as it was.
+class OutputFile {
+ public:
+  OutputFile() = default;
+  explicit OutputFile(const std::string& target) { Create(target); }
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // Starts a new file for `target`. False (with Error()) when neither a new
+  // file in the target's folder nor, failing that, the target itself can be
+  // opened for writing, or when the target is not a regular file.
+  bool Create(const std::string& target);
+
+  bool IsOpen() const { return fd_ >= 0; }
+  int Descriptor() const { return fd_; }
+  // The path that will hold the file: the target with its links followed.
+  const std::string& Target() const { return target_; }
+  // The file being written (the new file, or the target when written in place).
+  const std::string& WorkingPath() const { return working_; }
+  bool InPlace() const { return inPlace_; }
+  // The first error met; empty while all went well.
+  const std::string& Error() const { return error_; }
+  bool Failed() const { return !error_.empty(); }
+
+  // Appends bytes at the current position; after the first failure every
+  // further write fails and the error is kept.
+  bool Write(const void* data, std::size_t size);
+  bool WriteAt(std::uint64_t offset, const void* data, std::size_t size);
+  // Records a failure found by the caller (a failed source), so that Commit()
+  // refuses.
+  void Fail(const std::string& reason);
+  // Sets the file's length.
+  bool Truncate(std::uint64_t size);
+  // Flushes the file to the disk at Commit().
+  void SyncOnCommit(bool sync) { sync_ = sync; }
+
+  // Closes the file and puts it in place. False, with the target left as it
+  // was and the new file removed, when anything failed.
+  bool Commit();
+  // Removes the new file; the target stays as it was.
+  void Discard();
+
+ private:
+  friend bool CommitTogether(const std::vector<OutputFile*>& files, std::string* reason);
+  bool Finish();  // flush and close, keeping the new file
+  void Record(const std::string& what, int error);
+
+  int fd_ = -1;
+  std::string target_;
+  std::string working_;
+  std::string error_;
+  bool inPlace_ = false;
+  bool sync_ = false;
+  bool createdTarget_ = false;  // in place: the target did not exist before
+  bool hasMode_ = false;
+  mode_t mode_ = 0;
+};
+
+// Puts several files in place together: either every target gets its new
+// file, or every target is left as it was (older files are restored when a
+// later rename fails). Files already failed make the whole set fail.
+bool CommitTogether(const std::vector<OutputFile*>& files, std::string* reason = nullptr);
+
+// Writes a whole file through an OutputFile.
+bool WriteWholeFile(const std::string& path, const void* data, std::size_t size,
+                    std::string* reason = nullptr);
+bool WriteWholeFile(const std::string& path, const void* head, std::size_t headSize,
+                    const void* body, std::size_t bodySize, std::string* reason = nullptr);
+
+}  // namespace platform

@@ -1,0 +1,303 @@
+#include "platform/files/host_files.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+
+namespace fs = std::filesystem;
+using testsupport::ReadFile;
+using testsupport::TempDir;
+using testsupport::WriteFile;
+
+namespace {
+
+std::vector<std::string> Names(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+mode_t ModeOf(const fs::path& path) {
+  struct stat info {};
+  stat(path.c_str(), &info);
+  return info.st_mode & 07777;
+}
+
+// Runs `body` in a child process as an unprivileged user, so that folder
+// permissions hold also when the tests run as root. Returns the child's exit
+// status (0 when every check in it held).
+int RunAsNobody(const std::function<int()>& body) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(90);
+    _exit(body());
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
+}
+
+}  // namespace
+
+TEST(InputFileTest, RefusesEverythingButARegularFileAtOnce) {
+  TempDir dir;
+  WriteFile(dir / "plain.bin", "abc");
+  fs::create_directory(dir / "folder.png");
+  ASSERT_EQ(mkfifo((dir / "pipe.png").c_str(), 0600), 0);
+  fs::create_symlink(dir / "plain.bin", dir / "link.bin");
+  const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = (dir / "sock").string();
+  ASSERT_LT(socketPath.size(), sizeof(address.sun_path));
+  std::copy(socketPath.begin(), socketPath.end(), address.sun_path);
+  ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+
+  struct Case {
+    std::string path;
+    bool opens;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {(dir / "plain.bin").string(), true, ""},
+      {(dir / "link.bin").string(), true, ""},
+      {(dir / "folder.png").string(), false, "is a folder"},
+      {(dir / "pipe.png").string(), false, "is not a regular file"},
+      {socketPath, false, "is not a regular file"},
+      {"/dev/null", false, "is not a regular file"},
+      {"/dev/zero", false, "is not a regular file"},
+      {(dir / "missing").string(), false, "No such file or directory"},
+      {"", false, "No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    const auto start = std::chrono::steady_clock::now();
+    platform::InputFile file;
+    EXPECT_EQ(file.Open(c.path), c.opens) << c.path;
+    EXPECT_EQ(file.Error(), c.reason) << c.path;
+    std::vector<std::uint8_t> bytes;
+    std::string reason;
+    EXPECT_EQ(platform::ReadWholeFile(c.path, bytes, &reason), c.opens) << c.path;
+    EXPECT_EQ(reason, c.reason) << c.path;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.path;
+  }
+  close(sock);
+}
+
+TEST(InputFileTest, ReadsWholeFilesAndRefusesTooLargeOnes) {
+  TempDir dir;
+  std::string content(200000, '\0');
+  for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i * 7);
+  WriteFile(dir / "data", content);
+  std::string bytes;
+  ASSERT_TRUE(platform::ReadWholeFile((dir / "data").string(), bytes));
+  EXPECT_EQ(bytes, content);
+
+  std::string reason;
+  EXPECT_FALSE(platform::ReadWholeFile((dir / "data").string(), bytes, &reason, 1000));
+  EXPECT_EQ(reason, "is too large");
+  EXPECT_TRUE(bytes.empty());
+
+  platform::InputFile file((dir / "data").string());
+  ASSERT_TRUE(file.IsOpen());
+  EXPECT_EQ(file.Size(), content.size());
+  char part[4];
+  ASSERT_TRUE(file.ReadAt(100, part, 4));
+  EXPECT_EQ(std::string(part, 4), content.substr(100, 4));
+  EXPECT_FALSE(file.ReadAt(content.size() - 2, part, 4));
+  EXPECT_EQ(file.Error(), "ends early");
+}
+
+TEST(OutputFileTest, PutsTheNewFileInPlaceOnlyWhenComplete) {
+  TempDir dir;
+  const fs::path target = dir / "out.bin";
+  WriteFile(target, "older");
+  {
+    platform::OutputFile file(target.string());
+    ASSERT_TRUE(file.IsOpen()) << file.Error();
+    EXPECT_NE(file.WorkingPath(), target.string());
+    ASSERT_TRUE(file.Write("new ", 4));
+    ASSERT_TRUE(file.Write("bytes", 5));
+    EXPECT_EQ(ReadFile(target), "older");  // not yet in place
+    ASSERT_TRUE(file.Commit()) << file.Error();
+  }
+  EXPECT_EQ(ReadFile(target), "new bytes");
+  EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"out.bin"});
+}
+
+TEST(OutputFileTest, EveryFailureKeepsTheOlderFileAndLeavesNoNewFile) {
+  const std::string older = "older good contents";
+  struct Case {
+    const char* name;
+    std::function<bool(platform::OutputFile&)> run;  // returns what Commit gave
+  };
+  const std::vector<Case> cases = {
+      {"file size limit",
+       [](platform::OutputFile& f) {
+         testsupport::FileSizeLimit limit(10);
+         const std::string big(100, 'x');
+         EXPECT_FALSE(f.Write(big.data(), big.size()));
+         EXPECT_NE(f.Error().find("File too large"), std::string::npos) << f.Error();
+         return f.Commit();
+       }},
+      {"failed source",
+       [](platform::OutputFile& f) {
+         f.Write("partial", 7);
+         f.Fail("source broken");
+         return f.Commit();
+       }},
+      {"dropped before commit",
+       [](platform::OutputFile& f) {
+         f.Write("partial", 7);
+         f.Discard();
+         return f.Commit();
+       }},
+      {"full disk", [](platform::OutputFile& f) {
+         // /dev/full stands in for a disk with no room left.
+         const int full = open("/dev/full", O_WRONLY);
+         EXPECT_GE(full, 0);
+         dup2(full, f.Descriptor());
+         close(full);
+         EXPECT_FALSE(f.Write("abc", 3));
+         EXPECT_NE(f.Error().find("No space left"), std::string::npos) << f.Error();
+         return f.Commit();
+       }}};
+  for (const Case& c : cases) {
+    TempDir dir;
+    const fs::path target = dir / "image.img";
+    WriteFile(target, older);
+    platform::OutputFile file(target.string());
+    ASSERT_TRUE(file.IsOpen()) << c.name;
+    EXPECT_FALSE(c.run(file)) << c.name;
+    EXPECT_EQ(ReadFile(target), older) << c.name;
+    EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"image.img"}) << c.name;
+  }
+}
+
+TEST(OutputFileTest, WritesThroughLinksAndKeepsPermissionBits) {
+  TempDir dir;
+  fs::create_directory(dir / "real");
+  WriteFile(dir / "real" / "design.xml", "old");
+  chmod((dir / "real" / "design.xml").c_str(), 0640);
+  fs::create_symlink("real/design.xml", dir / "link.xml");
+
+  ASSERT_TRUE(platform::WriteWholeFile((dir / "link.xml").string(), "new", 3));
+  EXPECT_TRUE(fs::is_symlink(dir / "link.xml"));
+  EXPECT_EQ(ReadFile(dir / "real" / "design.xml"), "new");
+  EXPECT_EQ(ModeOf(dir / "real" / "design.xml"), 0640u);
+  EXPECT_EQ(Names(dir / "real"), std::vector<std::string>{"design.xml"});
+
+  // A dangling link names the file to create.
+  fs::create_symlink("real/fresh.xml", dir / "fresh.xml");
+  ASSERT_TRUE(platform::WriteWholeFile((dir / "fresh.xml").string(), "made", 4));
+  EXPECT_TRUE(fs::is_symlink(dir / "fresh.xml"));
+  EXPECT_EQ(ReadFile(dir / "real" / "fresh.xml"), "made");
+}
+
+TEST(OutputFileTest, RefusesAFolderOrDeviceAsTarget) {
+  TempDir dir;
+  fs::create_directory(dir / "out.kzs");
+  platform::OutputFile folder((dir / "out.kzs").string());
+  EXPECT_FALSE(folder.IsOpen());
+  EXPECT_EQ(folder.Error(), "is a folder");
+  platform::OutputFile device("/dev/null");
+  EXPECT_FALSE(device.IsOpen());
+  EXPECT_EQ(device.Error(), "is not a regular file");
+  // A folder put where the file was after the file was started is not replaced.
+  WriteFile(dir / "later.bin", "x");
+  platform::OutputFile later((dir / "later.bin").string());
+  ASSERT_TRUE(later.IsOpen());
+  fs::remove(dir / "later.bin");
+  fs::create_directory(dir / "later.bin");
+  EXPECT_FALSE(platform::CommitTogether({&later}));
+  EXPECT_TRUE(fs::is_directory(dir / "later.bin"));
+  platform::OutputFile nowhere((dir / "no" / "such" / "file").string());
+  EXPECT_FALSE(nowhere.IsOpen());
+  EXPECT_EQ(nowhere.Error(), "No such file or directory");
+}
+
+TEST(OutputFileTest, WritesInPlaceWhereTheFolderTakesNoNewFile) {
+  TempDir dir;
+  const fs::path folder = dir / "locked";
+  fs::create_directory(folder);
+  WriteFile(folder / "design.xml", "old");
+  WriteFile(folder / "readonly.xml", "keep");
+  chmod(dir.path().c_str(), 0755);
+  chown((folder / "design.xml").c_str(), 65534, 65534);
+  chmod((folder / "design.xml").c_str(), 0644);
+  chmod((folder / "readonly.xml").c_str(), 0444);
+  chmod(folder.c_str(), 0555);
+
+  const int status = RunAsNobody([&] {
+    platform::OutputFile file((folder / "design.xml").string());
+    if (!file.IsOpen() || !file.InPlace()) return 1;
+    if (!file.Write("new", 3) || !file.Commit()) return 2;
+    platform::OutputFile refused((folder / "readonly.xml").string());
+    if (refused.IsOpen() || refused.Error() != "Permission denied") return 3;
+    platform::OutputFile fresh((folder / "fresh.xml").string());
+    if (fresh.IsOpen()) return 4;
+    return 0;
+  });
+  chmod(folder.c_str(), 0755);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ReadFile(folder / "design.xml"), "new");
+  EXPECT_EQ(ReadFile(folder / "readonly.xml"), "keep");
+  EXPECT_EQ(Names(folder), (std::vector<std::string>{"design.xml", "readonly.xml"}));
+}
+
+TEST(OutputFileTest, CommitsASetOfFilesAllOrNone) {
+  TempDir dir;
+  WriteFile(dir / "a.c", "old a");
+  WriteFile(dir / "b.c", "old b");
+  {
+    platform::OutputFile a((dir / "a.c").string()), b((dir / "b.c").string()),
+        c((dir / "c.c").string());
+    a.Write("new a", 5);
+    b.Write("new b", 5);
+    c.Write("new c", 5);
+    ASSERT_TRUE(platform::CommitTogether({&a, &b, &c}));
+  }
+  EXPECT_EQ(ReadFile(dir / "a.c"), "new a");
+  EXPECT_EQ(ReadFile(dir / "c.c"), "new c");
+  EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"a.c", "b.c", "c.c"}));
+
+  {
+    // The last rename fails (its new file was taken away): the files
+    // already put in place get their older contents back.
+    platform::OutputFile a((dir / "a.c").string()), d((dir / "d.c").string()),
+        b((dir / "b.c").string());
+    a.Write("newer a", 7);
+    d.Write("new d", 5);
+    b.Write("newer b", 7);
+    fs::remove(b.WorkingPath());
+    std::string reason;
+    EXPECT_FALSE(platform::CommitTogether({&a, &d, &b}, &reason));
+    EXPECT_NE(reason.find("b.c"), std::string::npos) << reason;
+  }
+  EXPECT_EQ(ReadFile(dir / "a.c"), "new a");
+  EXPECT_EQ(ReadFile(dir / "b.c"), "new b");
+  EXPECT_FALSE(fs::exists(dir / "d.c"));
+  EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"a.c", "b.c", "c.c"}));
+
+  {
+    platform::OutputFile a((dir / "a.c").string()), c((dir / "c.c").string());
+    a.Write("x", 1);
+    c.Fail("source broken");
+    EXPECT_FALSE(platform::CommitTogether({&a, &c}));
+  }
+  EXPECT_EQ(ReadFile(dir / "a.c"), "new a");
+  EXPECT_EQ(ReadFile(dir / "c.c"), "new c");
+  EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"a.c", "b.c", "c.c"}));
+}
