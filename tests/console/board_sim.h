@@ -152,6 +152,11 @@ class SimTransport : public ByteTransport {
   explicit SimTransport(BoardSimulator& board) : board_(board) {}
   bool ReadByte(uint8_t& byte, int timeoutMs) override;
   bool WriteBytes(const uint8_t* data, size_t length, int timeoutMs) override;
+  size_t Discard(int, int) override {
+    const size_t n = pending_.size();
+    pending_.clear();
+    return n;
+  }
   // A late reply of the board arrives while the next request goes out, so
   // it is on the line before that request's acknowledgement.
   // Bytes queued for the host as if the board had sent them unasked.

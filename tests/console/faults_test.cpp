@@ -146,9 +146,10 @@ const FaultCase kCases[] = {
      {},
      45},
     // A 38400-baud line that carries 3,840 bytes a second towards the board:
-    // the 32 KiB packet takes 8.5 s and the whole write 10.4 s; timing lines
-    // keep "." as decimal point under a German locale.
-    {"SlowLine", {"--line-rate", "3840"}, 38400, "-writetest 0x20000000 40000",
+    // a full-size hexadecimal packet (32,744 bytes, 65,500 on the line) takes
+    // 17 s, the whole write 21 s; timing lines keep "." as decimal point
+    // under a German locale.
+    {"SlowLine", {"--line-rate", "3840"}, 38400, "-binarymode 0 -writetest 0x20000000 40000",
      "read 0x20000000 4\n",
      {kConnected, "write time :", "verify OK\n", kPrompt, "20000000:00 01 02 03 "},
      {"ERROR : UART", "Error :"},
