@@ -146,6 +146,8 @@ int CLinkWarden::WaitMs() const {
 
 bool CLinkWarden::ReadByte(BYTE* byte) {
   if (!m_pTransport) return false;
+  // Bytes already received are served without looking at the clock.
+  if (m_pTransport->ReadWaitingByte(*byte)) return true;
   return m_pTransport->ReadByte(*byte, WaitMs());
 }
 

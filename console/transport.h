@@ -16,6 +16,12 @@ class ByteTransport {
   // The next received byte; false when none arrived within timeoutMs or the
   // link failed. A timeout of 0 still serves a byte that is already there.
   virtual bool ReadByte(uint8_t& byte, int timeoutMs) = 0;
+  // The next byte when one was already received and is waiting; false
+  // (without waiting) when a read would be needed.
+  virtual bool ReadWaitingByte(uint8_t& byte) {
+    (void)byte;
+    return false;
+  }
   // Writes a run of bytes in one transfer; false when it did not go out.
   virtual bool WriteBytes(const uint8_t* data, size_t length, int timeoutMs) = 0;
   // Drops every byte received and not yet read. When something was there,
@@ -37,6 +43,11 @@ class SerialTransport : public ByteTransport {
  public:
   explicit SerialTransport(platform::SerialPort& port) : port_(port) {}
   bool ReadByte(uint8_t& byte, int timeoutMs) override;
+  bool ReadWaitingByte(uint8_t& byte) override {
+    if (pos_ >= fill_) return false;
+    byte = cache_[pos_++];
+    return true;
+  }
   bool WriteBytes(const uint8_t* data, size_t length, int timeoutMs) override;
   size_t Discard(int quietMs, int maxMs) override;
   // 8 data bits, no parity, one stop bit: ten bit times a byte.
@@ -65,6 +76,11 @@ class UsbTransport : public ByteTransport {
  public:
   explicit UsbTransport(usb_device& usb) : usb_(usb), cache_(65536) {}
   bool ReadByte(uint8_t& byte, int timeoutMs) override;
+  bool ReadWaitingByte(uint8_t& byte) override {
+    if (pos_ >= fill_) return false;
+    byte = cache_[pos_++];
+    return true;
+  }
   bool WriteBytes(const uint8_t* data, size_t length, int timeoutMs) override;
   size_t Discard(int quietMs, int maxMs) override;
   // A full-speed bulk pipe carries about a megabyte a second.
