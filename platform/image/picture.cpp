@@ -142,8 +142,10 @@ SourceForm JpegForm(const std::uint8_t* d, std::size_t n) {
 // file must be refused before decoding. Headers that the decoder refuses
 // anyway are left to it.
 bool BmpIsWhole(const std::uint8_t* d, std::size_t n) {
-  if (n < 26) return true;
+  // A file that ends inside its headers holds no picture at all.
+  if (n < 18) return false;
   const std::uint32_t headerSize = ReadLe32(d + 14);
+  if (n < 14 + std::size_t(headerSize == 12 ? 12 : 40)) return false;
   std::int64_t width = 0;
   std::int64_t height = 0;
   std::uint32_t bpp = 0;
@@ -153,7 +155,6 @@ bool BmpIsWhole(const std::uint8_t* d, std::size_t n) {
     height = ReadLe16(d + 20);
     bpp = ReadLe16(d + 24);
   } else {
-    if (n < 34) return true;
     width = static_cast<std::int32_t>(ReadLe32(d + 18));
     height = static_cast<std::int32_t>(ReadLe32(d + 22));
     bpp = ReadLe16(d + 28);
@@ -167,7 +168,7 @@ bool BmpIsWhole(const std::uint8_t* d, std::size_t n) {
     // colour table.
     std::uint64_t colours = 0;
     if (bpp <= 8) {
-      const std::uint32_t used = headerSize >= 40 && n >= 50 ? ReadLe32(d + 46) : 0;
+      const std::uint32_t used = headerSize >= 40 ? ReadLe32(d + 46) : 0;
       colours = used ? used : std::uint64_t(1) << bpp;
     }
     const std::uint64_t masks = compression == 3 && headerSize == 40 ? 12 : 0;
@@ -243,7 +244,12 @@ bool JpegIsWhole(const std::uint8_t* d, std::size_t n) {
       inScan = false;
       continue;
     }
-    if (d[pos] != 0xFF) return false;
+    if (d[pos] != 0xFF) {
+      // Stray bytes before a marker, which the decoder skips too.
+      const void* ff = std::memchr(d + pos, 0xFF, n - pos);
+      if (!ff) return false;
+      pos = static_cast<std::size_t>(static_cast<const std::uint8_t*>(ff) - d);
+    }
     if (pos + 1 >= n) return false;
     const std::uint8_t marker = d[pos + 1];
     if (marker == 0xFF) {  // fill before a marker

@@ -242,6 +242,14 @@ TEST(PictureTest, TruncatedJpegAndBmpOfEveryFormAreRefused) {
     // Bytes after the end of the picture do no harm.
     testsupport::WriteFile(dir / "padded", whole + std::string(64, '\0'));
     EXPECT_TRUE(picture.Load((dir / "padded").string())) << c.name;
+    if (whole.substr(0, 4) == "\xFF\xD8\xFF\xE0") {
+      // Nor do stray bytes between two segments, which the decoder skips.
+      const std::size_t afterApp0 = 4 + (std::size_t(std::uint8_t(whole[4])) << 8 | std::uint8_t(whole[5]));
+      std::string stray = whole;
+      stray.insert(afterApp0, std::string(3, '\0'));
+      testsupport::WriteFile(dir / "stray", stray);
+      EXPECT_TRUE(picture.Load((dir / "stray").string())) << c.name;
+    }
   }
 }
 
