@@ -119,6 +119,10 @@ class OutputFile {
   bool Truncate(std::uint64_t size);
   // Flushes the file to the disk at Commit().
   void SyncOnCommit(bool sync) { sync_ = sync; }
+  // Set to false before Create() where a target written in place could not
+  // be restored after a failure (it is also the run's source): Create() then
+  // fails where the folder takes no new file.
+  void SetInPlaceAllowed(bool allowed) { inPlaceAllowed_ = allowed; }
 
   // Closes the file and puts it in place. False, with the target left as it
   // was and the new file removed, when anything failed.
@@ -137,6 +141,7 @@ class OutputFile {
   std::string error_;
   bool inPlace_ = false;
   bool sync_ = false;
+  bool inPlaceAllowed_ = true;
   bool createdTarget_ = false;  // in place: the target did not exist before
   bool hasMode_ = false;
   mode_t mode_ = 0;

@@ -241,6 +241,12 @@ TEST(OutputFileTest, WritesInPlaceWhereTheFolderTakesNoNewFile) {
   chmod(folder.c_str(), 0555);
 
   const int status = RunAsNobody([&] {
+    // Where writing in place is not allowed, the target is not even opened.
+    platform::OutputFile notInPlace;
+    notInPlace.SetInPlaceAllowed(false);
+    if (notInPlace.Create((folder / "design.xml").string()) || notInPlace.IsOpen()) return 5;
+    std::string old;
+    if (!platform::ReadWholeFile((folder / "design.xml").string(), old) || old != "old") return 6;
     platform::OutputFile file((folder / "design.xml").string());
     if (!file.IsOpen() || !file.InPlace()) return 1;
     if (!file.Write("new", 3) || !file.Commit()) return 2;
