@@ -9,9 +9,13 @@
 
 #include <QDialog>
 
+#include <sys/types.h>
+
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -38,6 +42,16 @@ enum FilmPressControl {
   IDC_WIDTH = 1011,
   IDC_HEIGHT = 1012,
   IDC_QUALITY_LABEL = 1013,
+};
+
+// Where a file is and what it holds, as far as its status tells.
+struct FileIdentity {
+  dev_t device;
+  ino_t inode;
+  off_t size;
+  long long modifiedSeconds;
+  long modifiedNanoseconds;
+  bool operator==(const FileIdentity&) const = default;
 };
 
 class CAboutDlg : public QDialog {
@@ -87,7 +101,13 @@ class CFilmPressDlg : public QDialog {
   void GiveBack();
   void ShowError(const std::string& text);
   void SetButtonsEnabled(bool enabled);
+  // Removes the intermediate files that this run's converter made.
   void RemoveIntermediateFiles();
+  // Remembers the converter outputs of this run that stay on disk.
+  void KeepLeftovers();
+  // The first converter output name already taken by a file that is not
+  // ours to replace; empty when the converter may run.
+  std::string FileInTheWay();
 
   QLineEdit* source_ = nullptr;
   QPushButton* browse_ = nullptr;
@@ -116,5 +136,7 @@ class CFilmPressDlg : public QDialog {
   std::unique_ptr<WindowHost> host_;
   std::deque<std::function<void()>> workerSteps_;  // window thread only
   bool runningWorkerSteps_ = false;
+  std::set<std::string> madeByRun_;                // converter outputs of the run in progress
+  std::map<std::string, FileIdentity> leftBehind_;  // intermediate files kept by an earlier run
   std::thread worker_;
 };

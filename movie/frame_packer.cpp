@@ -3,8 +3,9 @@
 #include "movie/movie_format.h"
 #include "movie/wave_audio.h"
 
+#include <unistd.h>
+
 #include <cstdio>
-#include <system_error>
 
 namespace {
 
@@ -39,6 +40,10 @@ bool PackVideoFrames(const std::filesystem::path& aviPath, MovieFile& movieFile,
   host.SetProgressRange(int(count));
   host.SetProgressPos(0);
 
+  // A stream header that promises more frames than the file holds fails
+  // before a table of its size is made.
+  if (avi.SampleCount() < count)
+    return fail(PackFailure::Avi, "the AVI file holds fewer frames than its stream header says");
   const uint64_t dataOffset = MovieFrameDataOffset(count);
   if (dataOffset > options.maxOffset) return fail(PackFailure::TooLarge, kOffsetsTooLarge);
 
@@ -97,17 +102,14 @@ bool PackVideoFrames(const std::filesystem::path& aviPath, MovieFile& movieFile,
 }
 
 bool ConvertThreadProc(const ConvertJob& job, PackerHost& host) {
+  // Files only: a folder at one of these names is nothing the run made.
   auto removeIntermediates = [&] {
-    std::error_code ec;
-    std::filesystem::remove(job.aviPath, ec);
-    if (!job.wavPath.empty()) std::filesystem::remove(job.wavPath, ec);
-  };
-  auto removeMovie = [&](MovieFile& movie) {
-    movie.Close();
-    std::error_code ec;
-    std::filesystem::remove(job.moviePath, ec);
+    ::unlink(job.aviPath.c_str());
+    if (!job.wavPath.empty()) ::unlink(job.wavPath.c_str());
   };
 
+  // The movie is written beside its target and put in place only when whole:
+  // on every failure below an older movie of that name stays as it was.
   MovieFile movie;
   if (!movie.Create(job.moviePath)) {
     removeIntermediates();
@@ -119,12 +121,11 @@ bool ConvertThreadProc(const ConvertJob& job, PackerHost& host) {
   uint32_t frames = 0;
   PackError error;
   if (!PackVideoFrames(job.aviPath, movie, info, frames, job.frameFormat, host, job.options, &error)) {
+    movie.Discard();
     removeIntermediates();
     host.SetProgressPos(0);
     std::string text = "Failed to convert ";
-    // Only a write failure makes the file useless to keep; the reason is
-    // added where the user can do something about it.
-    if (error.kind == PackFailure::Write) removeMovie(movie);
+    // The reason is added where the user can do something about it.
     if (error.kind == PackFailure::Write || error.kind == PackFailure::TooLarge) text += "\n" + error.message;
     host.ShowMessage(text, MovieMessageIcon::Error);
     host.GiveBack();
@@ -135,9 +136,9 @@ bool ConvertThreadProc(const ConvertJob& job, PackerHost& host) {
   if (!job.wavPath.empty()) {
     std::string why;
     if (!AppendWaveAudio(job.wavPath, movie, wavLength, host, &why, job.options.maxOffset)) {
+      movie.Discard();
       host.SetProgressPos(0);
       removeIntermediates();
-      if (movie.WriteFailed()) removeMovie(movie);
       host.ShowMessage("Failed to convert(Audio) " + (why.empty() ? std::string() : "\n" + why),
                        MovieMessageIcon::Error);
       host.GiveBack();
@@ -146,12 +147,10 @@ bool ConvertThreadProc(const ConvertJob& job, PackerHost& host) {
   }
 
   const uint64_t movieLength = movie.Length();
-  if (!movie.Close()) {
-    const std::string why = movie.Error();
-    removeMovie(movie);
+  if (!movie.Commit()) {
     removeIntermediates();
     host.SetProgressPos(0);
-    host.ShowMessage("Failed to convert \n" + why, MovieMessageIcon::Error);
+    host.ShowMessage("Failed to convert \n" + movie.Error(), MovieMessageIcon::Error);
     host.GiveBack();
     return false;
   }

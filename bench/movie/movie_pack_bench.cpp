@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     uint32_t frames = 0;
     const auto start = std::chrono::steady_clock::now();
     PackError error;
-    if (!PackVideoFrames(command.aviPath, file, info, frames, formats[i], host, {}, &error) || !file.Close()) {
+    if (!PackVideoFrames(command.aviPath, file, info, frames, formats[i], host, {}, &error) || !file.Commit()) {
       std::fprintf(stderr, "packing failed: %s\n", error.message.c_str());
       return 1;
     }
