@@ -148,9 +148,15 @@ CFilmPressDlg::CFilmPressDlg(QWidget* parent) : QDialog(parent), host_(std::make
   connect(browse_, &QPushButton::clicked, this, [this] {
     platform::FileDialogRequest request;
     request.filter = "All Files (*.*)|*.*||";
-    request.initialPath = PathBytes(source_->text());
     request.parent = this;
-    if (auto path = platform::Dialogs().OpenFile(request)) source_->setText(QFile::decodeName(path->c_str()));
+    request.initialPath = SourcePath();
+    if (auto path = platform::Dialogs().OpenFile(request)) {
+      // The name's own bytes are kept: a name that is not valid UTF-8 would
+      // not survive the trip through the field's text.
+      chosenSource_ = *path;
+      chosenSourceText_ = QFile::decodeName(QByteArray::fromStdString(*path));
+      source_->setText(chosenSourceText_);
+    }
   });
   auto* sourceRow = new QHBoxLayout;
   sourceRow->addWidget(new QLabel("Select Source to convert : ", this));
@@ -280,9 +286,14 @@ CFilmPressDlg::~CFilmPressDlg() {
   if (waitCursor_) QApplication::restoreOverrideCursor();
 }
 
+std::string CFilmPressDlg::SourcePath() const {
+  if (!chosenSource_.empty() && source_->text() == chosenSourceText_) return chosenSource_;
+  return PathBytes(source_->text());
+}
+
 ConverterOptions CFilmPressDlg::Options() const {
   ConverterOptions o;
-  o.sourcePath = PathBytes(source_->text());
+  o.sourcePath = SourcePath();
   o.quality = quality_->value();
   o.fps = fps_->text().toInt();
   o.resize = resize_->isChecked();

@@ -66,6 +66,9 @@ class CFilmPressDlg : public QDialog {
   explicit CFilmPressDlg(QWidget* parent = nullptr);
   ~CFilmPressDlg() override;
 
+  // The source path as bytes: the file chosen with "..." as the system
+  // names it, or the bytes of the text typed into the field.
+  std::string SourcePath() const;
   // The options as the controls hold them now.
   ConverterOptions Options() const;
   // The converter's command line of the last "Make", as shown in the window.
@@ -125,6 +128,9 @@ class CFilmPressDlg : public QDialog {
   QLineEdit* commandLine_ = nullptr;
   QPushButton* make_ = nullptr;
   QPushButton* exit_ = nullptr;
+
+  std::string chosenSource_;   // the last file chosen with "...", as bytes
+  QString chosenSourceText_;   // and as the field shows it
 
   // The run in progress.
   ConverterCommand command_;

@@ -3,9 +3,11 @@
 #include "movie/film_press_dialog.h"
 
 #include "platform/win/dialogs.h"
+#include "platform/win/file_chooser.h"
 #include "tests/movie/ffmpeg_clips.h"
 #include "tests/support/temp_dir.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -16,6 +18,7 @@
 #include <QSlider>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -300,6 +303,40 @@ TEST(FilmPressDialog, BrowseButtonFillsTheSource) {
   // A cancelled choice keeps what was there.
   QTest::mouseClick(Control<QPushButton>(dialog, "IDC_SOURCE_FILE_BROWSE"), Qt::LeftButton);
   EXPECT_EQ(Control<QLineEdit>(dialog, "IDC_SOURCE_FILE")->text(), "/videos/new clip.mp4");
+}
+
+// The real chooser: "All Files (*.*)" lists a name without a dot whose bytes
+// are not valid UTF-8, and the source keeps those bytes for ffmpeg.
+TEST(FilmPressDialog, BrowseButtonKeepsTheChosenNamesBytes) {
+  TempDir dir;
+  const std::string name = "clip\xff\xfe";
+  WriteFile(dir / name, "any");
+  WriteFile(dir / "other.mkv", "any");
+  platform::SetDialogs(nullptr);
+  CFilmPressDlg dialog;
+  dialog.show();
+  Control<QLineEdit>(dialog, "IDC_SOURCE_FILE")->setText(QString::fromStdString((dir / "other.mkv").string()));
+  std::vector<std::string> listed;
+  QTimer::singleShot(0, [&] {
+    auto* chooser = qobject_cast<platform::FileChooser*>(QApplication::activeModalWidget());
+    if (!chooser) {
+      ADD_FAILURE() << "no file chooser shown";
+      if (QWidget* w = QApplication::activeModalWidget()) w->close();
+      return;
+    }
+    listed = chooser->ListedNames();
+    chooser->SelectNames({name});
+    chooser->accept();
+  });
+  QTest::mouseClick(Control<QPushButton>(dialog, "IDC_SOURCE_FILE_BROWSE"), Qt::LeftButton);
+  EXPECT_EQ(listed, (std::vector<std::string>{name, "other.mkv"}));
+  EXPECT_EQ(dialog.SourcePath(), (dir / name).string());
+  const ConverterCommand command = BuildConverterCommand(dialog.Options());
+  EXPECT_EQ(command.arguments[1], (dir / name).string());
+  EXPECT_EQ(command.aviPath, (dir / name).string() + ".avi");
+  // Typing into the field afterwards makes the typed text the source.
+  Control<QLineEdit>(dialog, "IDC_SOURCE_FILE")->setText("/v/typed.mp4");
+  EXPECT_EQ(dialog.SourcePath(), "/v/typed.mp4");
 }
 
 // A whole run: an awkward file name, the buttons held while it runs, a movie
