@@ -244,6 +244,91 @@ TEST(MoviePacker, StopsBeforeAnOffsetWouldWrap) {
   EXPECT_NE(error.message.find("4 GiB"), std::string::npos) << error.message;
 }
 
+// Frames encoded on several threads finish in any order; the movie, the
+// progress and the messages are still those of a one-thread run, also when
+// the run fails part-way.
+struct ThreadedRun {
+  bool ok = false;
+  uint32_t frames = 0;
+  PackError error;
+  std::string movie;
+  RecordingHost host;
+};
+
+void PackWithThreads(const Bytes& avi, unsigned threads, ThreadedRun& run, uint64_t maxOffset = 0xFFFFFFFFu) {
+  TempDir dir;
+  WriteFile(dir / "in.avi", avi);
+  PackOptions options;
+  options.threads = threads;
+  options.maxOffset = maxOffset;
+  // Sample "T..." is too large, "F..." fails, others are copied; a made-up
+  // delay from the bytes shuffles the order in which threads finish.
+  options.encoder = [](const uint8_t* data, size_t size, std::vector<uint8_t>& out) {
+    std::this_thread::sleep_for(std::chrono::microseconds((data[size - 1] * 37) % 900));
+    if (data[0] == 'T') return FrameEncodeStatus::TooLarge;
+    if (data[0] == 'F') return FrameEncodeStatus::Failed;
+    out.insert(out.end(), data, data + size);
+    return FrameEncodeStatus::Ok;
+  };
+  MovieFile movie;
+  ASSERT_TRUE(movie.Create(dir / "out.movie"));
+  platform::AviFileInfo info;
+  run.ok = PackVideoFrames(dir / "in.avi", movie, info, run.frames, MOVIE_FRAME_SURF, run.host, options, &run.error);
+  if (run.ok) {
+    ASSERT_TRUE(movie.Commit());
+    run.movie = ReadFile(dir / "out.movie");
+  }
+}
+
+std::vector<Bytes> MixedSamples(size_t count) {
+  std::vector<Bytes> samples;
+  for (size_t i = 0; i < count; ++i) {
+    const char kind = i % 11 == 5 ? 'T' : i % 7 == 3 ? 'F' : 'a';
+    samples.push_back(i % 13 == 8 ? Bytes() : Bytes(1 + (i * 29) % 70, kind) + char(i));
+  }
+  return samples;
+}
+
+TEST(MoviePacker, EveryThreadCountWritesTheOneThreadResult) {
+  struct Case {
+    const char* name;
+    Bytes avi;
+    uint64_t maxOffset;
+    PackFailure failure;
+  };
+  std::vector<Bytes> tooBig = MixedSamples(300);
+  tooBig[217] = Bytes(kFrameBufferSize + 1, 'b');
+  const Case cases[] = {
+      {"MixedFrames", AviWithSamples(MixedSamples(450)), 0xFFFFFFFFu, PackFailure::None},
+      {"OneFrame", AviWithSamples({"abc"}), 0xFFFFFFFFu, PackFailure::None},
+      {"FrameLargerThanTheBuffer", AviWithSamples(tooBig), 0xFFFFFFFFu, PackFailure::Avi},
+      {"OffsetsRunOut", AviWithSamples(MixedSamples(450)), 4000, PackFailure::TooLarge},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ThreadedRun one;
+    PackWithThreads(c.avi, 1, one, c.maxOffset);
+    EXPECT_EQ(one.ok, c.failure == PackFailure::None);
+    EXPECT_EQ(one.error.kind, c.failure);
+    if (c.failure == PackFailure::None) {
+      EXPECT_FALSE(one.movie.empty());
+    }
+    for (unsigned threads : {2u, 3u, 8u}) {
+      SCOPED_TRACE(threads);
+      ThreadedRun many;
+      PackWithThreads(c.avi, threads, many, c.maxOffset);
+      EXPECT_EQ(many.ok, one.ok);
+      EXPECT_EQ(many.frames, one.frames);
+      EXPECT_TRUE(many.movie == one.movie) << "the movies differ";
+      EXPECT_EQ(many.error.kind, one.error.kind);
+      EXPECT_EQ(many.error.message, one.error.message);
+      EXPECT_EQ(many.host.ranges, one.host.ranges);
+      EXPECT_EQ(many.host.positions, one.host.positions);
+      ASSERT_EQ(many.host.messages.size(), one.host.messages.size());
+    }
+  }
+}
+
 // --- the sound ---------------------------------------------------------------
 
 Bytes FmtChunk(uint16_t channels = 1, uint32_t rate = 11025, uint16_t bits = 16) {
