@@ -127,10 +127,12 @@ std::vector<double> SliderTickPositions(double origin, double span, double last,
   const std::uint64_t stride = TickStride(static_cast<std::uint64_t>(count), span);
   for (std::uint64_t i = 0; i < static_cast<std::uint64_t>(count); i += stride)
     positions.push_back(origin + static_cast<double>(i) * step);
-  // The end tick always stands; a kept tick too close before it gives way.
-  if (stride > 1 && !positions.empty() && last - positions.back() < kMinTickGap &&
-      positions.size() > 1)
-    positions.pop_back();
+  // The end tick always stands; kept ticks too close to it give way (all but
+  // the first).
+  if (stride > 1) {
+    while (positions.size() > 1 && std::abs(last - positions.back()) < kMinTickGap)
+      positions.pop_back();
+  }
   positions.push_back(last);
   return positions;
 }

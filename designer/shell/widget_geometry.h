@@ -56,10 +56,11 @@ struct GripLine {
 std::vector<GripLine> ThumbGripLines(double left, double top, double right, double bottom,
                                      bool vertical);
 
-// Ticks closer than this many pixels cannot be told apart (a line and a
-// gap): a denser scale shows every n-th tick, the smallest n that spaces
-// them so, and that way its drawing work stays bounded by its size.
-constexpr double kMinTickGap = 2.0;
+// Ticks closer than this many pixels cannot be told apart (a smoothed line
+// covers two pixels, and a gap as wide must follow): a denser scale shows
+// every n-th tick, the smallest n that spaces them so, and that way its
+// drawing work stays bounded by its size.
+constexpr double kMinTickGap = 4.0;
 
 // Positions along the slider's axis of its ticks: `count` ticks from
 // `origin`, `span` / count apart, then one more at `last`; of a dense count

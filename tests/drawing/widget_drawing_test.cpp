@@ -755,7 +755,7 @@ TEST_F(WidgetDrawing, DegenerateAndHugeValuesDrawAtOnceWithBoundedTicks) {
       {"slider count INT_MIN", WidgetKind::Slider, true,
        [](CVeskCustom& w) { w.m_nTickCount = INT_MIN; }, 2},
       {"slider count INT_MAX", WidgetKind::Slider, true,
-       [](CVeskCustom& w) { w.m_nTickCount = INT_MAX; }, 2 + 2 * (195 / 2 + 2)},
+       [](CVeskCustom& w) { w.m_nTickCount = INT_MAX; }, 2 + 2 * (195 / 4 + 2)},
       {"gauge step 0", WidgetKind::BarGauge, false, [](CVeskCustom& w) { w.m_nTickStep = 0; }, 0},
       {"gauge step -5", WidgetKind::BarGauge, true, [](CVeskCustom& w) { w.m_nTickStep = -5; }, 0},
       {"gauge min above max", WidgetKind::BarGauge, false,

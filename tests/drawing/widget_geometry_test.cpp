@@ -94,14 +94,14 @@ TEST(WidgetGeometry, SliderTicksAreCountPlusOne) {
 TEST(WidgetGeometry, SliderNegativeCountsGiveNoTicksAndDenseCountsTheTicksThatFit) {
   for (std::int64_t count : {-1LL, -5LL, static_cast<long long>(INT_MIN)})
     EXPECT_TRUE(wg::SliderTickPositions(5, 95, 95, count).empty()) << count;
-  // Counts the span holds at two pixels apart are laid out whole.
-  EXPECT_EQ(wg::SliderTickPositions(5, 95, 95, 47).size(), 48u);
+  // Counts the span holds at four pixels apart are laid out whole.
+  EXPECT_EQ(wg::SliderTickPositions(5, 95, 95, 23).size(), 24u);
   // Denser counts, up to far beyond the widget's size, keep the ticks that
-  // fit: the first, every n-th one at least two pixels apart, and the end.
-  for (std::int64_t count : {48LL, 190LL, 191LL, 2000000000LL, static_cast<long long>(INT_MAX)}) {
+  // fit: the first, every n-th one at least four pixels apart, and the end.
+  for (std::int64_t count : {24LL, 190LL, 191LL, 2000000000LL, static_cast<long long>(INT_MAX)}) {
     const auto ticks = wg::SliderTickPositions(5, 95, 95, count);
     ASSERT_GE(ticks.size(), 2u) << count;
-    EXPECT_LE(ticks.size(), 95u / 2 + 2) << count;
+    EXPECT_LE(ticks.size(), 95u / 4 + 2) << count;
     EXPECT_EQ(ticks.front(), 5) << count;
     EXPECT_EQ(ticks.back(), 95) << count;
     for (std::size_t i = 1; i + 1 < ticks.size(); ++i)
@@ -161,16 +161,17 @@ TEST(WidgetGeometry, DenseGaugeScalesKeepTheTicksAndLabelsThatFit) {
     std::size_t ticks, majors, labels;
   };
   const Case cases[] = {
-      // 900 values on 180 pixels: every tenth, all of them major; labels
-      // every 18 pixels (a vertical gauge) or 30 (a horizontal one).
-      {"0..900 step 1", 0, 900, 1, 10, 18, 91, 91, 11},
-      {"0..900 step 1, wide labels", 0, 900, 1, 10, 30, 91, 91, 7},
-      {"major every 100", 0, 900, 1, 100, 18, 91, 10, 10},
-      {"no major step", 0, 900, 1, 0, 18, 91, 0, 0},
-      {"minimum off the major values", 5, 905, 1, 10, 18, 90, 90, 10},
-      {"step 3, major 10", 0, 1000, 3, 10, 18, 67, 34, 9},
-      {"billions of ticks", 0, 2000000000, 1, 10, 18, 90, 90, 10},
-      {"the whole int range", -2147483647 - 1, 2147483647, 1, 1, 18, 90, 90, 10},
+      // 900 values on 180 pixels: every twentieth, all of them major;
+      // labels every 18 pixels (a vertical gauge) or 30 (a horizontal one).
+      {"0..900 step 1", 0, 900, 1, 10, 18, 46, 46, 10},
+      {"0..900 step 1, wide labels", 0, 900, 1, 10, 30, 46, 46, 6},
+      {"major every 100", 0, 900, 1, 100, 18, 46, 10, 10},
+      {"no major step", 0, 900, 1, 0, 18, 46, 0, 0},
+      {"minimum off the major values", 5, 905, 1, 10, 18, 45, 45, 9},
+      {"step 3, major 10", 0, 1000, 3, 10, 18, 34, 34, 9},
+      {"0..100 step 1, all would touch", 0, 100, 1, 10, 18, 21, 11, 11},
+      {"billions of ticks", 0, 2000000000, 1, 10, 18, 45, 45, 9},
+      {"the whole int range", -2147483647 - 1, 2147483647, 1, 1, 18, 45, 45, 9},
   };
   const double span = 180;
   for (const Case& c : cases) {
@@ -198,7 +199,7 @@ TEST(WidgetGeometry, DenseGaugeScalesKeepTheTicksAndLabelsThatFit) {
   }
   // A scale whose ticks all fit keeps every tick and labels every major one,
   // however close the labels come.
-  const auto crowded = wg::BarGaugeScale(0, 40, 1, 2, 90, 18);
+  const auto crowded = wg::BarGaugeScale(0, 40, 1, 2, 180, 18);
   EXPECT_EQ(crowded.ticks.size(), 41u);
   std::size_t labels = 0;
   for (const auto& t : crowded.ticks) labels += t.label;
