@@ -367,6 +367,20 @@ TEST_F(DesignerSession, SavingOverAFileTheUserMayNotWriteOffersSaveAs) {
   EXPECT_EQ(info.st_mode & 07777, 0444u);
   theApp.ExitInstance();
 
+  // The export's own save of a changed design never replaces the file: it
+  // reports the failure and exports nothing.
+  Start({locked.string()});
+  PlaceWithMouse(kButton, QPoint(30, 40));
+  dialogs->messages.clear();
+  dialogs->messageAnswers.push_back(platform::MessageResult::Yes);
+  ChooseMenu("Export", "Export C Source");
+  ASSERT_EQ(dialogs->messages.size(), 2u);
+  EXPECT_EQ(dialogs->messages[1].text, "Failed to save the design " + locked.string() + ".");
+  EXPECT_EQ(testsupport::ReadFile(locked), before);
+  EXPECT_FALSE(fs::exists(dir / "make_window_locked.c"));
+  doc->SetModifiedFlag(FALSE);
+  theApp.ExitInstance();
+
   // Closing a changed design whose file is protected: Yes goes to Save As.
   Start({locked.string()});
   PlaceWithMouse(kButton, QPoint(30, 40));
