@@ -76,6 +76,13 @@ bool ReadWholeFile(const std::string& path, std::string& out, std::string* reaso
 // True when `path` names a regular file (following links); never opens it.
 bool IsRegularFile(const std::string& path);
 
+// True when `path` names an existing file that a save must not replace: the
+// system refuses this user write access (a read-only file system, another
+// owner's file), or its permission bits let no one write it, the form a
+// read-only file takes here (which even the superuser's saves respect).
+// Follows links; never opens the file.
+bool IsWriteProtected(const std::string& path);
+
 // The file a path finally names: symbolic links followed (also a dangling
 // last link, whose target is then the file to create). Returns `path` itself
 // when it is no link.
