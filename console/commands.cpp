@@ -58,11 +58,11 @@ bool CMyLinkWarden::ReadHostFile(const char* path, std::vector<BYTE>& data, cons
   }
   const uint64_t size = in.Size();
   if (size > kMaxTransfer) {
-    PrintMessage(16);
+    PrintMessage(Message::FileTooBig);
     return false;
   }
   if (!Allocate(data, static_cast<size_t>(size))) {
-    PrintMessage(16);
+    PrintMessage(Message::FileTooBig);
     return false;
   }
   if (size > 0 && !in.ReadExactly(data.data(), static_cast<size_t>(size))) {
@@ -108,7 +108,7 @@ int CMyLinkWarden::OnTarget(int argc, char** argv) {
     return 0;
   }
   if (argc < 2) {
-    PrintMessage(6);
+    PrintMessage(Message::TooFewArguments);
     return 0;
   }
   if (argc == 2) {
@@ -163,7 +163,7 @@ int CMyLinkWarden::OnTarget(int argc, char** argv) {
 int CMyLinkWarden::OnBinaryMode(int argc, char** argv) {
   DWORD value = 0;
   if (argc != 2 || !ParseNumber(argv[1], value)) {
-    PrintMessage(8);
+    PrintMessage(Message::InvalidArgument);
     return 0;
   }
   if (value != 0) {
@@ -178,13 +178,13 @@ int CMyLinkWarden::OnBinaryMode(int argc, char** argv) {
 
 int CMyLinkWarden::OnRun(int argc, char** argv) {
   if (argc != 2) {
-    PrintMessage(8);
+    PrintMessage(Message::InvalidArgument);
     return 0;
   }
   if (!m_bConnected) return 0;
   DWORD address = 0;
   if (!ParseNumber(argv[1], address)) {
-    PrintMessage(8);
+    PrintMessage(Message::InvalidArgument);
     return 0;
   }
   Print("Run at %#x\n", address);
@@ -207,7 +207,7 @@ int CMyLinkWarden::OnRead(int argc, char** argv) {
   }
   std::vector<BYTE> data;
   if (!Allocate(data, size)) {
-    PrintMessage(16);
+    PrintMessage(Message::FileTooBig);
     return 0;
   }
   if (!ReadMemory(address, data.data(), static_cast<int>(size))) return 0;
@@ -228,7 +228,7 @@ int CMyLinkWarden::OnWriteTest(int argc, char** argv) {
   }
   std::vector<BYTE> pattern, back;
   if (!Allocate(pattern, length) || !Allocate(back, length)) {
-    PrintMessage(16);
+    PrintMessage(Message::FileTooBig);
     return 0;
   }
   for (DWORD i = 0; i < length; ++i) pattern[i] = static_cast<BYTE>(i % 256);
@@ -319,7 +319,7 @@ int CMyLinkWarden::OnFileWrite(int argc, char** argv) {
   Print("verify...\n");
   std::vector<BYTE> back;
   if (!Allocate(back, size)) {
-    PrintMessage(16);
+    PrintMessage(Message::FileTooBig);
     return 0;
   }
   for (DWORD offset = 0; offset < size;) {
@@ -352,15 +352,15 @@ int CMyLinkWarden::OnFileRead(int argc, char** argv) {
   }
   std::vector<BYTE> data;
   if (!Allocate(data, size)) {
-    PrintMessage(16);
+    PrintMessage(Message::FileTooBig);
     return 0;
   }
   if (!ReadMemory(address, data.data(), static_cast<int>(size))) {
-    PrintMessage(17);
+    PrintMessage(Message::TargetReadFailed);
     return 0;
   }
   if (!SaveToFile(argv[3], data.data(), static_cast<int>(size))) {
-    PrintMessage(15);
+    PrintMessage(Message::FileWriteFailed);
     return 0;
   }
   return 1;
@@ -406,14 +406,14 @@ int CMyLinkWarden::FlashFileWrite(int argc, char** argv, std::vector<BYTE>& file
   const DWORD size = static_cast<DWORD>(file.size());
   std::vector<BYTE> back;
   if (!Allocate(back, size)) {
-    PrintMessage(16);
+    PrintMessage(Message::FileTooBig);
     return 0;
   }
-  PrintMessage(26);
+  PrintMessage(Message::FlashErasing);
   Print("Erase From %#x to%#x \n", address, address + size);
   FlashErase(address, size);
-  PrintMessage(27);
-  PrintMessage(24);
+  PrintMessage(Message::FlashEraseDone);
+  PrintMessage(Message::FileWriteStart);
   StartTimer();
   DWORD chunk = TenthChunk(size) & ~3u;
   if (chunk == 0) chunk = size;
@@ -427,7 +427,7 @@ int CMyLinkWarden::FlashFileWrite(int argc, char** argv, std::vector<BYTE>& file
   const double seconds = StopTimer("flash programming");
   Print("\t%s sec for %dKbyte, %s BPS\n", FormatFixed(seconds, 1).c_str(),
         static_cast<int>(size / 1024), FormatFixed(RateDouble(size, seconds), 0).c_str());
-  PrintMessage(30);
+  PrintMessage(Message::VerifyStart);
   const DWORD verifyChunk = TenthChunk(size);
   for (DWORD offset = 0; offset < size;) {
     const DWORD n = std::min(verifyChunk, size - offset);
@@ -436,14 +436,14 @@ int CMyLinkWarden::FlashFileWrite(int argc, char** argv, std::vector<BYTE>& file
       return 0;
     }
     if (std::memcmp(back.data() + offset, file.data() + offset, n) != 0) {
-      PrintMessage(10);
+      PrintMessage(Message::VerifyFailed);
       return 0;
     }
     offset += n;
     PrintProgress(offset, size);
   }
   Print("\n");
-  PrintMessage(31);
+  PrintMessage(Message::VerifyOk);
   return 1;
 }
 
@@ -466,7 +466,7 @@ int CMyLinkWarden::OnFlashFileRun(int argc, char** argv) {
 
 int CMyLinkWarden::OnFlashFileRead(int argc, char** argv) {
   if (argc != 4) {
-    PrintMessage(6);
+    PrintMessage(Message::TooFewArguments);
     return 0;
   }
   if (!m_bConnected) return 0;
@@ -477,11 +477,11 @@ int CMyLinkWarden::OnFlashFileRead(int argc, char** argv) {
   }
   std::vector<BYTE> data;
   if (!Allocate(data, size)) {
-    PrintMessage(16);
+    PrintMessage(Message::FileTooBig);
     return 0;
   }
   if (!FlashRead(address, data.data(), static_cast<int>(size))) {
-    PrintMessage(17);
+    PrintMessage(Message::TargetReadFailed);
     return 0;
   }
   return SaveToFile(argv[3], data.data(), static_cast<int>(size)) ? 1 : 0;
@@ -489,7 +489,7 @@ int CMyLinkWarden::OnFlashFileRead(int argc, char** argv) {
 
 int CMyLinkWarden::OnFlashErase(int argc, char** argv) {
   if (argc < 3) {
-    PrintMessage(6);
+    PrintMessage(Message::TooFewArguments);
     return 0;
   }
   if (!m_bConnected) return 0;
@@ -515,7 +515,7 @@ int CMyLinkWarden::OnNandFileWrite(int argc, char** argv) {
   // The memory map must give a usable geometry: whole pages in each block.
   const DWORD blockSize = m_nNandBlock, pageSize = m_nNandPage;
   if (blockSize == 0 || pageSize == 0 || blockSize % pageSize != 0) {
-    PrintMessage(12);
+    PrintMessage(Message::NandInitFailed);
     return 0;
   }
   std::vector<BYTE> file;
@@ -528,28 +528,28 @@ int CMyLinkWarden::OnNandFileWrite(int argc, char** argv) {
   const uint64_t lastPage = address / pageSize + (size + pageSize - 1) / pageSize - 1;
   if (bufferSize > kMaxTransfer || firstBlock + blocks - 1 > 0xFFFFFFFFull ||
       lastPage > 0xFFFFFFFFull) {
-    PrintMessage(16);
+    PrintMessage(Message::FileTooBig);
     return 0;
   }
   // The pages behind the end of the file go out erased.
   std::vector<BYTE> pages, back;
   if (!Allocate(pages, bufferSize, 0xFF) || !Allocate(back, bufferSize)) {
-    PrintMessage(16);
+    PrintMessage(Message::FileTooBig);
     return 0;
   }
   std::copy(file.begin(), file.end(), pages.begin());
-  PrintMessage(28);
+  PrintMessage(Message::NandErasing);
   Print("Erase From %d to %d \n", static_cast<int>(firstBlock),
         static_cast<int>(firstBlock + blocks - 1));
   NandErase(static_cast<DWORD>(firstBlock), static_cast<DWORD>(blocks));
-  PrintMessage(29);
-  PrintMessage(24);
+  PrintMessage(Message::NandEraseDone);
+  PrintMessage(Message::FileWriteStart);
   StartTimer();
   const uint64_t pageCount = (size + pageSize - 1) / pageSize;
   const DWORD firstPage = address / pageSize;
   for (uint64_t i = 0; i < pageCount; ++i) {
     if (!NandWritePage(pages.data() + i * pageSize, firstPage + static_cast<DWORD>(i))) {
-      PrintMessage(15);
+      PrintMessage(Message::FileWriteFailed);
       return 0;
     }
     Print("\t%d %% (%d/%d)\r", static_cast<int>(100 * i / pageCount),
@@ -559,7 +559,7 @@ int CMyLinkWarden::OnNandFileWrite(int argc, char** argv) {
   const double seconds = StopTimer("nand programming");
   Print("\t%s sec for %dKbyte, %s BPS\n", FormatFixed(seconds, 1).c_str(),
         static_cast<int>(size / 1024), FormatFixed(RateDouble(size, seconds), 0).c_str());
-  PrintMessage(30);
+  PrintMessage(Message::VerifyStart);
   for (uint64_t i = 0; i < pageCount; ++i) {
     BYTE* page = back.data() + i * pageSize;
     if (!NandReadPage(page, firstPage + static_cast<DWORD>(i))) {
@@ -567,7 +567,7 @@ int CMyLinkWarden::OnNandFileWrite(int argc, char** argv) {
       return 0;
     }
     if (std::memcmp(page, pages.data() + i * pageSize, pageSize) != 0) {
-      PrintMessage(10);
+      PrintMessage(Message::VerifyFailed);
       return 0;
     }
     const uint64_t verified = (i + 1) * pageSize;
@@ -575,13 +575,13 @@ int CMyLinkWarden::OnNandFileWrite(int argc, char** argv) {
           static_cast<int>(size));
   }
   Print("\n");
-  PrintMessage(31);
+  PrintMessage(Message::VerifyOk);
   return 1;
 }
 
 int CMyLinkWarden::OnRemoteFileRead(int argc, char** argv) {
   if (argc != 3) {
-    PrintMessage(8);
+    PrintMessage(Message::InvalidArgument);
     return 0;
   }
   const char* name = argv[1];
@@ -589,7 +589,7 @@ int CMyLinkWarden::OnRemoteFileRead(int argc, char** argv) {
   if (RefuseFileName(name)) return 0;
   DWORD size = 0, descriptor = 0, closed = 0;
   if (!RemoteFileSize(name, size) || size > kMaxTransfer || !RemoteFileOpen(name, 0, descriptor, &errno)) {
-    PrintMessage(3);
+    PrintMessage(Message::CommandNotCompleted);
     return 0;
   }
   std::vector<BYTE> data;
@@ -600,14 +600,14 @@ int CMyLinkWarden::OnRemoteFileRead(int argc, char** argv) {
   // The remote file is closed whatever the read gave.
   const bool closedOk = RemoteFileClose(descriptor, closed);
   if (!read || !closedOk) {
-    PrintMessage(3);
+    PrintMessage(Message::CommandNotCompleted);
     return 0;
   }
   // Written beside the local file and put in place when complete, so a
   // failure leaves an older file of that name as it was.
   platform::OutputFile out;
   if (!out.Create(local) || !out.Write(data.data(), data.size()) || !out.Commit()) {
-    PrintMessage(3);
+    PrintMessage(Message::CommandNotCompleted);
     return 0;
   }
   Print("\"%s\" was created\n", local);
@@ -616,7 +616,7 @@ int CMyLinkWarden::OnRemoteFileRead(int argc, char** argv) {
 
 int CMyLinkWarden::OnRemoteFileWrite(int argc, char** argv) {
   if (argc != 3) {
-    PrintMessage(8);
+    PrintMessage(Message::InvalidArgument);
     return 0;
   }
   const char* name = argv[1];
@@ -624,13 +624,13 @@ int CMyLinkWarden::OnRemoteFileWrite(int argc, char** argv) {
   if (RefuseFileName(name)) return 0;
   platform::InputFile in;
   if (!in.Open(local) || in.Size() > kMaxTransfer) {
-    PrintMessage(19);
+    PrintMessage(Message::FileNotFound);
     return 0;
   }
   const uint64_t length = in.Size();
   DWORD descriptor = 0, closed = 0;
   if (!RemoteFileOpen(name, 1, descriptor, &errno)) {
-    PrintMessage(3);
+    PrintMessage(Message::CommandNotCompleted);
     return 0;
   }
   std::vector<BYTE> data;
@@ -640,7 +640,7 @@ int CMyLinkWarden::OnRemoteFileWrite(int argc, char** argv) {
                   RemoteFileWrite(descriptor, data.data(), static_cast<int>(length), written, &errno);
   const bool closedOk = RemoteFileClose(descriptor, closed);
   if (!ok || !closedOk) {
-    PrintMessage(3);
+    PrintMessage(Message::CommandNotCompleted);
     return 0;
   }
   Print("Write Done(%s)\n", local);
@@ -649,7 +649,7 @@ int CMyLinkWarden::OnRemoteFileWrite(int argc, char** argv) {
 
 int CMyLinkWarden::OnRemoteFileDelete(int argc, char** argv) {
   if (argc != 2) {
-    PrintMessage(8);
+    PrintMessage(Message::InvalidArgument);
     return 0;
   }
   if (RefuseFileName(argv[1])) return 0;

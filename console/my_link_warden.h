@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/link_warden.h"
+#include "console/messages.h"
 
 class CMyLinkWarden;
 using CommandHandler = int (CMyLinkWarden::*)(int argc, char** argv);
@@ -28,10 +29,10 @@ class CMyLinkWarden : public CLinkWarden {
   CMyLinkWarden();
 
   void Print(const char* format, ...) override __attribute__((format(printf, 2, 3)));
-  void PrintMessage(int code);
-  // The text of a message code in the locale's character set: Korean when
-  // the locale's language is Korean, else English.
-  std::string GetMessageText(int code) const;
+  void PrintMessage(Message message);
+  // The text of a message in the locale's character set: Korean when the
+  // locale's language is Korean, else English.
+  std::string GetMessageText(Message message) const;
 
   int ExecuteArguments(int argc, char** argv);
   int ExecuteLine(const char* line) { return ExecuteLine(line, 10); }

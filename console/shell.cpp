@@ -119,11 +119,11 @@ void CMyLinkWarden::Print(const char* format, ...) {
   Write(std::string_view(buffer, std::min<size_t>(static_cast<size_t>(n), sizeof buffer - 1)));
 }
 
-std::string CMyLinkWarden::GetMessageText(int code) const {
-  return platform::Utf8ToAnsi(GetMessageTextUtf8(code, m_bKorean));
+std::string CMyLinkWarden::GetMessageText(Message message) const {
+  return platform::Utf8ToAnsi(GetMessageTextUtf8(message, m_bKorean));
 }
 
-void CMyLinkWarden::PrintMessage(int code) { Write(GetMessageText(code)); }
+void CMyLinkWarden::PrintMessage(Message message) { Write(GetMessageText(message)); }
 
 int CMyLinkWarden::ExecuteArguments(int argc, char** argv) {
   // The assembled command is bounded like the original's 1024-byte buffer:
