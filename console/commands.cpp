@@ -88,6 +88,31 @@ void CMyLinkWarden::PrintProgress(uint64_t done, uint64_t total) {
   Print("\t%d%% (%d/%d)\r", Percent(done, total), static_cast<int>(done), static_cast<int>(total));
 }
 
+bool CMyLinkWarden::RunChunkPass(uint64_t span, DWORD chunk, uint64_t total, const ChunkStep& move,
+                                 const ChunkCheck* check, const ChunkProgress& progress) {
+  const uint64_t piece = chunk != 0 ? chunk : span;
+  uint64_t index = 0;
+  for (uint64_t offset = 0; offset < span; ++index) {
+    const DWORD at = static_cast<DWORD>(offset);
+    const DWORD n = static_cast<DWORD>(std::min(piece, span - offset));
+    if (!move(at, n)) return false;
+    if (check && std::memcmp(check->back + at, check->expected + at, n) != 0) {
+      if (check->mismatch) check->mismatch();
+      return false;
+    }
+    offset += n;
+    if (progress) progress(index, offset);
+    else PrintProgress(offset, total);
+  }
+  return true;
+}
+
+void CMyLinkWarden::PrintProgrammingSpeed(const char* label, uint64_t size) {
+  const double seconds = StopTimer(label);
+  Print("\t%s sec for %dKbyte, %s BPS\n", FormatFixed(seconds, 1).c_str(),
+        static_cast<int>(size / 1024), FormatFixed(RateDouble(size, seconds), 0).c_str());
+}
+
 int CMyLinkWarden::OnHelp(int argc, char** argv) {
   if (argc < 2) return PrintAllHelp();
   for (const cli_command& c : m_commands) {
@@ -303,15 +328,12 @@ int CMyLinkWarden::OnFileWrite(int argc, char** argv) {
   Print("start write(%d bytes)...\n", static_cast<int>(size));
   const DWORD chunk = TenthChunk(size);
   StartTimer();
-  for (DWORD offset = 0; offset < size;) {
-    const DWORD n = std::min(chunk, size - offset);
-    if (!WriteMemory(address + offset, file.data() + offset, static_cast<int>(n))) {
-      Print("\nFailed to write memory\n");
-      return 0;
-    }
-    offset += n;
-    PrintProgress(offset, size);
-  }
+  const bool written = RunChunkPass(size, chunk, size, [&](DWORD offset, DWORD n) {
+    if (WriteMemory(address + offset, file.data() + offset, static_cast<int>(n))) return true;
+    Print("\nFailed to write memory\n");
+    return false;
+  });
+  if (!written) return 0;
   Print("\n");
   const double seconds = StopTimer("write");
   Print("%d bytes/sec \n", Rate(size, seconds));
@@ -322,19 +344,16 @@ int CMyLinkWarden::OnFileWrite(int argc, char** argv) {
     PrintMessage(Message::FileTooBig);
     return 0;
   }
-  for (DWORD offset = 0; offset < size;) {
-    const DWORD n = std::min(chunk, size - offset);
-    if (!ReadMemory(address + offset, back.data() + offset, static_cast<int>(n))) {
-      Print("Failed to read memory\n");
-      return 0;
-    }
-    if (std::memcmp(back.data() + offset, file.data() + offset, n) != 0) {
-      Print("verify error!\n");
-      return 0;
-    }
-    offset += n;
-    PrintProgress(offset, size);
-  }
+  const ChunkCheck check{file.data(), back.data(), [&] { Print("verify error!\n"); }};
+  const bool verified = RunChunkPass(
+      size, chunk, size,
+      [&](DWORD offset, DWORD n) {
+        if (ReadMemory(address + offset, back.data() + offset, static_cast<int>(n))) return true;
+        Print("Failed to read memory\n");
+        return false;
+      },
+      &check);
+  if (!verified) return 0;
   Print("\nverify OK\n");
   return 1;
 }
@@ -415,33 +434,27 @@ int CMyLinkWarden::FlashFileWrite(int argc, char** argv, std::vector<BYTE>& file
   PrintMessage(Message::FlashEraseDone);
   PrintMessage(Message::FileWriteStart);
   StartTimer();
+  // The loader programs whole words: the pieces keep a multiple of 4 bytes.
   DWORD chunk = TenthChunk(size) & ~3u;
   if (chunk == 0) chunk = size;
-  for (DWORD offset = 0; offset < size;) {
-    const DWORD n = std::min(chunk, size - offset);
+  // The write results are not looked at: the verification shows a failure.
+  RunChunkPass(size, chunk, size, [&](DWORD offset, DWORD n) {
     FlashWrite(address + offset, file.data() + offset, static_cast<int>(n));
-    offset += n;
-    PrintProgress(offset, size);
-  }
+    return true;
+  });
   Print("\n");
-  const double seconds = StopTimer("flash programming");
-  Print("\t%s sec for %dKbyte, %s BPS\n", FormatFixed(seconds, 1).c_str(),
-        static_cast<int>(size / 1024), FormatFixed(RateDouble(size, seconds), 0).c_str());
+  PrintProgrammingSpeed("flash programming", size);
   PrintMessage(Message::VerifyStart);
-  const DWORD verifyChunk = TenthChunk(size);
-  for (DWORD offset = 0; offset < size;) {
-    const DWORD n = std::min(verifyChunk, size - offset);
-    if (!FlashRead(address + offset, back.data() + offset, static_cast<int>(n))) {
-      Print("Read Error \n");
-      return 0;
-    }
-    if (std::memcmp(back.data() + offset, file.data() + offset, n) != 0) {
-      PrintMessage(Message::VerifyFailed);
-      return 0;
-    }
-    offset += n;
-    PrintProgress(offset, size);
-  }
+  const ChunkCheck check{file.data(), back.data(), [&] { PrintMessage(Message::VerifyFailed); }};
+  const bool verified = RunChunkPass(
+      size, TenthChunk(size), size,
+      [&](DWORD offset, DWORD n) {
+        if (FlashRead(address + offset, back.data() + offset, static_cast<int>(n))) return true;
+        Print("Read Error \n");
+        return false;
+      },
+      &check);
+  if (!verified) return 0;
   Print("\n");
   PrintMessage(Message::VerifyOk);
   return 1;
@@ -545,35 +558,39 @@ int CMyLinkWarden::OnNandFileWrite(int argc, char** argv) {
   PrintMessage(Message::NandEraseDone);
   PrintMessage(Message::FileWriteStart);
   StartTimer();
+  // Whole pages, one piece each; the last one runs past the end of the file.
   const uint64_t pageCount = (size + pageSize - 1) / pageSize;
   const DWORD firstPage = address / pageSize;
-  for (uint64_t i = 0; i < pageCount; ++i) {
-    if (!NandWritePage(pages.data() + i * pageSize, firstPage + static_cast<DWORD>(i))) {
-      PrintMessage(Message::FileWriteFailed);
-      return 0;
-    }
-    Print("\t%d %% (%d/%d)\r", static_cast<int>(100 * i / pageCount),
-          static_cast<int>(std::min<uint64_t>(i * pageSize, size)), static_cast<int>(size));
-  }
+  const uint64_t span = pageCount * pageSize;
+  // The write's progress line counts the pages before the one just written.
+  const auto writeProgress = [&](uint64_t index, uint64_t) {
+    Print("\t%d %% (%d/%d)\r", static_cast<int>(100 * index / pageCount),
+          static_cast<int>(std::min<uint64_t>(index * pageSize, size)), static_cast<int>(size));
+  };
+  const bool written = RunChunkPass(
+      span, pageSize, size,
+      [&](DWORD offset, DWORD) {
+        if (NandWritePage(pages.data() + offset, firstPage + offset / pageSize)) return true;
+        PrintMessage(Message::FileWriteFailed);
+        return false;
+      },
+      nullptr, writeProgress);
+  if (!written) return 0;
   Print("\n");
-  const double seconds = StopTimer("nand programming");
-  Print("\t%s sec for %dKbyte, %s BPS\n", FormatFixed(seconds, 1).c_str(),
-        static_cast<int>(size / 1024), FormatFixed(RateDouble(size, seconds), 0).c_str());
+  PrintProgrammingSpeed("nand programming", size);
   PrintMessage(Message::VerifyStart);
-  for (uint64_t i = 0; i < pageCount; ++i) {
-    BYTE* page = back.data() + i * pageSize;
-    if (!NandReadPage(page, firstPage + static_cast<DWORD>(i))) {
-      Print("Read Error \n");
-      return 0;
-    }
-    if (std::memcmp(page, pages.data() + i * pageSize, pageSize) != 0) {
-      PrintMessage(Message::VerifyFailed);
-      return 0;
-    }
-    const uint64_t verified = (i + 1) * pageSize;
-    Print("\t%d%% (%d/%d)\r", Percent(verified, size), static_cast<int>(verified),
-          static_cast<int>(size));
-  }
+  // The verification's progress counts whole pages, so its last line may
+  // show more bytes than the file has.
+  const ChunkCheck check{pages.data(), back.data(), [&] { PrintMessage(Message::VerifyFailed); }};
+  const bool verified = RunChunkPass(
+      span, pageSize, size,
+      [&](DWORD offset, DWORD) {
+        if (NandReadPage(back.data() + offset, firstPage + offset / pageSize)) return true;
+        Print("Read Error \n");
+        return false;
+      },
+      &check);
+  if (!verified) return 0;
   Print("\n");
   PrintMessage(Message::VerifyOk);
   return 1;

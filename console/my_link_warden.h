@@ -104,6 +104,28 @@ class CMyLinkWarden : public CLinkWarden {
   // "\t%d%% (%d/%d)\r", computed without overflow.
   void PrintProgress(uint64_t done, uint64_t total);
 
+  // The transfer loops of the write commands: a pass over `span` bytes in
+  // pieces of `chunk` bytes (the last is what is left; 0 makes one piece).
+  // `move` moves the piece at (offset, length); false ends the pass, after
+  // it has printed why. A verify pass gives `check`: `move` reads each piece
+  // back into `check->back` at its offset, and the piece must equal
+  // `check->expected` there; a difference calls `check->mismatch` and ends
+  // the pass. After each piece the progress line: `progress` (piece index
+  // from 0, bytes done) when given, else PrintProgress (done, total). False
+  // when a piece failed or differed.
+  struct ChunkCheck {
+    const BYTE* expected;
+    const BYTE* back;
+    std::function<void()> mismatch;
+  };
+  using ChunkStep = std::function<bool(DWORD offset, DWORD length)>;
+  using ChunkProgress = std::function<void(uint64_t index, uint64_t done)>;
+  bool RunChunkPass(uint64_t span, DWORD chunk, uint64_t total, const ChunkStep& move,
+                    const ChunkCheck* check = nullptr, const ChunkProgress& progress = {});
+  // Stops the timer with `label` and prints the programming speed line of
+  // the flash and NAND writes.
+  void PrintProgrammingSpeed(const char* label, uint64_t size);
+
   std::vector<cli_command> m_commands;
   std::chrono::steady_clock::time_point m_start{};
   std::chrono::steady_clock::time_point m_end{};
