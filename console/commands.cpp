@@ -13,6 +13,8 @@
 #include "console/my_link_warden.h"
 #include "platform/files/host_files.h"
 
+namespace console {
+
 namespace {
 
 // Sizes that the handlers keep in int counts.
@@ -673,3 +675,5 @@ int CMyLinkWarden::OnRemoteFileDelete(int argc, char** argv) {
   DWORD result = 0;
   return RemoteFileUnlink(argv[1], result) ? 1 : 0;
 }
+
+}  // namespace console

@@ -1,5 +1,7 @@
 #include "console/messages.h"
 
+namespace console {
+
 namespace {
 
 struct MessageRow {
@@ -52,3 +54,5 @@ const char* GetMessageTextUtf8(int code, bool korean) {
     if (m.code == code) return korean ? m.korean : m.english;
   return "";
 }
+
+}  // namespace console

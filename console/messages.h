@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace console {
+
 // The coded messages by what they say; each value is the message's code in
 // the table.
 enum class Message : int {
@@ -48,3 +50,5 @@ const char* GetMessageTextUtf8(int code, bool korean);
 inline const char* GetMessageTextUtf8(Message message, bool korean) {
   return GetMessageTextUtf8(static_cast<int>(message), korean);
 }
+
+}  // namespace console

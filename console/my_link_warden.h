@@ -13,6 +13,8 @@
 #include "console/link_warden.h"
 #include "console/messages.h"
 
+namespace console {
+
 class CMyLinkWarden;
 using CommandHandler = int (CMyLinkWarden::*)(int argc, char** argv);
 
@@ -134,3 +136,5 @@ class CMyLinkWarden : public CLinkWarden {
   std::function<void(std::string_view)> m_output;
   bool m_bKorean = false;
 };
+
+}  // namespace console

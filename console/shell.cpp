@@ -14,6 +14,8 @@
 #include "platform/files/host_files.h"
 #include "platform/win/codepage.h"
 
+namespace console {
+
 namespace {
 
 bool IsSeparator(char c) { return c == ' ' || c == ',' || c == '\t' || c == '\n'; }
@@ -310,3 +312,5 @@ DWORD CMyLinkWarden::TenthChunk(DWORD size) {
   const DWORD chunk = static_cast<DWORD>((wide + wide / 10 - 1) / 10);
   return chunk == 0 ? size : chunk;
 }
+
+}  // namespace console

@@ -147,7 +147,7 @@ std::string Frame(const std::string& payload);
 
 // An in-process link to a simulator: what the host writes is fed to it at
 // once, what it answers is read back; nothing waiting means a silent line.
-class SimTransport : public ByteTransport {
+class SimTransport : public console::ByteTransport {
  public:
   explicit SimTransport(BoardSimulator& board) : board_(board) {}
   bool ReadByte(uint8_t& byte, int timeoutMs) override;

@@ -12,6 +12,8 @@
 #include "platform/win/codepage.h"
 #include "tests/support/temp_dir.h"
 
+using namespace console;
+
 namespace {
 
 struct Shell {
