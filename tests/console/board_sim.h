@@ -47,6 +47,7 @@ struct Faults {
   bool streamHasDollar = false;
   int streamMs = 60000;
   bool flashReadErrors = false;  // flash reads outside the flash answer "E01"
+  int64_t nandFlippedPage = -1;  // this NAND page reads back with its first byte inverted
   bool echo = false;             // no board: every byte comes back as it went out
 };
 
