@@ -119,6 +119,15 @@ bool CompareLongNamePart(const char16_t* longName, const uint8_t* entry);
 void FillLongNamePart(const char16_t* longName, uint8_t* entry, uint8_t order, uint8_t checksum);
 void MakeNumberedName(uint8_t* out, const uint8_t* shortName, const char16_t* longName,
                       uint32_t number);
+// Further numbered names, for when the 99 above are all taken: "~" and
+// kWideTailDigits upper-case hexadecimal digits of `number` (below
+// kWideTailCount), put into the name part as MakeNumberedName puts its tail.
+// WideNameStart gives the number to try first for a long name.
+constexpr int kWideTailDigits = 5;
+constexpr uint32_t kWideTailBits = 4 * kWideTailDigits;
+constexpr uint32_t kWideTailCount = 1u << kWideTailBits;
+void MakeWideNumberedName(uint8_t* out, const uint8_t* shortName, uint32_t number);
+uint32_t WideNameStart(const char16_t* longName);
 uint8_t ShortNameChecksum(const uint8_t* name);
 int DirFind(FatDirCursor* cur);
 int DirRegister(FatDirCursor* cur);

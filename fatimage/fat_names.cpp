@@ -49,6 +49,20 @@ void FillLongNamePart(const char16_t* longName, uint8_t* entry, uint8_t order, u
   entry[0] = order;
 }
 
+namespace {
+
+// Puts "~" and the tail digits into the name part after its last non-blank
+// character, cutting the name so that name and tail fill at most 8 bytes.
+void PutNumberTail(uint8_t* out, const char* tail, int tailLength) {
+  const int t = 8 - tailLength;
+  int j = 0;
+  while (j < t && out[j] != ' ') ++j;
+  int k = 0;
+  while (j < 8) out[j++] = k < tailLength ? static_cast<uint8_t>(tail[k++]) : ' ';
+}
+
+}  // namespace
+
 void MakeNumberedName(uint8_t* out, const uint8_t* shortName, const char16_t* longName,
                       uint32_t number) {
   std::memcpy(out, shortName, 11);
@@ -68,11 +82,30 @@ void MakeNumberedName(uint8_t* out, const uint8_t* shortName, const char16_t* lo
     n /= 16;
   } while (n != 0 && t > 1);
   tail[--t] = '~';
-  // The name part up to its last non-blank character, cut to leave room.
-  int j = 0;
-  while (j < t && out[j] != ' ') ++j;
-  int k = t;
-  while (j < 8) out[j++] = k < 8 ? static_cast<uint8_t>(tail[k++]) : ' ';
+  PutNumberTail(out, tail + t, 8 - t);
+}
+
+uint32_t WideNameStart(const char16_t* longName) {
+  // FNV-1a over the characters: names that differ in one digit land far
+  // apart, so a folder of numbered names rarely probes more than once.
+  uint32_t h = 2166136261u;
+  for (const char16_t* p = longName; *p; ++p) {
+    h ^= static_cast<uint32_t>(*p);
+    h *= 16777619u;
+  }
+  return (h ^ (h >> kWideTailBits)) & (kWideTailCount - 1);
+}
+
+void MakeWideNumberedName(uint8_t* out, const uint8_t* shortName, uint32_t number) {
+  std::memcpy(out, shortName, 11);
+  char tail[1 + kWideTailDigits];
+  tail[0] = '~';
+  for (int i = kWideTailDigits; i >= 1; --i) {
+    const uint32_t digit = number % 16;
+    tail[i] = static_cast<char>(digit < 10 ? '0' + digit : 'A' + digit - 10);
+    number /= 16;
+  }
+  PutNumberTail(out, tail, 1 + kWideTailDigits);
 }
 
 }  // namespace fatimage
@@ -351,9 +384,23 @@ int DirRegister(FatDirCursor* cur) {
       res = DirFind(cur);
       if (res != FAT_OK) break;
     }
+    if (n == 100) {
+      // All 99 numbered names are taken (names alike but for a few digits
+      // give nearly the same hash tails): go on with five-digit tails, from a
+      // place that depends on the long name, through all of them. A folder
+      // holds at most 65536 entries, far fewer than there are such tails, so
+      // only a folder that is really full ends up without a name.
+      const uint32_t start = WideNameStart(longName);
+      uint32_t k;
+      for (k = 0; k < kWideTailCount; ++k) {
+        MakeWideNumberedName(fn, saved, (start + k) & (kWideTailCount - 1));
+        res = DirFind(cur);
+        if (res != FAT_OK) break;
+      }
+      if (k == kWideTailCount) res = FAT_ERR_DENIED;
+    }
     cur->longName = longName;
     fn[11] = saved[11];
-    if (n == 100) return FAT_ERR_DENIED;
     if (res != FAT_ERR_NO_FILE) return res;
   }
   uint32_t count = (saved[11] & NAME_NEEDS_LONG) ? static_cast<uint32_t>(length + 25) / 13 : 1;
