@@ -1,9 +1,7 @@
 #include "fatimage/folder_copy.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "fatimage/fat_engine.h"
+#include "platform/files/host_files.h"
 
 namespace fatimage {
 
@@ -59,13 +58,6 @@ struct DirCloser {
   void operator()(DIR* d) const { closedir(d); }
 };
 
-struct FdCloser {
-  int fd;
-  ~FdCloser() {
-    if (fd >= 0) close(fd);
-  }
-};
-
 // Ends a file that failed part-way so that the image stays consistent: what
 // was written keeps its clusters and its size.
 void SyncCutFile(FatFile& file) { FatSync(&file); }
@@ -74,15 +66,14 @@ void SyncCutFile(FatFile& file) { FatSync(&file); }
 
 bool CopyFileToImage(CopyContext& context, const std::string& hostPath,
                      const std::string& imagePath) {
-  // Non-blocking open, so that a FIFO put in place of the file never stalls.
-  FdCloser in{open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
-  struct stat st {};
-  if (in.fd < 0 || fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  // Only a regular file is opened, without blocking: a folder, FIFO or
+  // device put in place of the file is refused at once.
+  platform::InputFile in;
+  if (!in.Open(hostPath)) {
     context.errorText = "can not open " + Quoted(hostPath);
     return false;
   }
-  fcntl(in.fd, F_SETFL, 0);
-  const uint64_t length = static_cast<uint64_t>(st.st_size);
+  const uint64_t length = in.Size();
   uint32_t free = 0;
   int res = FatGetFree(&free);
   if (res != FAT_OK) {
@@ -111,12 +102,10 @@ bool CopyFileToImage(CopyContext& context, const std::string& hostPath,
     const uint32_t want = static_cast<uint32_t>(std::min<uint64_t>(kChunk, left));
     uint32_t got = 0;
     while (got < want) {
-      const ssize_t n = read(in.fd, buffer.data() + got, want - got);
-      if (n < 0 && errno == EINTR) continue;
+      const long long n = in.Read(buffer.data() + got, want - got);
       if (n <= 0) {
         context.errorText = "can not read " + Quoted(hostPath) +
-                            (n < 0 ? " : " + std::string(std::strerror(errno))
-                                   : std::string(" : the file became shorter"));
+                            (n < 0 ? " : " + in.Error() : std::string(" : the file became shorter"));
         SyncCutFile(file);
         return false;
       }

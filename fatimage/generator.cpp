@@ -71,7 +71,7 @@ GenerateResult GenerateImage(const std::string& sourceFolder, const std::string&
   FatRegisterVolume(&g_volumeRecord);
   try {
     if (FatFormat() != FAT_OK) {
-      CloseImageDevice(false);
+      DiscardImageDevice();
       FatRegisterVolume(nullptr);
       result.message = "can not format " + Quoted(outputPath);
       return result;
@@ -80,10 +80,9 @@ GenerateResult GenerateImage(const std::string& sourceFolder, const std::string&
     std::string top = sourceFolder;
     while (top.size() > 1 && top.back() == '/') top.pop_back();
     if (!CopyFolderToImage(context, top, "")) {
-      // Keep what was copied readable: the window and FSInfo reach the file.
-      if (g_volumeRecord.fatType != 0) SyncVolume(&g_volumeRecord);
-      std::string closeError;
-      CloseImageDevice(false, &closeError);
+      // No image of part of the tree is put in place: an older image of that
+      // name stays as it was, and without one no file is left.
+      DiscardImageDevice();
       FatRegisterVolume(nullptr);
       result.message = context.errorText.empty() ? "can not copy " + Quoted(sourceFolder)
                                                  : context.errorText;
@@ -91,7 +90,7 @@ GenerateResult GenerateImage(const std::string& sourceFolder, const std::string&
     }
     if (g_volumeRecord.fatType != 0) SyncVolume(&g_volumeRecord);
   } catch (const ImageFileError& e) {
-    CloseImageDevice(false);
+    DiscardImageDevice();
     FatRegisterVolume(nullptr);
     result.message = e.what();
     return result;

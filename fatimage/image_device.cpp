@@ -36,25 +36,23 @@ std::function<uint32_t()> g_clock;
 
 std::string Reason() { return std::strerror(errno); }
 
+std::string WriteFailure(const ImageDevice& dev) {
+  return "can not write \"" + dev.path + "\" : " + dev.output->Error();
+}
+
 void WriteAll(ImageDevice& dev, const uint8_t* data, uint64_t bytes, uint64_t offset) {
-  while (bytes > 0) {
-    const ssize_t n = pwrite(dev.file, data, bytes, static_cast<off_t>(offset));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      throw ImageFileError("can not write \"" + dev.path + "\" : " +
-                           (n < 0 ? Reason() : std::string("nothing written")));
-    }
-    data += n;
-    bytes -= static_cast<uint64_t>(n);
-    offset += static_cast<uint64_t>(n);
-  }
+  if (!dev.output->WriteAt(offset, data, bytes)) throw ImageFileError(WriteFailure(dev));
 }
 
 void ReadAll(ImageDevice& dev, uint8_t* data, uint64_t bytes, uint64_t offset) {
   while (bytes > 0) {
     const ssize_t n = pread(dev.file, data, bytes, static_cast<off_t>(offset));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw ImageFileError("can not read \"" + dev.path + "\" : " + Reason());
+    if (n < 0) {
+      const std::string reason = Reason();
+      dev.output->Fail(reason);
+      throw ImageFileError("can not read \"" + dev.path + "\" : " + reason);
+    }
     if (n == 0) {  // past the end of the file: reads as zeros
       std::memset(data, 0, bytes);
       return;
@@ -86,20 +84,18 @@ ImageDevice* CurrentImageDevice() { return g_device; }
 
 bool OpenImageDeviceSectors(const std::string& path, uint32_t sectorCount, std::string* error) {
   if (g_device) CloseImageDevice(false);
-  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    if (error) *error = Reason();
-    return false;
-  }
-  if (ftruncate(fd, static_cast<off_t>(sectorCount * kSectorBytes)) != 0) {
-    if (error) *error = Reason();
-    close(fd);
+  auto output = std::make_unique<platform::OutputFile>();
+  if (!output->Create(path) || !output->Truncate(sectorCount * kSectorBytes)) {
+    // A file-size limit below the image's size comes here as a plain error.
+    if (error) *error = output->Error();
+    output->Discard();
     return false;
   }
   auto* dev = new ImageDevice;
   dev->sectorCount = sectorCount;
-  dev->file = fd;
+  dev->file = output->Descriptor();
   dev->path = path;
+  dev->output = std::move(output);
   g_device = dev;
   return true;
 }
@@ -224,20 +220,26 @@ bool CloseImageDevice(bool withSum, std::string* error) {
       WriteAll(*dev, bytes, 4, length);
       length += 4;
     }
-    if (ftruncate(dev->file, static_cast<off_t>(length)) != 0) {
-      throw ImageFileError("can not write \"" + dev->path + "\" : " + Reason());
-    }
+    if (!dev->output->Truncate(length)) throw ImageFileError(WriteFailure(*dev));
+    // Closed and renamed over the target; an error that shows only at the
+    // close (a full disk on some file systems) keeps the older file too.
+    if (!dev->output->Commit()) throw ImageFileError(WriteFailure(*dev));
   } catch (const ImageFileError& e) {
     if (error) *error = e.what();
     ok = false;
   }
-  if (close(dev->file) != 0 && ok) {
-    if (error) *error = "can not write \"" + dev->path + "\" : " + Reason();
-    ok = false;
-  }
+  dev->output->Discard();  // nothing left to remove after a commit
   delete dev;
   g_device = nullptr;
   return ok;
+}
+
+void DiscardImageDevice() {
+  ImageDevice* dev = g_device;
+  if (!dev) return;
+  dev->output->Discard();
+  delete dev;
+  g_device = nullptr;
 }
 
 uint32_t PackFatTime(const std::tm& t) {

@@ -149,7 +149,7 @@ TEST(DiskCasterDialog, FailedCopyShowsItsText) {
   EXPECT_EQ(run.messages[0].text,
             "can not create \"" + (dir / "src" / "what?").string() + "\" : name not allowed");
   EXPECT_EQ(run.messages[0].icon, platform::MessageIcon::Error);
-  EXPECT_EQ(fs::file_size(output) % 512, 0u);  // kept, trimmed, without the sum
+  EXPECT_FALSE(fs::exists(output));  // no image of part of the tree
 
   run = Make((dir / "missing").string(), output.string());
   ASSERT_EQ(run.messages.size(), 1u);

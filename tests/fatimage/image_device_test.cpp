@@ -27,7 +27,9 @@ std::vector<uint8_t> ReadAt(const std::filesystem::path& path, uint64_t offset, 
 TEST(ImageDevice, OpenSizesFileAndAnswersControlQueries) {
   testsupport::TempDir dir;
   ASSERT_TRUE(OpenImageDevice((dir / "a.img").string(), 64));
-  EXPECT_EQ(std::filesystem::file_size(dir / "a.img"), 64u << 20);
+  // Sized in the new file that takes the image's place when it is closed.
+  EXPECT_EQ(std::filesystem::file_size(CurrentImageDevice()->output->WorkingPath()), 64u << 20);
+  EXPECT_FALSE(std::filesystem::exists(dir / "a.img"));
   uint32_t v = 0;
   EXPECT_EQ(ImageDeviceControl(1, &v), 0);
   EXPECT_EQ(v, 131072u);

@@ -324,12 +324,13 @@ TEST_P(FreeSpace, FileOfExactlyTheFreeSpaceFitsAndOneByteMoreIsRefused) {
   // With the sum: 4 bytes after the last sector.
   EXPECT_EQ(fs::file_size(image) % 512, 4u);
   ExpectReadableCopyOf(image, src, dir.path());
+  const std::string made = testsupport::ReadFile(image);
 
   fs::resize_file(src / "fill.bin", size + 1);
   result = GenerateImage(src.string(), image.string(), GetParam().mib, true);
   EXPECT_FALSE(result.ok);
   EXPECT_EQ(result.message, "Not enuough Free Space");
-  EXPECT_EQ(fs::file_size(image) % 512, 0u);  // kept without the sum
+  EXPECT_TRUE(testsupport::ReadFile(image) == made);  // the image made before stays
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, FreeSpace,
@@ -337,26 +338,23 @@ INSTANTIATE_TEST_SUITE_P(Sizes, FreeSpace,
                                            FreeSpaceCase{128, 130511ull * 1024}),
                          [](const auto& info) { return "MiB" + std::to_string(info.param.mib); });
 
-TEST(ImagePeers, FailedCopyLeavesASyncedReadableImage) {
+TEST(ImagePeers, FailedCopyLeavesTheOlderImageReadableAsItWas) {
   RequirePeers();
   testsupport::TempDir dir;
   const auto src = dir / "src";
   for (int i = 0; i < 40; ++i) Put(src / "part" / ("f" + std::to_string(i)), Random(3000, i));
+  const auto image = dir / "cut.img";
+  auto result = GenerateImage(src.string(), image.string(), 64, true);
+  ASSERT_TRUE(result.ok) << result.message;
+  const std::string made = testsupport::ReadFile(image);
   Put(src / "zz-too-big.bin", "");
   fs::resize_file(src / "zz-too-big.bin", 70ull << 20);
-  const auto image = dir / "cut.img";
-  const auto result = GenerateImage(src.string(), image.string(), 64, true);
+  result = GenerateImage(src.string(), image.string(), 64, true);
   EXPECT_FALSE(result.ok);
   EXPECT_EQ(result.message, "Not enuough Free Space");
-  std::string out;
-  EXPECT_EQ(Fsck(image, dir.path(), &out), 0) << out;
-  ASSERT_EQ(Extract(image, dir / "extracted", &out), 0) << out;
-  // Whatever was copied before the failure reads back whole.
-  for (const auto& e : fs::recursive_directory_iterator(dir / "extracted")) {
-    if (!e.is_regular_file()) continue;
-    const auto rel = fs::relative(e.path(), dir / "extracted");
-    EXPECT_EQ(testsupport::ReadFile(e.path()), testsupport::ReadFile(src / rel)) << rel;
-  }
+  EXPECT_TRUE(testsupport::ReadFile(image) == made);
+  fs::remove(src / "zz-too-big.bin");
+  ExpectReadableCopyOf(image, src, dir.path());
 }
 
 struct FailureCase {
