@@ -137,6 +137,12 @@ int CheckBootSector(FatVolume* vol, uint32_t sector);
 int MountVolume(const char** path, FatVolume** cursorVolume);
 int FatCreateFile(FatFile* file, const char* path);
 int FatWrite(FatFile* file, const void* data, uint32_t length, uint32_t* written);
+// FatWrite with the bytes taken from an open host file, `length` bytes from
+// `hostOffset` on: the same image as FatWrite of those bytes, with whole
+// sectors copied by the device straight from the host file. A host file that
+// cannot be read (or ends early) throws HostReadError.
+int FatWriteFromHost(FatFile* file, int hostFd, uint64_t hostOffset, uint32_t length,
+                     uint32_t* written);
 int FatSync(FatFile* file);
 int FatOpenDir(FatDirCursor* cur, const char* path);
 int FatGetFree(uint32_t* freeCount);

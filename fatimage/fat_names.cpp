@@ -613,7 +613,32 @@ int CheckFile(const FatFile* file) {
 }
 }  // namespace
 
-int FatWrite(FatFile* file, const void* data, uint32_t length, uint32_t* written) {
+namespace {
+
+// Where FatWrite's bytes come from: the caller's memory, or a host file that
+// the device copies from directly. `offset` counts bytes from the start of
+// what this call writes.
+struct MemorySource {
+  const uint8_t* data;
+  void WriteSectors(uint64_t offset, uint32_t sector, uint32_t count) const {
+    WriteImageSectors(data + offset, sector, count);
+  }
+  void Read(uint64_t offset, uint8_t* out, uint32_t n) const { std::memcpy(out, data + offset, n); }
+};
+
+struct HostSource {
+  int fd;
+  uint64_t base;
+  void WriteSectors(uint64_t offset, uint32_t sector, uint32_t count) const {
+    CopyHostSectors(fd, base + offset, sector, count);
+  }
+  void Read(uint64_t offset, uint8_t* out, uint32_t n) const {
+    ReadHostBytes(fd, base + offset, out, n);
+  }
+};
+
+template <typename Source>
+int WriteFrom(FatFile* file, const Source& source, uint32_t length, uint32_t* written) {
   *written = 0;
   int res = CheckFile(file);
   if (res != FAT_OK) return res;
@@ -621,19 +646,20 @@ int FatWrite(FatFile* file, const void* data, uint32_t length, uint32_t* written
   if (!(file->flags & 0x02)) return FAT_ERR_DENIED;
   FatVolume* vol = file->volume;
   if (static_cast<uint64_t>(file->size) + length > 0xFFFFFFFFull) return FAT_OK;
-  const auto* src = static_cast<const uint8_t*>(data);
+  uint64_t offset = 0;  // bytes of the source taken so far
   const uint32_t spc = vol->sectorsPerCluster;
   // Whole sectors of clusters that follow each other on the volume reach the
   // device as one write; the bytes written are the same as cluster by cluster.
   struct PendingSectors {
-    const uint8_t* data = nullptr;
+    const Source& source;
+    uint64_t offset = 0;
     uint32_t sector = 0;
     uint32_t count = 0;
     void Flush() {
-      if (count) WriteImageSectors(data, sector, count);
+      if (count) source.WriteSectors(offset, sector, count);
       count = 0;
     }
-  } pending;
+  } pending{source};
   while (length > 0) {
     uint32_t count;
     if (file->position % 512 == 0) {
@@ -671,20 +697,20 @@ int FatWrite(FatFile* file, const void* data, uint32_t length, uint32_t* written
       if (whole > 0) {
         if (inCluster + whole > spc) whole = spc - inCluster;
         if (pending.count && pending.sector + pending.count == sector &&
-            pending.data + pending.count * 512 == src) {
+            pending.offset + pending.count * 512ull == offset) {
           pending.count += whole;
         } else {
           pending.Flush();
-          pending.data = src;
+          pending.offset = offset;
           pending.sector = sector;
           pending.count = whole;
         }
         if (file->bufferSector - sector < whole) {
-          std::memcpy(file->buffer, src + (file->bufferSector - sector) * 512, 512);
+          source.Read(offset + (file->bufferSector - sector) * 512ull, file->buffer, 512);
           file->flags &= ~0x40;
         }
         count = whole * 512;
-        src += count;
+        offset += count;
         file->position += count;
         *written += count;
         length -= count;
@@ -705,9 +731,9 @@ int FatWrite(FatFile* file, const void* data, uint32_t length, uint32_t* written
     }
     count = 512 - file->position % 512;
     if (count > length) count = length;
-    std::memcpy(file->buffer + file->position % 512, src, count);
+    source.Read(offset, file->buffer + file->position % 512, count);
     file->flags |= 0x40;
-    src += count;
+    offset += count;
     file->position += count;
     *written += count;
     length -= count;
@@ -716,6 +742,17 @@ int FatWrite(FatFile* file, const void* data, uint32_t length, uint32_t* written
   pending.Flush();
   file->flags |= 0x20;
   return FAT_OK;
+}
+
+}  // namespace
+
+int FatWrite(FatFile* file, const void* data, uint32_t length, uint32_t* written) {
+  return WriteFrom(file, MemorySource{static_cast<const uint8_t*>(data)}, length, written);
+}
+
+int FatWriteFromHost(FatFile* file, int hostFd, uint64_t hostOffset, uint32_t length,
+                     uint32_t* written) {
+  return WriteFrom(file, HostSource{hostFd, hostOffset}, length, written);
 }
 
 int FatSync(FatFile* file) {

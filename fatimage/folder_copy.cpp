@@ -10,13 +10,16 @@
 #include <vector>
 
 #include "fatimage/fat_engine.h"
+#include "fatimage/image_device.h"
 #include "platform/files/host_files.h"
 
 namespace fatimage {
 
 namespace {
 
-constexpr uint32_t kChunk = 1048576;
+// Files up to this size are read in one piece and written from memory: one
+// read costs less than the copy of whole sectors and the tail apart.
+constexpr uint64_t kSmallFile = 64 * 1024;
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
@@ -96,31 +99,31 @@ bool CopyFileToImage(CopyContext& context, const std::string& hostPath,
   }
   context.lastEntry = static_cast<uint64_t>(file.entrySector) * 512 +
                       static_cast<uint64_t>(file.entry - file.volume->window);
-  std::vector<uint8_t> buffer(static_cast<size_t>(std::min<uint64_t>(kChunk, length)));
-  uint64_t left = length;
-  while (left > 0) {
-    const uint32_t want = static_cast<uint32_t>(std::min<uint64_t>(kChunk, left));
-    uint32_t got = 0;
-    while (got < want) {
-      const long long n = in.Read(buffer.data() + got, want - got);
-      if (n <= 0) {
-        context.errorText = "can not read " + Quoted(hostPath) +
-                            (n < 0 ? " : " + in.Error() : std::string(" : the file became shorter"));
-        SyncCutFile(file);
-        return false;
+  // The whole file in one write. A small file is read in one piece and
+  // written from memory; of a larger one the device copies the whole sectors
+  // straight from the host file, without a buffer of ours in between.
+  uint32_t written = 0;
+  try {
+    if (length <= kSmallFile) {
+      static thread_local std::vector<uint8_t> small(kSmallFile);
+      if (!in.ReadExactly(small.data(), static_cast<size_t>(length))) {
+        throw HostReadError(in.Error() == "ends early" ? "the file became shorter" : in.Error());
       }
-      got += static_cast<uint32_t>(n);
+      res = FatWrite(&file, small.data(), static_cast<uint32_t>(length), &written);
+    } else {
+      res = FatWriteFromHost(&file, in.Descriptor(), 0, static_cast<uint32_t>(length), &written);
     }
-    uint32_t written = 0;
-    res = FatWrite(&file, buffer.data(), want, &written);
-    if (res != FAT_OK || written != want) {
-      context.errorText = "can not write " + Quoted(hostPath) + " : " +
-                          (res == FAT_OK ? std::string("volume is full")
-                                         : "error " + std::to_string(res) + " in the image");
-      SyncCutFile(file);
-      return false;
-    }
-    left -= want;
+  } catch (const HostReadError& e) {
+    context.errorText = "can not read " + Quoted(hostPath) + " : " + e.what();
+    SyncCutFile(file);
+    return false;
+  }
+  if (res != FAT_OK || written != length) {
+    context.errorText = "can not write " + Quoted(hostPath) + " : " +
+                        (res == FAT_OK ? std::string("volume is full")
+                                       : "error " + std::to_string(res) + " in the image");
+    SyncCutFile(file);
+    return false;
   }
   res = FatSync(&file);
   if (res != FAT_OK) {
@@ -156,14 +159,22 @@ bool CopyFolderToImage(CopyContext& context, const std::string& hostFolder,
     const char* name = d->d_name;
     if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
     const std::string hostPath = hostFolder + "/" + name;
-    struct stat st {};
-    if (lstat(hostPath.c_str(), &st) != 0) {
-      context.errorText = "can not open " + Quoted(hostPath);
-      return false;
+    // The listing tells most entries' kind; only where it does not is the
+    // entry looked at.
+    bool isDir = d->d_type == DT_DIR;
+    bool isFile = d->d_type == DT_REG;
+    bool isLink = d->d_type == DT_LNK;
+    if (d->d_type == DT_UNKNOWN) {
+      struct stat st {};
+      if (lstat(hostPath.c_str(), &st) != 0) {
+        context.errorText = "can not open " + Quoted(hostPath);
+        return false;
+      }
+      isDir = S_ISDIR(st.st_mode);
+      isFile = S_ISREG(st.st_mode);
+      isLink = S_ISLNK(st.st_mode);
     }
-    bool isDir = S_ISDIR(st.st_mode);
-    bool isFile = S_ISREG(st.st_mode);
-    if (S_ISLNK(st.st_mode)) {
+    if (isLink) {
       // A link to a file is copied as that file; a link to a folder is not
       // followed, so a tree that links back into itself cannot loop.
       struct stat target {};

@@ -22,7 +22,15 @@ class ImageFileError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A failed read of a host file whose bytes the device copies into the image.
+// The text is the system's reason.
+class HostReadError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 struct PendingRun;
+struct ReadBlock;
 
 struct ImageDevice {
   uint32_t sectorCount = 0;  // size in MiB x 2048
@@ -38,7 +46,10 @@ struct ImageDevice {
   // Writes not yet handed to the file: contiguous runs of sectors, merged so
   // that a file's clusters reach the disk in large writes. Reads see them.
   std::vector<std::unique_ptr<PendingRun>> pending;
+  std::vector<std::unique_ptr<uint8_t[]>> spareRuns;  // memory of runs written out
   uint64_t useClock = 0;
+  std::unique_ptr<ReadBlock> readBlock;
+  ~ImageDevice();
 };
 
 // The open device, null when no image is open.
@@ -56,6 +67,13 @@ bool OpenImageDeviceSectors(const std::string& path, uint32_t sectorCount,
 // Sector I/O at byte offset sector x 512 (64-bit). Throw ImageFileError.
 void ReadImageSector(uint32_t sector, uint8_t* buffer);
 int WriteImageSectors(const uint8_t* data, uint32_t sector, uint32_t count);
+// Writes `count` sectors at `sector` with the bytes of the host file `hostFd`
+// from byte `hostOffset` on, copied in the kernel where the run is large.
+// Throws HostReadError when the host file cannot be read or ends first, and
+// ImageFileError when the image cannot be written.
+void CopyHostSectors(int hostFd, uint64_t hostOffset, uint32_t sector, uint32_t count);
+// Reads exactly `bytes` bytes of a host file at `offset`; throws HostReadError.
+void ReadHostBytes(int hostFd, uint64_t offset, uint8_t* out, uint32_t bytes);
 
 // 0 sync, 1 sector count, 2 sector size, 3 erase-block size; 0 or 4.
 int ImageDeviceControl(int code, uint32_t* out);
