@@ -34,10 +34,9 @@ namespace {
 
 constexpr uint64_t kSectorBytes = 512;
 constexpr uint32_t kReadBlockSectors = 128;  // 64 KiB
-// Host bytes that do not go in the kernel are moved through a buffer of this
-// size (it stays in the processor's caches, larger ones are slower).
-constexpr uint64_t kCopyChunk = 1 << 20;
-constexpr uint64_t kPageBytes = 4096;
+// The image file is written in pieces that end on multiples of this size;
+// host bytes that do not go in the kernel are moved through a buffer of it.
+constexpr uint64_t kWritePiece = 256 * 1024;
 // The kernel's in-file copy fills the image's pages whole only when host
 // file and image agree on the place within its large pages.
 constexpr uint64_t kKernelCopyAlignment = 65536;
@@ -61,8 +60,18 @@ std::string WriteFailure(const ImageDevice& dev) {
   return "can not write \"" + dev.path + "\" : " + dev.output->Error();
 }
 
+// Writes in pieces that end on multiples of kWritePiece in the file: the
+// kernel then takes fresh pages for the image in pieces that are still in
+// the processor's caches when it fills them (whole large pages of the size
+// of a long write cost more than the bytes written).
 void WriteAll(ImageDevice& dev, const uint8_t* data, uint64_t bytes, uint64_t offset) {
-  if (!dev.output->WriteAt(offset, data, bytes)) throw ImageFileError(WriteFailure(dev));
+  while (bytes > 0) {
+    const uint64_t n = std::min(bytes, kWritePiece - offset % kWritePiece);
+    if (!dev.output->WriteAt(offset, data, n)) throw ImageFileError(WriteFailure(dev));
+    data += n;
+    offset += n;
+    bytes -= n;
+  }
 }
 
 void ReadAll(ImageDevice& dev, uint8_t* data, uint64_t bytes, uint64_t offset) {
@@ -151,7 +160,7 @@ void ReadImageSector(uint32_t sector, uint8_t* buffer) {
     // The block that holds the sector, cut where a pending run starts (its
     // bytes are newer than the file's) and at the end of the device.
     const uint32_t start = sector - sector % kReadBlockSectors;
-    uint32_t end = std::min(start + kReadBlockSectors, dev.sectorCount);
+    uint32_t end = std::max(std::min(start + kReadBlockSectors, dev.sectorCount), sector + 1);
     uint32_t from = start;
     for (auto& run : dev.pending) {
       if (run->sectors == 0) continue;
@@ -243,19 +252,17 @@ void PlaceSectors(ImageDevice& dev, uint32_t sector, uint32_t count, Fill fill, 
 }
 
 // Copies host bytes into the image file through a buffer of ours, in
-// chunks that end on page boundaries of the image file, so that the kernel
-// fills its pages of the image whole.
+// chunks that end where the image's write pieces end.
 void CopyThroughBuffer(ImageDevice& dev, int hostFd, uint64_t hostOffset, uint64_t imageOffset,
                        uint64_t bytes) {
-  std::vector<uint8_t> buffer(static_cast<size_t>(std::min(bytes, kCopyChunk)));
-  uint64_t n = std::min<uint64_t>(bytes, kCopyChunk - imageOffset % kPageBytes);
+  std::vector<uint8_t> buffer(static_cast<size_t>(std::min(bytes, kWritePiece)));
   while (bytes > 0) {
+    const uint64_t n = std::min<uint64_t>(bytes, kWritePiece - imageOffset % kWritePiece);
     ReadHostBytes(hostFd, hostOffset, buffer.data(), static_cast<uint32_t>(n));
     WriteAll(dev, buffer.data(), n, imageOffset);
     hostOffset += n;
     imageOffset += n;
     bytes -= n;
-    n = std::min<uint64_t>(bytes, kCopyChunk);
   }
 }
 
