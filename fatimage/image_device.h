@@ -68,7 +68,9 @@ bool OpenImageDeviceSectors(const std::string& path, uint32_t sectorCount,
 void ReadImageSector(uint32_t sector, uint8_t* buffer);
 int WriteImageSectors(const uint8_t* data, uint32_t sector, uint32_t count);
 // Writes `count` sectors at `sector` with the bytes of the host file `hostFd`
-// from byte `hostOffset` on, copied in the kernel where the run is large.
+// from byte `hostOffset` on: short runs are read into the held runs, long
+// ones go straight to the file (copied in the kernel where host and image
+// offsets agree within 64 KiB, else through one small buffer).
 // Throws HostReadError when the host file cannot be read or ends first, and
 // ImageFileError when the image cannot be written.
 void CopyHostSectors(int hostFd, uint64_t hostOffset, uint32_t sector, uint32_t count);
