@@ -1,4 +1,4 @@
-#include "surface/tilebake_dlg.h"
+#include "tilebake/tilebake_dlg.h"
 
 #include "platform/kit/list_control.h"
 #include "platform/win/dialogs.h"

@@ -2,7 +2,7 @@
 // surface and JPEG runs, each on one worker thread at a time.
 #pragma once
 
-#include "surface/tilebake_batch.h"
+#include "tilebake/tilebake_batch.h"
 
 #include <QDialog>
 
