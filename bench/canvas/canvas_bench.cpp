@@ -2,6 +2,7 @@
 // canvas that shows it, on Qt's offscreen platform.
 #include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 #include <chrono>
 #include <cstdio>
@@ -40,6 +41,51 @@ void FillDesign(kit::DiagramContainer& container, int count, int onlyItem) {
     }
     container.Add(widget);
   }
+}
+
+// Repaints while the mouse drags one widget (the topmost under the middle
+// of the canvas) by a pixel to and fro: the best time of a repaint that
+// follows one mouse move, window painted into a picture as the window system
+// asks for it.
+double TimeOneWidgetMove(CDiagramContainerCtrl& canvas, QImage& frame, int rounds) {
+  QWidget* view = canvas.viewport();
+  auto send = [view](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent event(type, QPointF(at), view->mapToGlobal(QPointF(at)), button, held,
+                      Qt::NoModifier);
+    QApplication::sendEvent(view, &event);
+  };
+  const QPoint start(400, 240);
+  send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+  view->render(&frame);
+  double best = 1e9;
+  for (int r = 0; r < rounds; ++r) {
+    send(QEvent::MouseMove, start + QPoint(1 + r % 2, 1), Qt::NoButton, Qt::LeftButton);
+    auto t0 = Clock::now();
+    view->render(&frame);
+    best = std::min(best, Milliseconds(t0, Clock::now()));
+  }
+  send(QEvent::MouseButtonRelease, start + QPoint(2, 1), Qt::LeftButton, Qt::NoButton);
+  return best;
+}
+
+// A repaint after every widget moved by a pixel (through the widgets'
+// setters, as a move of a selection of all would).
+double TimeEveryWidgetMove(CDiagramContainerCtrl& canvas, QImage& frame, int rounds) {
+  kit::DiagramContainer* container = canvas.GetVisualContainer();
+  double best = 1e9;
+  for (int r = 0; r < rounds; ++r) {
+    const double step = r % 2 == 0 ? 1.0 : -1.0;
+    for (int i = 0; i < container->GetCount(); ++i) {
+      kit::DiagramObject* object = container->GetObject(i);
+      kit::Rect rect = object->GetRect();
+      rect.Offset(step, 0);
+      object->SetRect(rect, false);
+    }
+    auto t0 = Clock::now();
+    canvas.viewport()->render(&frame);
+    best = std::min(best, Milliseconds(t0, Clock::now()));
+  }
+  return best;
 }
 
 }  // namespace
@@ -111,6 +157,9 @@ int main(int argc, char** argv) {
     repaint = std::min(repaint, Milliseconds(t0, Clock::now()));
   }
 
+  const double moveOne = TimeOneWidgetMove(canvas, frame, rounds * 5);
+  const double moveEvery = TimeEveryWidgetMove(canvas, frame, rounds);
+
   std::uintmax_t bytes = std::filesystem::file_size(path);
   std::printf("widgets: %d (13 kinds), design file: %ju bytes\n", canvas.GetVisualContainer()->GetCount(), bytes);
   std::printf("save:    %8.2f ms\n", save);
@@ -118,6 +167,9 @@ int main(int argc, char** argv) {
   std::printf("repaint, every object drawn again: %8.2f ms\n", redraw);
   std::printf("repaint, canvas unchanged:        %8.2f ms (one frame at 60 Hz is 16.67 ms)\n",
               repaint);
+  std::printf("repaint, every widget moved:      %8.2f ms\n", moveEvery);
+  std::printf("repaint, one widget moved by the mouse: %8.2f ms (%.1f times faster than drawing every object)\n",
+              moveOne, redraw / moveOne);
   std::filesystem::remove_all(dir);
   return 0;
 }
