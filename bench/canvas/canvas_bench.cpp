@@ -4,11 +4,14 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 #include <unistd.h>
 
 #include "designer/shell/container_ctrl.h"
@@ -66,6 +69,30 @@ double TimeOneWidgetMove(CDiagramContainerCtrl& canvas, QImage& frame, int round
   }
   send(QEvent::MouseButtonRelease, start + QPoint(2, 1), Qt::LeftButton, Qt::NoButton);
   return best;
+}
+
+// Repaints after one widget moved by a pixel through its setter, as a mouse
+// move does, for 40 widgets spread over the z-order (each the best of three):
+// the median and the slowest, in milliseconds.
+std::pair<double, double> TimeWidgetMovesAcrossTheOrder(CDiagramContainerCtrl& canvas,
+                                                        QImage& frame) {
+  kit::DiagramContainer* container = canvas.GetVisualContainer();
+  std::vector<double> times;
+  for (int k = 0; k < 40; ++k) {
+    kit::DiagramObject* object = container->GetObject(k * container->GetCount() / 40);
+    double best = 1e9;
+    for (int r = 0; r < 3; ++r) {
+      kit::Rect rect = object->GetRect();
+      rect.Offset(r % 2 == 0 ? 1.0 : -1.0, 1.0);
+      object->SetRect(rect, false);
+      auto t0 = Clock::now();
+      canvas.viewport()->render(&frame);
+      best = std::min(best, Milliseconds(t0, Clock::now()));
+    }
+    times.push_back(best);
+  }
+  std::sort(times.begin(), times.end());
+  return {times[times.size() / 2], times.back()};
 }
 
 // A repaint after every widget moved by a pixel (through the widgets'
@@ -159,6 +186,7 @@ int main(int argc, char** argv) {
 
   const double moveOne = TimeOneWidgetMove(canvas, frame, rounds * 5);
   const double moveEvery = TimeEveryWidgetMove(canvas, frame, rounds);
+  const auto [moveMedian, moveSlowest] = TimeWidgetMovesAcrossTheOrder(canvas, frame);
 
   std::uintmax_t bytes = std::filesystem::file_size(path);
   std::printf("widgets: %d (13 kinds), design file: %ju bytes\n", canvas.GetVisualContainer()->GetCount(), bytes);
@@ -168,6 +196,8 @@ int main(int argc, char** argv) {
   std::printf("repaint, canvas unchanged:        %8.2f ms (one frame at 60 Hz is 16.67 ms)\n",
               repaint);
   std::printf("repaint, every widget moved:      %8.2f ms\n", moveEvery);
+  std::printf("repaint, one of 40 widgets across the z-order moved: median %.2f ms, slowest %.2f ms\n",
+              moveMedian, moveSlowest);
   std::printf("repaint, one widget moved by the mouse: %8.2f ms (%.1f times faster than drawing every object)\n",
               moveOne, redraw / moveOne);
   std::filesystem::remove_all(dir);

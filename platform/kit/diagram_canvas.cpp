@@ -432,6 +432,8 @@ void DiagramCanvas::RenderCache() {
   for (int i = 0; i < container->GetCount(); ++i) container->GetObject(i)->SetChanged(false);
   m_cacheLook = CurrentLook();
   m_cacheValid = true;
+  m_underValid = false;
+  m_lastChanged = nullptr;
 }
 
 bool DiagramCanvas::RepaintChanged() {
@@ -454,6 +456,8 @@ bool DiagramCanvas::RepaintChanged() {
   // Drawing them again tells where they do draw; what lies beyond the
   // expectation is repaired by a second pass.
   const QTransform transform = CanvasTransform();
+  const qreal ratio = m_cache.devicePixelRatio();
+  const QTransform toDevice = transform * QTransform::fromScale(ratio, ratio);
   const QRect window = m_cache.rect();
   QRegion damage;
   for (size_t i : changed) {
@@ -462,10 +466,10 @@ bool DiagramCanvas::RepaintChanged() {
     if (before.isEmpty()) return false;
     const Rect& from = m_drawnRect[i];
     const Rect& to = objects[i]->GetRect();
-    const QPoint nearEdge = (transform.map(QPointF(to.left, to.top)) -
-                             transform.map(QPointF(from.left, from.top))).toPoint();
-    const QPoint farEdge = (transform.map(QPointF(to.right, to.bottom)) -
-                            transform.map(QPointF(from.right, from.bottom))).toPoint();
+    const QPoint nearEdge = (toDevice.map(QPointF(to.left, to.top)) -
+                             toDevice.map(QPointF(from.left, from.top))).toPoint();
+    const QPoint farEdge = (toDevice.map(QPointF(to.right, to.bottom)) -
+                            toDevice.map(QPointF(from.right, from.bottom))).toPoint();
     const QRect expected =
         before.translated(nearEdge).united(before.translated(farEdge)).adjusted(-2, -2, 2, 2);
     // Drawn again only where it shows in the window.
@@ -476,21 +480,55 @@ bool DiagramCanvas::RepaintChanged() {
     m_drawnRect[i] = to;
   }
   damage &= window;
-  bool done = RedrawDamage(objects, changed, damage, clipRect, transform);
+  // The same object changing again (a move or sizing under way): what lies
+  // beneath it in its run is worth keeping.
+  const bool again = objects[changed.front()] == m_lastChanged;
+  m_lastChanged = objects[changed.front()];
+  bool done = RedrawDamage(objects, changed, damage, clipRect, transform, again);
   if (done) {
     QRegion reached;
     for (size_t i : changed) reached += m_drawnReach[i];
     const QRegion beyond = (reached & window) - damage;
-    if (!beyond.isEmpty()) done = RedrawDamage(objects, changed, beyond, clipRect, transform);
+    if (!beyond.isEmpty()) done = RedrawDamage(objects, changed, beyond, clipRect, transform, again);
   }
   // Objects outside the window were not drawn; they are current all the same.
   for (int i = 0; i < container->GetCount(); ++i) container->GetObject(i)->SetChanged(false);
   return done;
 }
 
+void DiagramCanvas::DrawUnder(const std::vector<DiagramObject*>& objects, size_t run, size_t from,
+                              size_t to, const Rect& clipRect, const QTransform& transform) {
+  if (m_under.size() != m_cache.size()) {
+    m_under = QImage(m_cache.size(), QImage::Format_ARGB32_Premultiplied);
+  }
+  m_under.setDevicePixelRatio(m_cache.devicePixelRatio());
+  if (m_runLength > 0) {
+    m_under.fill(Qt::transparent);
+  } else {
+    CopyPixels(m_background, m_under, m_under.rect());
+  }
+  {
+    QPainter painter(&m_under);
+    painter.setWorldTransform(transform);
+    PainterGraphics gm(painter);
+    for (size_t i = from; i < to; ++i) {
+      m_drawnReach[i] = DrawAndReach(gm, objects[i], clipRect);
+      m_drawnRect[i] = objects[i]->GetRect();
+    }
+  }
+  m_underRun = run;
+  m_underFrom = to;
+  m_underValid = true;
+}
+
 bool DiagramCanvas::RedrawDamage(const std::vector<DiagramObject*>& objects,
                                  const std::vector<size_t>& changed, const QRegion& damage,
-                                 const Rect& clipRect, const QTransform& transform) {
+                                 const Rect& clipRect, const QTransform& transform, bool again) {
+  auto runOf = [this](size_t i) { return m_runLength > 0 ? i / m_runLength : size_t{0}; };
+  // The picture beneath holds objects that changed: it is of no more use.
+  for (size_t i : changed) {
+    if (m_underValid && runOf(i) == m_underRun && i < m_underFrom) m_underValid = false;
+  }
   if (damage.isEmpty()) return true;
   // A damage over much of the window is drawn again as a whole.
   long long damaged = 0;
@@ -503,7 +541,6 @@ bool DiagramCanvas::RedrawDamage(const std::vector<DiagramObject*>& objects,
   // layers, the layers of runs without a changed object are as they were;
   // the others are drawn again where damaged.
   const size_t runs = m_runLength > 0 ? m_layers.size() : 1;
-  auto runOf = [this](size_t i) { return m_runLength > 0 ? i / m_runLength : size_t{0}; };
   std::vector<bool> runChanged(runs, false);
   for (size_t i : changed) runChanged[runOf(i)] = true;
   std::vector<std::vector<size_t>> redraw(runs);
@@ -519,6 +556,20 @@ bool DiagramCanvas::RedrawDamage(const std::vector<DiagramObject*>& objects,
 
   std::vector<std::function<void()>> jobs;
   const auto scratches = static_cast<size_t>(std::count(runChanged.begin(), runChanged.end(), true));
+  // With one run changed, the objects of the run beneath its lowest changed
+  // one may come from the picture beneath: kept from an earlier repaint, or
+  // made now when the same object changes again.
+  size_t under = objects.size();  // objects of that run from here on are drawn
+  if (scratches == 1) {
+    const size_t run = runOf(changed.front());
+    const size_t lowest = changed.front();
+    const size_t first = m_runLength > 0 ? run * m_runLength : 0;
+    if (!(m_underValid && m_underRun == run && m_underFrom <= lowest) && again &&
+        lowest >= first + kUnderFrom) {
+      DrawUnder(objects, run, first, lowest, clipRect, transform);
+    }
+    if (m_underValid && m_underRun == run && m_underFrom <= lowest) under = m_underFrom;
+  }
   if (m_scratch.size() < scratches) m_scratch.resize(scratches);
   for (size_t t = 0; t < runs; ++t) {
     if (!runChanged[t]) continue;
@@ -527,11 +578,15 @@ bool DiagramCanvas::RedrawDamage(const std::vector<DiagramObject*>& objects,
       scratch = QImage(m_cache.size(), QImage::Format_ARGB32_Premultiplied);
     }
     scratch.setDevicePixelRatio(m_cache.devicePixelRatio());
-    jobs.emplace_back([this, t, &scratch, &redraw, &objects, &damage, &transform, &clipRect] {
+    const bool fromUnder = under < objects.size() && runOf(under) == t;
+    jobs.emplace_back([this, t, fromUnder, &scratch, &redraw, &objects, &damage, &transform,
+                       &clipRect] {
       // What lies under the run's objects: nothing on a layer, the
-      // background on the picture itself.
+      // background on the picture itself, or the picture beneath.
       for (const QRect& r : damage) {
-        if (m_runLength > 0) {
+        if (fromUnder) {
+          CopyPixels(m_under, scratch, r);
+        } else if (m_runLength > 0) {
           ClearPixels(scratch, r);
         } else {
           CopyPixels(m_background, scratch, r);
@@ -542,6 +597,7 @@ bool DiagramCanvas::RedrawDamage(const std::vector<DiagramObject*>& objects,
         painter.setWorldTransform(transform);
         PainterGraphics gm(painter);
         for (size_t i : redraw[t]) {
+          if (fromUnder && i < m_underFrom) continue;
           m_drawnReach[i] = DrawAndReach(gm, objects[i], clipRect);
           m_drawnRect[i] = objects[i]->GetRect();
         }

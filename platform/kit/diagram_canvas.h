@@ -150,7 +150,14 @@ class DiagramCanvas : public QAbstractScrollArea,
   // object (`changed`: indexes into `objects`). False, having done nothing
   // or part, when a full repaint would be as fast.
   bool RedrawDamage(const std::vector<DiagramObject*>& objects, const std::vector<size_t>& changed,
-                    const QRegion& damage, const Rect& clipRect, const QTransform& transform);
+                    const QRegion& damage, const Rect& clipRect, const QTransform& transform,
+                    bool again);
+  // Draws the picture beneath: what the picture of run `run` holds of
+  // objects `from` to `to` (not included), the first of the run to the one
+  // that keeps changing, so that repaints of that one and of those above it
+  // start from it.
+  void DrawUnder(const std::vector<DiagramObject*>& objects, size_t run, size_t from, size_t to,
+                 const Rect& clipRect, const QTransform& transform);
 
   // What the whole picture depends on besides the objects.
   struct CanvasLook {
@@ -205,6 +212,18 @@ class DiagramCanvas : public QAbstractScrollArea,
   std::vector<QImage> m_layers;
   // Pictures of the window's size on which damaged objects are drawn again.
   std::vector<QImage> m_scratch;
+  // The picture beneath: with layers, run m_underRun's objects below
+  // m_underFrom on a transparent picture; without, the background and every
+  // object below m_underFrom.
+  QImage m_under;
+  size_t m_underRun = 0;
+  size_t m_underFrom = 0;
+  bool m_underValid = false;
+  // The lowest changed object of the last partial repaint.
+  const DiagramObject* m_lastChanged = nullptr;
+  // A picture beneath is drawn only when it saves drawing at least this many
+  // objects.
+  static constexpr size_t kUnderFrom = 8;
   // The objects the picture holds, in z-order, the device pixels each one's
   // drawing reaches, and the objects per layer (0: no layers).
   std::vector<DiagramObject*> m_drawn;

@@ -224,10 +224,11 @@ PainterGraphics::~PainterGraphics() { painter_.restore(); }
 bool PainterGraphics::Reaches(const QRectF& bounds) {
   if (reach_ != nullptr) {
     // Antialiasing colours the pixels that an edge passes through.
-    QRectF device = painter_.transform().mapRect(bounds.normalized()).adjusted(-2, -2, 2, 2);
+    const QTransform toDevice = painter_.deviceTransform();
+    QRectF device = toDevice.mapRect(bounds.normalized()).adjusted(-2, -2, 2, 2);
     // The clip rectangles of the drawing itself bound what it paints; the
     // painter's own clip (the part of a window being painted) does not.
-    if (!clips_.empty()) device &= painter_.transform().mapRect(clips_.back()).adjusted(-1, -1, 1, 1);
+    if (!clips_.empty()) device &= toDevice.mapRect(clips_.back()).adjusted(-1, -1, 1, 1);
     if (!device.isEmpty()) *reach_ = reach_->isEmpty() ? device : reach_->united(device);
   }
   return painting_;

@@ -54,7 +54,8 @@ class PainterGraphics : public GraphicsManager {
   void ReleaseClipArea() override;
 
   // Where the drawing reaches: while `reach` is set, every operation that
-  // paints adds to it the device pixels it may touch (its shape, the width
+  // paints adds to it the device pixels (of the painter's device, after its
+  // pixel ratio) it may touch (its shape, the width
   // of its pen, where its text may run, antialiasing at the edges), within
   // the clip rectangles set through SetClipRect but whatever the painter's
   // own clip. Null stops the recording.

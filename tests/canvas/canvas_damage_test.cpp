@@ -226,8 +226,10 @@ TEST_P(CanvasDamage, MovingOnAZoomedCanvas) {
 }
 
 // A dense design of every kind as the canvas draws large designs (runs of
-// objects on threads of their own): a widget in the middle of the z-order,
-// beneath and above hundreds, moved and sized.
+// objects on threads of their own): a widget above hundreds and beneath
+// some, moved and sized. Widgets that follow each other in the z-order lie
+// close together, so the moved one overlaps many of its own run, which
+// nothing covers.
 TEST(CanvasDamageLarge, MovingAndSizingInADenseDesign) {
   CDiagramContainerCtrl canvas;
   canvas.resize(820, 500);
@@ -238,7 +240,7 @@ TEST(CanvasDamageLarge, MovingAndSizingInADenseDesign) {
   container->Add(counting, true);
   for (int i = 0; i < 600; ++i) {
     kit::DiagramObject* widget =
-        CreateToolboxWidget(static_cast<unsigned>(i % 13), (i * 37) % 700, (i * 53) % 400);
+        CreateToolboxWidget(static_cast<unsigned>(i % 13), 20 + (i * 11) % 560, 20 + (i * 7) % 330);
     if (auto* drawn = dynamic_cast<CVeskCustom*>(widget)) drawn->m_bVertical = (i % 2) != 0;
     container->Add(widget, true);
   }
@@ -257,10 +259,9 @@ TEST(CanvasDamageLarge, MovingAndSizingInADenseDesign) {
   };
   grab();
   drawn = counting->draws;
-  // A widget from the middle of the z-order whose corner no widget above
-  // it covers.
+  // A widget of the last run whose corner no widget above it covers.
   kit::DiagramObject* widget = nullptr;
-  for (int i = 300; i < 400 && widget == nullptr; ++i) {
+  for (int i = 570; i < 600 && widget == nullptr; ++i) {
     const Rect r = container->GetObject(i)->GetRect();
     if (r.right < 600 && r.bottom < 330 &&
         container->HitTest({r.left + 2, r.top + 2}) == container->GetObject(i)) {
