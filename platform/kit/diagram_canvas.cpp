@@ -489,7 +489,7 @@ bool DiagramCanvas::RepaintChanged() {
     QRegion reached;
     for (size_t i : changed) reached += m_drawnReach[i];
     const QRegion beyond = (reached & window) - damage;
-    if (!beyond.isEmpty()) done = RedrawDamage(objects, changed, beyond, clipRect, transform, again);
+    if (!beyond.isEmpty()) done = RedrawDamage(objects, changed, beyond, clipRect, transform, false);
   }
   // Objects outside the window were not drawn; they are current all the same.
   for (int i = 0; i < container->GetCount(); ++i) container->GetObject(i)->SetChanged(false);
@@ -497,27 +497,30 @@ bool DiagramCanvas::RepaintChanged() {
 }
 
 void DiagramCanvas::DrawUnder(const std::vector<DiagramObject*>& objects, size_t run, size_t from,
-                              size_t to, const Rect& clipRect, const QTransform& transform) {
+                              size_t to, const QRect& area, const Rect& clipRect,
+                              const QTransform& transform) {
   if (m_under.size() != m_cache.size()) {
     m_under = QImage(m_cache.size(), QImage::Format_ARGB32_Premultiplied);
   }
   m_under.setDevicePixelRatio(m_cache.devicePixelRatio());
   if (m_runLength > 0) {
-    m_under.fill(Qt::transparent);
+    ClearPixels(m_under, area);
   } else {
-    CopyPixels(m_background, m_under, m_under.rect());
+    CopyPixels(m_background, m_under, area);
   }
   {
     QPainter painter(&m_under);
     painter.setWorldTransform(transform);
     PainterGraphics gm(painter);
     for (size_t i = from; i < to; ++i) {
+      if (m_drawnReach[i].isEmpty() || !m_drawnReach[i].intersects(area)) continue;
       m_drawnReach[i] = DrawAndReach(gm, objects[i], clipRect);
       m_drawnRect[i] = objects[i]->GetRect();
     }
   }
   m_underRun = run;
   m_underFrom = to;
+  m_underArea = area;
   m_underValid = true;
 }
 
@@ -564,11 +567,19 @@ bool DiagramCanvas::RedrawDamage(const std::vector<DiagramObject*>& objects,
     const size_t run = runOf(changed.front());
     const size_t lowest = changed.front();
     const size_t first = m_runLength > 0 ? run * m_runLength : 0;
-    if (!(m_underValid && m_underRun == run && m_underFrom <= lowest) && again &&
-        lowest >= first + kUnderFrom) {
-      DrawUnder(objects, run, first, lowest, clipRect, transform);
+    auto usable = [&] {
+      return m_underValid && m_underRun == run && m_underFrom <= lowest &&
+             (damage - QRegion(m_underArea)).isEmpty();
+    };
+    if (!usable() && again && lowest >= first + kUnderFrom) {
+      // Around the damage, for the repaints to come while the object keeps
+      // moving nearby.
+      const int margin = static_cast<int>(std::ceil(kUnderMargin * m_cache.devicePixelRatio()));
+      const QRect area =
+          damage.boundingRect().adjusted(-margin, -margin, margin, margin) & m_cache.rect();
+      DrawUnder(objects, run, first, lowest, area, clipRect, transform);
     }
-    if (m_underValid && m_underRun == run && m_underFrom <= lowest) under = m_underFrom;
+    if (usable()) under = m_underFrom;
   }
   if (m_scratch.size() < scratches) m_scratch.resize(scratches);
   for (size_t t = 0; t < runs; ++t) {
@@ -611,6 +622,8 @@ bool DiagramCanvas::RedrawDamage(const std::vector<DiagramObject*>& objects,
   } else {
     for (auto& job : jobs) job();
   }
+  // One picture is kept for the next repaint; more are seldom needed.
+  if (m_scratch.size() > 1) m_scratch.resize(1);
   if (m_runLength > 0) {
     // The damaged pixels laid again: the background, then the layers.
     for (const QRect& r : damage) CopyPixels(m_background, m_cache, r);

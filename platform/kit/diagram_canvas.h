@@ -5,7 +5,10 @@
 // meets); moves and sizes the selected objects with the mouse and sends one
 // moved-or-sized notice per gesture; scrolls when the canvas is larger than
 // the window; edits a shape's first text in place on double click; and
-// renders the whole canvas into a picture.
+// renders the whole canvas into a picture. It keeps the picture it shows,
+// with what lies under the objects and (for large designs) the layer of
+// each drawing thread, and repaints a change of a few objects from them:
+// the result is the same, pixel for pixel, as drawing everything again.
 //
 // Coordinates: "canvas points" are the container's pixels at 1:1 (the
 // objects' rectangles); the window shows them scaled by the container's
@@ -79,7 +82,9 @@ class DiagramCanvas : public QAbstractScrollArea,
   // setters (a widget's own fields); changes through the object's and the
   // container's setters repaint by themselves. Window repaints that follow
   // nothing but a selection or a band change reuse the picture of the
-  // objects drawn last.
+  // objects drawn last; after objects changed through their own setters
+  // (a move or sizing with the mouse among them) only the area they drew
+  // on and draw on now is drawn again.
   void UpdateCanvas();
 
  signals:
@@ -152,12 +157,12 @@ class DiagramCanvas : public QAbstractScrollArea,
   bool RedrawDamage(const std::vector<DiagramObject*>& objects, const std::vector<size_t>& changed,
                     const QRegion& damage, const Rect& clipRect, const QTransform& transform,
                     bool again);
-  // Draws the picture beneath: what the picture of run `run` holds of
-  // objects `from` to `to` (not included), the first of the run to the one
-  // that keeps changing, so that repaints of that one and of those above it
-  // start from it.
+  // Draws the picture beneath in `area` (device pixels): what the picture
+  // of run `run` holds there of objects `from` to `to` (not included), the
+  // first of the run to the one that keeps changing, so that repaints of
+  // that one and of those above it start from it.
   void DrawUnder(const std::vector<DiagramObject*>& objects, size_t run, size_t from, size_t to,
-                 const Rect& clipRect, const QTransform& transform);
+                 const QRect& area, const Rect& clipRect, const QTransform& transform);
 
   // What the whole picture depends on besides the objects.
   struct CanvasLook {
@@ -212,18 +217,21 @@ class DiagramCanvas : public QAbstractScrollArea,
   std::vector<QImage> m_layers;
   // Pictures of the window's size on which damaged objects are drawn again.
   std::vector<QImage> m_scratch;
-  // The picture beneath: with layers, run m_underRun's objects below
-  // m_underFrom on a transparent picture; without, the background and every
-  // object below m_underFrom.
+  // The picture beneath, in m_underArea: with layers, run m_underRun's
+  // objects below m_underFrom on a transparent picture; without, the
+  // background and every object below m_underFrom.
   QImage m_under;
   size_t m_underRun = 0;
   size_t m_underFrom = 0;
+  QRect m_underArea;
   bool m_underValid = false;
   // The lowest changed object of the last partial repaint.
   const DiagramObject* m_lastChanged = nullptr;
   // A picture beneath is drawn only when it saves drawing at least this many
   // objects.
   static constexpr size_t kUnderFrom = 8;
+  // How far around the damage (window pixels) the picture beneath reaches.
+  static constexpr double kUnderMargin = 64.0;
   // The objects the picture holds, in z-order, the device pixels each one's
   // drawing reaches, and the objects per layer (0: no layers).
   std::vector<DiagramObject*> m_drawn;

@@ -179,6 +179,13 @@ TEST_P(CanvasDamage, DrawingsBeyondTheirRectanglesShowOverAndUnderAMovedWidget) 
   Drag(At(QPoint(215, 410)), At(QPoint(600, 430)), 4, "a picture leaving the needle");
 }
 
+TEST_P(CanvasDamage, ALongDragInSmallSteps) {
+  const QPoint grip = At(Corner(12) + kGrip);
+  Drag(grip, grip + QPoint(300, 180), 30, "the top widget of the first staircase");
+  const QPoint other = At(QPoint(560 + 10 * 12, 250 + 8 * 12) + kGrip);
+  Drag(other, other - QPoint(420, 200), 30, "the top widget of the second staircase");
+}
+
 TEST_P(CanvasDamage, SizingOneWidgetByItsHandles) {
   // A press selects the widget and shows its handles; the corner handle
   // then sizes it.
@@ -264,16 +271,24 @@ TEST(CanvasDamageLarge, MovingAndSizingInADenseDesign) {
   for (int i = 570; i < 600 && widget == nullptr; ++i) {
     const Rect r = container->GetObject(i)->GetRect();
     if (r.right < 600 && r.bottom < 330 &&
-        container->HitTest({r.left + 2, r.top + 2}) == container->GetObject(i)) {
+        container->HitTest({r.left + kGrip.x(), r.top + kGrip.y()}) == container->GetObject(i)) {
       widget = container->GetObject(i);
     }
   }
   ASSERT_NE(widget, nullptr);
   const Rect start = widget->GetRect();
-  const QPoint grip(static_cast<int>(start.left) + 2, static_cast<int>(start.top) + 2);
+  const QPoint grip = QPoint(static_cast<int>(start.left), static_cast<int>(start.top)) + kGrip;
   Send(view, QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
-  for (int step = 1; step <= 6; ++step) {
+  // Away in small steps, and most of the way back, in one gesture.
+  for (int step = 1; step <= 24; ++step) {
     Send(view, QEvent::MouseMove, grip + QPoint(7 * step, 4 * step), Qt::NoButton, Qt::LeftButton);
+    grab();
+  }
+  EXPECT_EQ(widget->GetRect().left, start.left + 168);
+  expectAsFull("during the move");
+  for (int step = 1; step <= 18; ++step) {
+    Send(view, QEvent::MouseMove, grip + QPoint(168 - 7 * step, 96 - 4 * step), Qt::NoButton,
+         Qt::LeftButton);
     grab();
   }
   Send(view, QEvent::MouseButtonRelease, grip + QPoint(42, 24), Qt::LeftButton, Qt::NoButton);
