@@ -1,5 +1,7 @@
 // Times the save and the open of a large design and a full repaint of the
-// canvas that shows it, on Qt's offscreen platform.
+// canvas that shows it, on Qt's offscreen platform; then the repaints while
+// widgets move (the last line: a widget dragged by the mouse, against the
+// full repaint).
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
