@@ -221,7 +221,7 @@ double PainterGraphics::FontHeight(const TextFormat& format) {
 
 PainterGraphics::~PainterGraphics() { painter_.restore(); }
 
-bool PainterGraphics::Reaches(const QRectF& bounds) {
+void PainterGraphics::AddReach(const QRectF& bounds) {
   if (reach_ != nullptr) {
     // Antialiasing colours the pixels that an edge passes through.
     const QTransform toDevice = painter_.deviceTransform();
@@ -231,11 +231,12 @@ bool PainterGraphics::Reaches(const QRectF& bounds) {
     if (!clips_.empty()) device &= toDevice.mapRect(clips_.back()).adjusted(-1, -1, 1, 1);
     if (!device.isEmpty()) *reach_ = reach_->isEmpty() ? device : reach_->united(device);
   }
-  return painting_;
 }
 
 void PainterGraphics::FillPath(const QPainterPath& path, const Brush& brush) {
-  if (!Paints(brush) || !Reaches(path.controlPointRect()) || Outside(path.controlPointRect())) return;
+  if (!Paints(brush)) return;
+  AddReach(path.controlPointRect());
+  if (Outside(path.controlPointRect())) return;
   painter_.fillPath(path, ToQt(brush, path.boundingRect()));
 }
 
@@ -253,9 +254,7 @@ void PainterGraphics::StrokePath(const QPainterPath& path, const Brush& brush, d
                        strokeStyle->lineJoin == stroke::kJoinMiterOrBevel;
     const double limit = strokeStyle ? double(strokeStyle->miterLimit) : 2.0;
     const double out = lineWidth * (miter ? std::max(1.0, limit) : 1.0);
-    if (!Reaches(path.controlPointRect().adjusted(-out, -out, out, out))) return;
-  } else if (!painting_) {
-    return;
+    AddReach(path.controlPointRect().adjusted(-out, -out, out, out));
   }
   if (Outside(path.controlPointRect().adjusted(-reach, -reach, reach, reach))) return;
   const QRectF bounds = path.boundingRect().adjusted(-lineWidth / 2, -lineWidth / 2,
@@ -391,9 +390,7 @@ void PainterGraphics::DrawText(const std::string& text, const Rect& rect,
       if (reach_ != nullptr) {
         // Glyphs may stand a little out of their line's box.
         const double margin = FontHeight(format) / 2;
-        if (!Reaches(QRectF(QPointF(x, y), size).adjusted(-margin, -margin, margin, margin))) return;
-      } else if (!painting_) {
-        return;
+        AddReach(QRectF(QPointF(x, y), size).adjusted(-margin, -margin, margin, margin));
       }
       painter_.save();
       painter_.setFont(font_);
@@ -415,9 +412,7 @@ void PainterGraphics::DrawText(const std::string& text, const Rect& rect,
       turn.translate(-box.center().x(), -box.center().y());
       reach = turn.mapRect(reach);
     }
-    if (!Reaches(reach)) return;
-  } else if (!painting_) {
-    return;
+    AddReach(reach);
   }
   painter_.save();
   painter_.setFont(FontFor(format));
@@ -447,7 +442,8 @@ Size PainterGraphics::MeasureText(const std::string& text, const TextFormat& for
 Size PainterGraphics::GetImageSize(const Image& image) { return PictureSize(image); }
 
 void PainterGraphics::DrawImage(const Image& image, const Rect& dest, double opacity) {
-  if (!(opacity > 0.0) || !Reaches(ToQt(dest))) return;
+  if (!(opacity > 0.0)) return;
+  AddReach(ToQt(dest));
   const QImage picture = DecodePicture(image);
   if (picture.isNull()) return;
   const double before = painter_.opacity();

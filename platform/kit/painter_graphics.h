@@ -54,20 +54,17 @@ class PainterGraphics : public GraphicsManager {
   void ReleaseClipArea() override;
 
   // Where the drawing reaches: while `reach` is set, every operation that
-  // paints adds to it the device pixels (of the painter's device, after its
-  // pixel ratio) it may touch (its shape, the width
-  // of its pen, where its text may run, antialiasing at the edges), within
-  // the clip rectangles set through SetClipRect but whatever the painter's
-  // own clip. Null stops the recording.
+  // paints adds to it the pixels of the painter's device (after its pixel
+  // ratio) that it may touch: its shape, the width of its pen, where its
+  // text may run, antialiasing at the edges; within the clip rectangles set
+  // through SetClipRect, whatever the painter's own clip. Null stops the
+  // recording.
   void RecordReach(QRectF* reach) { reach_ = reach; }
-  // With painting off, operations only record their reach (where an object
-  // would draw, without drawing it). On from construction.
-  void SetPainting(bool on) { painting_ = on; }
 
  private:
   // Adds the device area of `bounds` (logical coordinates) to the recorded
-  // reach; true when the operation should paint.
-  bool Reaches(const QRectF& bounds);
+  // reach, when recording.
+  void AddReach(const QRectF& bounds);
   void FillPath(const QPainterPath& path, const Brush& brush);
   void StrokePath(const QPainterPath& path, const Brush& brush, double lineWidth,
                   const StrokeStyle* strokeStyle);
@@ -92,7 +89,6 @@ class PainterGraphics : public GraphicsManager {
   std::optional<QRectF> clipBounds_;
   std::optional<QRectF> baseBounds_;
   QRectF* reach_ = nullptr;
-  bool painting_ = true;
   // The font of the last text format drawn or measured.
   std::optional<TextFormat> fontFormat_;
   QFont font_;
