@@ -93,10 +93,11 @@ enum class FieldType {
             // itself, through the setters that show the picture.
 };
 
-// When a field goes into the custom-property text. Numbers are left out
-// only when they are 0 and a fresh widget starts with 0 too, texts only
-// when they are empty and a fresh widget's text is empty, booleans when
-// FALSE; colours and the kind are always written.
+// When a field goes into the custom-property text. Where it does, a number
+// is left out only when it is 0 and a fresh widget starts with 0 too, a
+// text only when it is empty and a fresh widget's text is empty, a boolean
+// when it is FALSE; a colour is written whatever its value, and so is the
+// kind.
 enum class Stored {
   Never,            // not in the text (no tag): a pane row only
   Always,           // written and read back whatever the kind
@@ -113,7 +114,7 @@ struct WidgetField {
   int id = kNoPaneRow;        // PropertyId of its pane row
   const char* label = nullptr;
   const char* help = nullptr;
-  KindSet kinds{};  // the kinds whose sheet shows the row (and, ForKinds, that write it)
+  KindSet kinds{};  // the kinds it belongs to: shown for, and written for unless Always
   FieldType type = FieldType::Int;
   Member member{};  // Kind, Bool, Int: int; UInt: unsigned; Flag: bool; Choice, Picture: text
   Stored stored = Stored::ForKinds;

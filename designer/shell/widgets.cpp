@@ -169,9 +169,13 @@ constexpr const char* kFilterPngBmp =
 constexpr const char* kPathTag = "PATH";
 constexpr const char* kPath2Tag = "PATH2";
 
+// The field tables. Rows stand in the order of their items in the
+// custom-property text; the property pane shows a kind's rows in the order
+// of their identifiers. A new field is one row here, plus what draws it and
+// what exports it.
+
 using Drawn = CVeskCustom;
 
-// The pane shows a kind's rows in the order of their identifiers.
 constexpr WidgetField<Drawn> kDrawnFields[] = {
     {.tag = "SHAPE_TYPE", .type = FieldType::Kind, .member = &Drawn::m_nShapeType,
      .stored = Stored::Always},
@@ -234,7 +238,6 @@ constexpr WidgetField<Drawn> kDrawnFields[] = {
 using Image = CCustomImageObject;
 constexpr KindSet kCircleGauge = Kinds({K::CircleGauge});
 
-// The pane shows a kind's rows in the order of their identifiers.
 constexpr WidgetField<Image> kImageFields[] = {
     {.tag = kPathTag, .id = Id::FirstImage, .label = "First Image", .help = "Specifies image",
      .kinds = Kinds({K::ImageButton, K::ToggleButton}), .type = FieldType::Picture,
