@@ -65,7 +65,8 @@ FatResult DirFind(FatDirCursor* cur) {
   DirectoryRecord* rec = FindDirectoryRecord(cur);
   if (!rec) return DirFindByScan(cur);
   // The first entry that a walk from entry 0 would stop at.
-  uint32_t found = 0x10000;
+  constexpr uint32_t kNotFound = 0x10000;  // past every entry index
+  uint32_t found = kNotFound;
   uint16_t firstIndex = kNoLongNameEntry;
   if (cur->longName && cur->longName[0]) {
     auto it = rec->longNames.find(FoldLongName(cur->longName));
@@ -82,7 +83,7 @@ FatResult DirFind(FatDirCursor* cur) {
       firstIndex = kNoLongNameEntry;
     }
   }
-  if (found == 0x10000) return FAT_ERR_NO_FILE;
+  if (found == kNotFound) return FAT_ERR_NO_FILE;
   FatResult res = DirSeek(cur, found);
   if (res == FAT_OK) res = LoadWindowSector(cur->volume, cur->sector);
   cur->longNameIndex = firstIndex;
@@ -170,7 +171,7 @@ FatResult FollowPath(FatDirCursor* cur, const char* path) {
   } else {
     cur->startCluster = vol->currentDir;
   }
-  if (static_cast<uint8_t>(*path) < 0x20) {
+  if (IsPathEnd(static_cast<uint8_t>(*path))) {
     const FatResult res = DirSeek(cur, 0);
     cur->entry = nullptr;
     return res;

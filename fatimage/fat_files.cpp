@@ -91,7 +91,8 @@ FatResult WriteFrom(FatFile* file, const Source& source, uint32_t length, uint32
   if (file->flags & kFileFailed) return FAT_ERR_INTERNAL;
   if (!(file->flags & kFileWrite)) return FAT_ERR_DENIED;
   FatVolume* vol = file->volume;
-  if (static_cast<uint64_t>(file->size) + length > 0xFFFFFFFFull) return FAT_OK;
+  // A file of FAT holds at most 2^32 - 1 bytes.
+  if (static_cast<uint64_t>(file->size) + length > UINT32_MAX) return FAT_OK;
   uint64_t offset = 0;  // bytes of the source taken so far
   const uint32_t spc = vol->sectorsPerCluster;
   // Whole sectors of clusters that follow each other on the volume reach the

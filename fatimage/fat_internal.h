@@ -227,6 +227,8 @@ uint8_t ShortNameChecksum(const uint8_t* name);
 
 // Short names and path segments.
 bool IsPathSeparator(uint32_t c);
+// A character below the blank ends a path.
+inline bool IsPathEnd(uint32_t c) { return c < 0x20; }
 FatResult MakeEntryName(FatDirCursor* cur, const char** path);
 void MakeNumberedName(uint8_t* out, const uint8_t* shortName, const char16_t* longName,
                       uint32_t number);

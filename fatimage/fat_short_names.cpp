@@ -143,7 +143,7 @@ FatResult MakeEntryName(FatDirCursor* cur, const char** path) {
   uint32_t c = 0;
   while (true) {
     const uint8_t b = static_cast<uint8_t>(*p);
-    if (b < 0x20 || IsPathSeparator(b)) {
+    if (IsPathEnd(b) || IsPathSeparator(b)) {
       c = b;
       break;
     }
@@ -160,7 +160,7 @@ FatResult MakeEntryName(FatDirCursor* cur, const char** path) {
     lfn[di++] = static_cast<char16_t>(c);
   }
   *path = p;
-  uint8_t cf = c < 0x20 ? NAME_LAST : 0;
+  uint8_t cf = IsPathEnd(c) ? NAME_LAST : 0;
 
   std::memset(sfn, ' ', kShortNameLength);
   if ((di == 1 && lfn[0] == '.') || (di == 2 && lfn[0] == '.' && lfn[1] == '.')) {
@@ -180,7 +180,13 @@ FatResult MakeEntryName(FatDirCursor* cur, const char** path) {
 
   // i: next place of the 8.3 name; ni: end of the part being filled.
   size_t i = 0, ni = kShortBodyLength;
-  unsigned caseBits = 0;  // per part: 2 capitals, 1 small letters; name part shifted up by 2
+  // The letter cases seen: those of the part being filled in the low bits,
+  // those of the name part shifted up once the extension begins.
+  constexpr unsigned kSmallSeen = 0x01;
+  constexpr unsigned kCapitalSeen = 0x02;
+  constexpr unsigned kBothSeen = kSmallSeen | kCapitalSeen;
+  constexpr unsigned kPartShift = 2;
+  unsigned caseBits = 0;
   while (true) {
     char16_t w = lfn[si++];
     if (w == 0) break;
@@ -198,7 +204,7 @@ FatResult MakeEntryName(FatDirCursor* cur, const char** path) {
       si = di;
       i = kShortBodyLength;
       ni = kShortNameLength;
-      caseBits <<= 2;
+      caseBits <<= kPartShift;
       continue;
     }
     if (w >= 0x80) {
@@ -213,20 +219,22 @@ FatResult MakeEntryName(FatDirCursor* cur, const char** path) {
       w = '_';
       cf |= NAME_LOSSY | NAME_NEEDS_LONG;
     } else {
-      if (w >= 'A' && w <= 'Z') caseBits |= 2;
+      if (w >= 'A' && w <= 'Z') caseBits |= kCapitalSeen;
       if (w >= 'a' && w <= 'z') {
-        caseBits |= 1;
+        caseBits |= kSmallSeen;
         w -= 0x20;
       }
     }
     sfn[i++] = static_cast<uint8_t>(w);
   }
   if (sfn[0] == kEntryDeleted) sfn[0] = kEntryDeletedStandIn;
-  if (ni == kShortBodyLength) caseBits <<= 2;
-  if ((caseBits & 0x0C) == 0x0C || (caseBits & 0x03) == 0x03) cf |= NAME_NEEDS_LONG;
+  if (ni == kShortBodyLength) caseBits <<= kPartShift;
+  const unsigned bodyCase = (caseBits >> kPartShift) & kBothSeen;
+  const unsigned extCase = caseBits & kBothSeen;
+  if (bodyCase == kBothSeen || extCase == kBothSeen) cf |= NAME_NEEDS_LONG;
   if (!(cf & NAME_NEEDS_LONG)) {
-    if (caseBits & 0x01) cf |= NAME_EXT_LOWER;
-    if (caseBits & 0x04) cf |= NAME_BODY_LOWER;
+    if (extCase & kSmallSeen) cf |= NAME_EXT_LOWER;
+    if (bodyCase & kSmallSeen) cf |= NAME_BODY_LOWER;
   }
   sfn[kNameStatus] = cf;
   return FAT_OK;
