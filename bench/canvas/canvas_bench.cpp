@@ -42,6 +42,43 @@ void FillDesign(kit::DiagramContainer& container, int count, int onlyItem) {
   }
 }
 
+// Opening time against design size: designs of 2,000 and 8,000 widgets
+// saved and opened into a canvas (best of a few rounds each), and the ratio
+// of the two (linear reading gives about 4).
+double BestOpenMilliseconds(const std::string& path, int count, int rounds) {
+  CDiagramContainerCtrl source;
+  kit::DiagramContainer* design = source.GetVisualContainer();
+  design->SetRect(kit::Rect(0, 0, 800, 480));
+  FillDesign(*design, count, -1);
+  if (!static_cast<CDiagramContainer*>(design)->SaveToXmlFile(path)) return -1.0;
+  CDiagramContainerCtrl canvas;
+  double best = 1e12;
+  for (int r = 0; r < rounds; ++r) {
+    CDiagramContainer* target = canvas.GetDiagramContainer();
+    target->RemoveAll();
+    auto t0 = Clock::now();
+    if (!target->LoadFromXmlFile(path)) return -1.0;
+    best = std::min(best, Milliseconds(t0, Clock::now()));
+  }
+  return best;
+}
+
+void PrintOpenScaling(const std::string& path) {
+  const double small = BestOpenMilliseconds(path, 2000, 5);
+  const double large = BestOpenMilliseconds(path, 8000, 5);
+  std::printf("open 2,000 widgets: %8.2f ms\n", small);
+  std::printf("open 8,000 widgets: %8.2f ms\n", large);
+  // One rectangle value of 80,000 comma-separated numbers (refused: a
+  // rectangle has four), read in time linear in its length.
+  std::string longRect;
+  for (int i = 0; i < 80000; ++i) longRect += std::to_string(i) + ", ";
+  kit::IntRect rect;
+  const auto t0 = Clock::now();
+  CBCGPTagManager::ParseRectValue(longRect, rect);
+  std::printf("one RECT of 80,000 values: %8.2f ms\n", Milliseconds(t0, Clock::now()));
+  std::printf("open time ratio 8,000 / 2,000: %.2f (goal: at most 4.5)\n", large / small);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -118,6 +155,7 @@ int main(int argc, char** argv) {
   std::printf("repaint, every object drawn again: %8.2f ms\n", redraw);
   std::printf("repaint, canvas unchanged:        %8.2f ms (one frame at 60 Hz is 16.67 ms)\n",
               repaint);
+  if (!repaintOnly) PrintOpenScaling((dir / "scaling.xml").string());
   std::filesystem::remove_all(dir);
   return 0;
 }
