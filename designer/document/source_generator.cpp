@@ -43,6 +43,14 @@ int ReadDecimal(const std::string& text) {
   return value;
 }
 
+// True when the width and the height of a rectangle fit an int; a
+// rectangle that does not is no rectangle the exporter can write.
+bool HasIntSize(const kit::IntRect& rect) {
+  const std::int64_t width = std::int64_t{rect.right} - rect.left;
+  const std::int64_t height = std::int64_t{rect.bottom} - rect.top;
+  return width >= INT_MIN && width <= INT_MAX && height >= INT_MIN && height <= INT_MAX;
+}
+
 // Splits a path the way the Windows run-time splits it: both "/" and "\"
 // end a folder, the extension runs from the last dot of the file name.
 void SplitImagePath(std::string_view path, std::string_view& name, std::string_view& ext) {
@@ -285,7 +293,7 @@ bool CVeskSourceGenerator::ReadElement(const tinyxml2::XMLElement* element) {
   std::string rectText;
   if (!FindTagText(element, "RECT", rectText)) return false;
   kit::IntRect rect;
-  if (!CBCGPTagManager::ParseRectValue(rectText, rect)) return false;
+  if (!CBCGPTagManager::ParseRectValue(rectText, rect) || !HasIntSize(rect)) return false;
 
   int kind = FindTagInt(element, "CUSTOM_PROPS;SHAPE_TYPE");
 

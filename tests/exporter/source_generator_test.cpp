@@ -490,6 +490,12 @@ TEST(ExporterErrors, DocumentsThatCannotBeReadFailWithoutText) {
   };
   std::string badRect = good;
   badRect.replace(badRect.find("<RECT>0, 0, 10, 10</RECT>"), 25, "<RECT>0, 0, 10</RECT>");
+  std::string wideRect = good;
+  wideRect.replace(wideRect.find("<RECT>0, 0, 10, 10</RECT>"), 25,
+                   "<RECT>-2147483648, 0, 2147483647, 10</RECT>");
+  std::string tallOffsetRect = good;
+  tallOffsetRect.replace(tallOffsetRect.find("<RECT>0, 0, 10, 10</RECT>"), 25,
+                         "<RECT><OFFSET>0, 2</OFFSET><SIZE>1, 2147483647</SIZE></RECT>");
   std::string emptyRect = good;
   emptyRect.replace(emptyRect.find("<RECT>0, 0, 10, 10</RECT>"), 25, "<RECT></RECT>");
   const Case cases[] = {
@@ -501,6 +507,8 @@ TEST(ExporterErrors, DocumentsThatCannotBeReadFailWithoutText) {
       {"no ELEMENTS", without("\t\t<ELEMENTS>", "</ELEMENTS>")},
       {"bad RECT", badRect},
       {"empty RECT", emptyRect},
+      {"RECT wider than an int", wideRect},
+      {"RECT whose far edge leaves the int range", tallOffsetRect},
       {"no RECT", without("<RECT>0, 0, 10, 10</RECT>", "</RECT>")},
   };
   for (const Case& c : cases) {
@@ -832,4 +840,12 @@ TEST(ExporterHostFiles, FolderThatTakesNoNewFileFailsWithTheReason) {
   chmod(folder.c_str(), 0755);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(FileNames(folder), (std::vector<std::string>{"p.png", "screen.xml"}));
+}
+
+TEST(ExporterErrors, WidestRectangleThatFitsIsWrittenAsItStands) {
+  Export e;
+  ASSERT_TRUE(e.Run({Drawn(0, -1, -2147483647 - 1, 2147483646, -1, {"x"})}))
+      << e.generator.ErrorText();
+  EXPECT_NE(e.Window().find("vesk_create_button(-1,-2147483648,2147483647,2147483647,\"x\");"),
+            std::string::npos);
 }
