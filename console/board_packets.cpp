@@ -164,9 +164,16 @@ bool CLinkWarden::FlashWrite(DWORD address, const BYTE* data, int length) {
     const DWORD at = address + static_cast<DWORD>(done);
     char header[48];
     int headerLength = std::snprintf(header, sizeof header, "vFlashWrite:%x,%x:", at, piece);
+    const int room = 65536 - headerLength;
     int consumed = 0;
-    const int escaped = EscapeBinary(data + done, piece, m_pReplyBuf, consumed, 65536 - headerLength);
+    int escaped = EscapeBinary(data + done, piece, m_pReplyBuf, consumed, room);
     if (consumed == 0) return false;
+    if (consumed < piece && consumed >= 4 && consumed % 4 != 0) {
+      // Escaping shortened the piece: it carries a multiple of 4 bytes, so
+      // that the next piece starts aligned to 4 bytes as the loader expects.
+      const int aligned = consumed & ~3;
+      escaped = EscapeBinary(data + done, aligned, m_pReplyBuf, consumed, room);
+    }
     headerLength = std::snprintf(reinterpret_cast<char*>(m_pSendBuf), 65536, "vFlashWrite:%x,%x:",
                                  at, consumed);
     std::memcpy(m_pSendBuf + headerLength, m_pReplyBuf, static_cast<size_t>(escaped));
@@ -181,14 +188,30 @@ bool CLinkWarden::FlashRead(DWORD address, BYTE* buffer, int length) {
   int request = std::min(m_nBufSize - 24, length);
   int done = 0;
   while (done < length) {
-    const int n = std::snprintf(reinterpret_cast<char*>(m_pSendBuf), 65536, "vFlashRead:%x,%x",
-                                address + static_cast<DWORD>(done), request);
-    const int reply = Transact(n);
+    const DWORD at = address + static_cast<DWORD>(done);
+    int n = std::snprintf(reinterpret_cast<char*>(m_pSendBuf), 65536, "vFlashRead:%x,%x", at, request);
+    int reply = Transact(n);
     if (reply <= 0) return false;
-    const int decoded = UnescapeBinary(m_pReplyBuf, reply, m_pSendBuf, m_nBufSize);
-    const int got = std::min(decoded, request);
-    if (got <= 0) return false;
-    std::memcpy(buffer + done, m_pSendBuf, static_cast<size_t>(got));
+    int got = 0;
+    if (IsErrorReply(reply)) {
+      // An error reply fails the read, but "E" and two hexadecimal digits
+      // are also three flash bytes as they stand: a four-byte piece that
+      // holds them tells the two apart.
+      if (request < 3) return false;
+      const DWORD from = at > m_nFlashStart ? at - 1 : at;
+      n = std::snprintf(reinterpret_cast<char*>(m_pSendBuf), 65536, "vFlashRead:%x,4", from);
+      reply = Transact(n);
+      if (reply <= 0 || IsErrorReply(reply)) return false;
+      const int decoded = UnescapeBinary(m_pReplyBuf, reply, m_pSendBuf, m_nBufSize);
+      if (decoded < 4) return false;
+      std::memcpy(buffer + done, m_pSendBuf + (at - from), 3);
+      got = 3;
+    } else {
+      const int decoded = UnescapeBinary(m_pReplyBuf, reply, m_pSendBuf, m_nBufSize);
+      got = std::min(decoded, request);
+      if (got <= 0) return false;
+      std::memcpy(buffer + done, m_pSendBuf, static_cast<size_t>(got));
+    }
     done += got;
     request = std::min(request, length - done);
   }

@@ -7,11 +7,11 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <new>
 #include <vector>
 
 #include "console/my_link_warden.h"
+#include "platform/files/host_files.h"
 
 namespace {
 
@@ -50,19 +50,14 @@ bool Allocate(std::vector<BYTE>& buffer, size_t size, BYTE fill = 0) {
 }  // namespace
 
 bool CMyLinkWarden::ReadHostFile(const char* path, std::vector<BYTE>& data, const char* readError) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  // Only a regular file is read: a folder, FIFO or device is refused at once.
+  platform::InputFile in;
+  if (!in.Open(path)) {
     Print("Failed to open \"%s\"\n", path);
     return false;
   }
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
-  if (size < 0) {
-    Print("%s", readError);
-    return false;
-  }
-  if (static_cast<uint64_t>(size) > kMaxTransfer) {
+  const uint64_t size = in.Size();
+  if (size > kMaxTransfer) {
     PrintMessage(16);
     return false;
   }
@@ -70,7 +65,7 @@ bool CMyLinkWarden::ReadHostFile(const char* path, std::vector<BYTE>& data, cons
     PrintMessage(16);
     return false;
   }
-  if (size > 0 && !in.read(reinterpret_cast<char*>(data.data()), size)) {
+  if (size > 0 && !in.ReadExactly(data.data(), static_cast<size_t>(size))) {
     Print("%s", readError);
     return false;
   }
@@ -372,13 +367,13 @@ int CMyLinkWarden::OnFileRead(int argc, char** argv) {
 }
 
 bool CMyLinkWarden::ReadEntryPoint(const char* path, DWORD& entry) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  platform::InputFile in;
+  if (!in.Open(path)) {
     Print("Failed to open \"%s\"\n", path);
     return false;
   }
   BYTE head[4];
-  if (!in.read(reinterpret_cast<char*>(head), 4)) {
+  if (!in.ReadExactly(head, 4)) {
     Print("Failed to read file\n");
     return false;
   }
@@ -430,8 +425,8 @@ int CMyLinkWarden::FlashFileWrite(int argc, char** argv, std::vector<BYTE>& file
   }
   Print("\n");
   const double seconds = StopTimer("flash programming");
-  Print("\t%.1f sec for %dKbyte, %.0f BPS\n", seconds, static_cast<int>(size / 1024),
-        RateDouble(size, seconds));
+  Print("\t%s sec for %dKbyte, %s BPS\n", FormatFixed(seconds, 1).c_str(),
+        static_cast<int>(size / 1024), FormatFixed(RateDouble(size, seconds), 0).c_str());
   PrintMessage(30);
   const DWORD verifyChunk = TenthChunk(size);
   for (DWORD offset = 0; offset < size;) {
@@ -485,7 +480,10 @@ int CMyLinkWarden::OnFlashFileRead(int argc, char** argv) {
     PrintMessage(16);
     return 0;
   }
-  if (!FlashRead(address, data.data(), static_cast<int>(size))) return 0;
+  if (!FlashRead(address, data.data(), static_cast<int>(size))) {
+    PrintMessage(17);
+    return 0;
+  }
   return SaveToFile(argv[3], data.data(), static_cast<int>(size)) ? 1 : 0;
 }
 
@@ -559,8 +557,8 @@ int CMyLinkWarden::OnNandFileWrite(int argc, char** argv) {
   }
   Print("\n");
   const double seconds = StopTimer("nand programming");
-  Print("\t%.1f sec for %dKbyte, %.0f BPS\n", seconds, static_cast<int>(size / 1024),
-        RateDouble(size, seconds));
+  Print("\t%s sec for %dKbyte, %s BPS\n", FormatFixed(seconds, 1).c_str(),
+        static_cast<int>(size / 1024), FormatFixed(RateDouble(size, seconds), 0).c_str());
   PrintMessage(30);
   for (uint64_t i = 0; i < pageCount; ++i) {
     BYTE* page = back.data() + i * pageSize;
@@ -605,14 +603,10 @@ int CMyLinkWarden::OnRemoteFileRead(int argc, char** argv) {
     PrintMessage(3);
     return 0;
   }
-  std::ofstream out(local, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    PrintMessage(3);
-    return 0;
-  }
-  if (!data.empty()) out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-  out.close();
-  if (!out) {
+  // Written beside the local file and put in place when complete, so a
+  // failure leaves an older file of that name as it was.
+  platform::OutputFile out;
+  if (!out.Create(local) || !out.Write(data.data(), data.size()) || !out.Commit()) {
     PrintMessage(3);
     return 0;
   }
@@ -628,18 +622,12 @@ int CMyLinkWarden::OnRemoteFileWrite(int argc, char** argv) {
   const char* name = argv[1];
   const char* local = argv[2];
   if (RefuseFileName(name)) return 0;
-  std::ifstream in(local, std::ios::binary);
-  if (!in) {
+  platform::InputFile in;
+  if (!in.Open(local) || in.Size() > kMaxTransfer) {
     PrintMessage(19);
     return 0;
   }
-  in.seekg(0, std::ios::end);
-  const std::streamoff length = in.tellg();
-  in.seekg(0, std::ios::beg);
-  if (length < 0 || static_cast<uint64_t>(length) > kMaxTransfer) {
-    PrintMessage(19);
-    return 0;
-  }
+  const uint64_t length = in.Size();
   DWORD descriptor = 0, closed = 0;
   if (!RemoteFileOpen(name, 1, descriptor, &errno)) {
     PrintMessage(3);
@@ -648,7 +636,7 @@ int CMyLinkWarden::OnRemoteFileWrite(int argc, char** argv) {
   std::vector<BYTE> data;
   int written = 0;
   const bool ok = Allocate(data, static_cast<size_t>(length)) &&
-                  (length == 0 || in.read(reinterpret_cast<char*>(data.data()), length)) &&
+                  (length == 0 || in.ReadExactly(data.data(), static_cast<size_t>(length))) &&
                   RemoteFileWrite(descriptor, data.data(), static_cast<int>(length), written, &errno);
   const bool closedOk = RemoteFileClose(descriptor, closed);
   if (!ok || !closedOk) {

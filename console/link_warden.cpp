@@ -15,6 +15,10 @@ const char kHex[] = "0123456789abcdef";
 // bad checksum, is given up on after this many tries.
 constexpr int kMaxResends = 5;
 constexpr int kMaxBadChecksums = 5;
+// Input left on the line before a request is dropped until the line has
+// been quiet this long, for at most the second limit.
+constexpr int kQuietMs = 30;
+constexpr int kMaxDiscardMs = 1000;
 
 int HexDigit(int c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -77,7 +81,7 @@ bool CLinkWarden::Connect(int transport, const char* name, int baud) {
     if (!guid) return false;
     if (!OpenUsbDevice(guid)) return false;
     m_pTransport = &m_usbTransport;
-    m_bReplyStarted = false;
+    ResetLinkState();
     if (QueryVersion()) {
       m_bConnected = true;
       return true;
@@ -105,8 +109,9 @@ bool CLinkWarden::OpenSerial(const std::string& device, int baud) {
   m_serial.Setup(baud);
   m_nTransport = TRANSPORT_UART;
   m_serialTransport.Reset();
+  m_serialTransport.SetBaud(baud);
   m_pTransport = &m_serialTransport;
-  m_bReplyStarted = false;
+  ResetLinkState();
   return true;
 }
 
@@ -121,19 +126,46 @@ bool CLinkWarden::ConnectSerial(const std::string& device, int baud) {
   return false;
 }
 
+int CLinkWarden::WireMs(long long bytes) const {
+  const int rate = m_pTransport ? m_pTransport->BytesPerSecond() : 0;
+  if (rate <= 0 || bytes <= 0) return 0;
+  return static_cast<int>((bytes * 1000 + rate - 1) / rate);
+}
+
+void CLinkWarden::SetWaitEnd(Clock::time_point end) {
+  m_waitEnd = end;
+  m_bWaitEndSet = true;
+}
+
+int CLinkWarden::WaitMs() const {
+  if (!m_bWaitEndSet) return m_nReplyTimeoutMs;
+  const auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(m_waitEnd - Clock::now()).count();
+  return left > 0 ? static_cast<int>(left) : 0;
+}
+
 bool CLinkWarden::ReadByte(BYTE* byte) {
   if (!m_pTransport) return false;
-  return m_pTransport->ReadByte(*byte, m_nReplyTimeoutMs);
+  // Bytes already received are served without looking at the clock.
+  if (m_pTransport->ReadWaitingByte(*byte)) return true;
+  return m_pTransport->ReadByte(*byte, WaitMs());
 }
 
 bool CLinkWarden::WriteByte(BYTE byte) {
   if (!m_pTransport) return false;
-  return m_pTransport->WriteBytes(&byte, 1, m_nReplyTimeoutMs);
+  return m_pTransport->WriteBytes(&byte, 1, WaitMs());
 }
 
 int CLinkWarden::WriteBytes(const BYTE* data, int length) {
   if (!m_pTransport) return 0;
-  return m_pTransport->WriteBytes(data, static_cast<size_t>(length), m_nReplyTimeoutMs) ? 1 : 0;
+  return m_pTransport->WriteBytes(data, static_cast<size_t>(length), WaitMs()) ? 1 : 0;
+}
+
+void CLinkWarden::ResetLinkState() {
+  m_bReplyStarted = false;
+  m_bAcksWithPlus = false;
+  m_bWaitEndSet = false;
+  m_lastRequest.clear();
 }
 
 // --- Packet layer -------------------------------------------------------------
@@ -142,30 +174,77 @@ int CLinkWarden::PutPacket(const char* text) {
   return PutPacket(reinterpret_cast<const BYTE*>(text), static_cast<int>(std::strlen(text)));
 }
 
+bool CLinkWarden::SkipStrayPacket() {
+  // A packet that began before this request's acknowledgement: read through
+  // its "#" and checksum and drop it.
+  BYTE c = 0;
+  for (long long n = 0; n <= m_nBufSize; ++n) {
+    if (!ReadByte(&c)) return false;
+    if (c == '#') {
+      BYTE check[2];
+      return ReadByte(&check[0]) && ReadByte(&check[1]);
+    }
+  }
+  return true;
+}
+
 int CLinkWarden::PutPacket(const BYTE* payload, int length) {
   BYTE sum = 0;
   for (int i = 0; i < length; ++i) sum = static_cast<BYTE>(sum + payload[i]);
   m_bReplyStarted = false;
+  // What is still on the line belongs to an earlier request (a reply that
+  // came after its time limit): it must not answer this one.
+  if (m_pTransport) m_pTransport->Discard(kQuietMs, kMaxDiscardMs);
+  m_lastRequest.assign(payload, payload + std::max(length, 0));
+  const int result = SendFrame(payload, length, sum);
+  m_bWaitEndSet = false;
+  return result;
+}
+
+int CLinkWarden::SendFrame(const BYTE* payload, int length, BYTE sum) {
   for (int attempt = 0; attempt <= kMaxResends; ++attempt) {
+    // The frame may take as long as its bytes need at the line's rate, and
+    // the acknowledgement may come up to the reply limit after that.
+    const Clock::time_point start = Clock::now();
+    const auto onLine = std::chrono::milliseconds(WireMs(static_cast<long long>(length) + 4));
+    const auto limit = std::chrono::milliseconds(m_nReplyTimeoutMs);
+    SetWaitEnd(start + onLine + limit);
     if (!WriteByte('$')) return 0;
     if (length > 0 && !WriteBytes(payload, length)) return 0;
     if (!WriteByte('#') || !WriteByte(static_cast<BYTE>(kHex[sum >> 4])) ||
         !WriteByte(static_cast<BYTE>(kHex[sum & 0x0F])))
       return 0;
-    BYTE ack = 0;
-    if (!ReadByte(&ack)) {
-      ReportNoReply();
-      return 0;
+    SetWaitEnd(std::max(Clock::now(), start + onLine) + limit);
+    bool resend = false;
+    while (!resend) {
+      BYTE ack = 0;
+      if (!ReadByte(&ack)) {
+        ReportNoReply();
+        return 0;
+      }
+      if (ack == '+') {
+        m_bAcksWithPlus = true;
+        return 1;
+      }
+      if (ack == '$') {
+        if (m_bAcksWithPlus) {
+          // This target acknowledges with "+": a packet before that is a
+          // late reply to an earlier request.
+          if (!SkipStrayPacket()) {
+            ReportNoReply();
+            return 0;
+          }
+          continue;
+        }
+        // The target answered without an acknowledgement: this "$" opens the
+        // reply, which GetPacket then reads from its payload on.
+        m_bReplyStarted = true;
+        return 1;
+      }
+      if (ack == 0x03) return 1;
+      if (ack == '-') resend = true;
+      // Any other byte is left over from an earlier exchange: skipped.
     }
-    if (ack == '+') return 1;
-    if (ack == '$') {
-      // The target answered without an acknowledgement: this "$" opens the
-      // reply, which GetPacket then reads from its payload on.
-      m_bReplyStarted = true;
-      return 1;
-    }
-    if (ack == 0x03) return 1;
-    if (ack != '-') return 0;
   }
   Print("Error : the target refused the packet %d times\n", kMaxResends + 1);
   return 0;
@@ -176,50 +255,79 @@ void CLinkWarden::ReportNoReply() {
 }
 
 int CLinkWarden::GetPacket(BYTE* buffer) {
+  const int result = ReceivePacket(buffer);
+  m_bWaitEndSet = false;
+  m_lastRequest.clear();
+  return result;
+}
+
+int CLinkWarden::ReceivePacket(BYTE* buffer) {
   const int limit = m_nBufSize - 1;
   int badChecksums = 0;
   for (;;) {
+    // The reply must begin within the reply limit and end within that limit
+    // plus the time a full packet takes at the line's rate, however the
+    // bytes trickle in.
+    const Clock::time_point start = Clock::now();
+    const auto replyLimit = std::chrono::milliseconds(m_nReplyTimeoutMs);
+    const int wholeMs = m_nReplyTimeoutMs + WireMs(static_cast<long long>(m_nBufSize) + 4);
+    const Clock::time_point overall = start + std::chrono::milliseconds(wholeMs);
+    SetWaitEnd(start + replyLimit);
+    bool begun = false;
     BYTE c = 0;
-    if (m_bReplyStarted) {
-      m_bReplyStarted = false;
-    } else {
-      // Look for the start of a packet.
+    int length = 0;
+    BYTE sum = 0;
+    bool complete = false;
+    while (!complete) {
+      if (m_bReplyStarted) {
+        m_bReplyStarted = false;
+      } else {
+        // Look for the start of a packet.
+        for (;;) {
+          if (!ReadByte(&c)) {
+            if (begun) Print("Error : the target's reply did not end within %d ms\n", wholeMs);
+            else ReportNoReply();
+            return 0;
+          }
+          if ((c & 0x7F) == '$') break;
+          if ((c & 0x7F) == 0x03) return 0;
+        }
+      }
+      begun = true;
+      SetWaitEnd(overall);
+      sum = 0;
+      length = 0;
       for (;;) {
         if (!ReadByte(&c)) {
-          ReportNoReply();
+          Print("Error : the target's reply did not end within %d ms\n", wholeMs);
           return 0;
         }
-        if ((c & 0x7F) == '$') break;
-        if ((c & 0x7F) == 0x03) return 0;
+        if (c == '#') {
+          complete = true;
+          break;
+        }
+        if (length >= limit) break;  // overlong: abandon, look for the next "$"
+        buffer[length++] = c;
+        sum = static_cast<BYTE>(sum + c);
       }
+      buffer[length] = 0;
     }
-    BYTE sum = 0;
-    int length = 0;
-    bool complete = false;
-    for (;;) {
-      if (!ReadByte(&c)) {
-        ReportNoReply();
-        return 0;
-      }
-      if (c == '#') {
-        complete = true;
-        break;
-      }
-      if (length >= limit) break;  // overlong: abandon, look for the next "$"
-      buffer[length++] = c;
-      sum = static_cast<BYTE>(sum + c);
-    }
-    buffer[length] = 0;
-    if (!complete) continue;
     BYTE hi = 0, lo = 0;
     if (!ReadByte(&hi) || !ReadByte(&lo)) {
-      ReportNoReply();
+      Print("Error : the target's reply did not end within %d ms\n", wholeMs);
       return 0;
     }
+    SetWaitEnd(Clock::now() + replyLimit);
     const int h = HexDigit(hi & 0x7F);
     const int l = HexDigit(lo & 0x7F);
     // A checksum character that is no hexadecimal digit never matches.
     if (h >= 0 && l >= 0 && ((h * 16 + l) & 0xFF) == sum) {
+      if (length > 0 && static_cast<size_t>(length) == m_lastRequest.size() &&
+          std::memcmp(buffer, m_lastRequest.data(), m_lastRequest.size()) == 0) {
+        // What came back is the request itself: an echoing line, not a board.
+        Print("Error : the reply is the request itself (is the line echoing?)\n");
+        return 0;
+      }
       if (!WriteByte('+')) return 0;
       return length;
     }
@@ -317,6 +425,10 @@ bool CLinkWarden::ReplyIsOk(int length) const {
 
 bool CLinkWarden::ReadMemory(DWORD address, BYTE* buffer, int length) {
   if (m_bBinaryMode) return ReadMemoryBinary(address, buffer, length);
+  return ReadMemoryHex(address, buffer, length);
+}
+
+bool CLinkWarden::ReadMemoryHex(DWORD address, BYTE* buffer, int length) {
   int chunk = std::min(m_nBufSize / 2 - 24, length);
   int done = 0;
   while (done < length) {
@@ -339,13 +451,23 @@ bool CLinkWarden::ReadMemoryBinary(DWORD address, BYTE* buffer, int length) {
   int done = 0;
   while (done < length) {
     char* out = reinterpret_cast<char*>(m_pSendBuf);
-    const int n = std::snprintf(out, 65536, "x%x,%x", address + static_cast<DWORD>(done), request);
+    const DWORD at = address + static_cast<DWORD>(done);
+    const int n = std::snprintf(out, 65536, "x%x,%x", at, request);
     const int reply = Transact(n);
-    if (reply <= 0 || IsErrorReply(reply)) return false;
-    const int decoded = UnescapeBinary(m_pReplyBuf, reply, m_pSendBuf, m_nBufSize);
-    const int got = std::min(decoded, request);
-    if (got <= 0) return false;
-    std::memcpy(buffer + done, m_pSendBuf, static_cast<size_t>(got));
+    if (reply <= 0) return false;
+    int got = 0;
+    if (IsErrorReply(reply)) {
+      // "E" and two hexadecimal digits are also three data bytes as they
+      // stand: asked again in hexadecimal form, data come back as six digits
+      // and an error as an error.
+      if (request < 3 || !ReadMemoryHex(at, buffer + done, 3)) return false;
+      got = 3;
+    } else {
+      const int decoded = UnescapeBinary(m_pReplyBuf, reply, m_pSendBuf, m_nBufSize);
+      got = std::min(decoded, request);
+      if (got <= 0) return false;
+      std::memcpy(buffer + done, m_pSendBuf, static_cast<size_t>(got));
+    }
     done += got;
     request = std::min(length - done, got);
   }

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstddef>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "console/transport.h"
 #include "platform/serial/serial_port.h"
@@ -45,10 +47,15 @@ class CLinkWarden {
 
   // Runs the protocol over a transport of the caller's (the in-process board
   // simulator, benchmarks). The transport must outlive its use.
-  void AttachTransport(ByteTransport* transport) { m_pTransport = transport; }
+  void AttachTransport(ByteTransport* transport) {
+    m_pTransport = transport;
+    ResetLinkState();
+  }
   // The USB bus searched by Connect; the system's when none is set.
   void SetUsbBus(std::unique_ptr<platform::UsbBus> bus) { m_pUsbBus = std::move(bus); }
-  // How long one reply byte, and each transfer, may take.
+  // The reply limit: how long a reply may take to begin once the request
+  // has left the line (its end may take the time of a full packet at the
+  // line's rate more).
   void SetReplyTimeout(int ms) { m_nReplyTimeoutMs = ms; }
   int ReplyTimeout() const { return m_nReplyTimeoutMs; }
 
@@ -65,6 +72,8 @@ class CLinkWarden {
   bool ReadMemory(DWORD address, BYTE* buffer, int length);
   bool WriteMemory(DWORD address, const BYTE* data, int length);
   bool ReadMemoryBinary(DWORD address, BYTE* buffer, int length);
+  // The hexadecimal `m` form of ReadMemory, whatever the mode.
+  bool ReadMemoryHex(DWORD address, BYTE* buffer, int length);
   bool WriteMemoryBinary(DWORD address, const BYTE* data, int length);
   bool QueryVersion();
 
@@ -126,6 +135,17 @@ class CLinkWarden {
   bool FileRequest(int payloadLength, DWORD& result, int* errorNumber);
 
  private:
+  using Clock = std::chrono::steady_clock;
+  int SendFrame(const BYTE* payload, int length, BYTE sum);
+  int ReceivePacket(BYTE* buffer);
+  bool SkipStrayPacket();
+  void ResetLinkState();
+  // The time `bytes` take at the line's rate, in milliseconds.
+  int WireMs(long long bytes) const;
+  void SetWaitEnd(Clock::time_point end);
+  // What is left of the current wait (the reply limit outside an exchange).
+  int WaitMs() const;
+
   SerialTransport m_serialTransport{m_serial};
   UsbTransport m_usbTransport{m_usb};
   ByteTransport* m_pTransport = nullptr;
@@ -134,4 +154,11 @@ class CLinkWarden {
   // A "$" that arrived where an acknowledgement was awaited: the reply has
   // already begun.
   bool m_bReplyStarted = false;
+  // The target has acknowledged a request with "+" on this connection.
+  bool m_bAcksWithPlus = false;
+  // The end of the current wait.
+  Clock::time_point m_waitEnd{};
+  bool m_bWaitEndSet = false;
+  // The payload of the request whose reply is awaited.
+  std::vector<BYTE> m_lastRequest;
 };

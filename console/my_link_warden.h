@@ -78,6 +78,9 @@ class CMyLinkWarden : public CLinkWarden {
   // Chunk of the write and verify loops: a tenth of the size, rounded up by
   // a tenth; the whole size when that is 0.
   static DWORD TenthChunk(DWORD size);
+  // A number with a fixed count of decimals and "." as the decimal point in
+  // every locale (printf's "%f" follows the locale).
+  static std::string FormatFixed(double value, int decimals);
 
  protected:
   std::vector<cli_command>& CommandTable() { return m_commands; }

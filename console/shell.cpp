@@ -6,12 +6,12 @@
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
+#include <charconv>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "console/messages.h"
 #include "console/my_link_warden.h"
+#include "platform/files/host_files.h"
 #include "platform/win/codepage.h"
 
 namespace {
@@ -227,29 +227,21 @@ double CMyLinkWarden::StopTimer(const char* label) {
   m_end = std::chrono::steady_clock::now();
   m_nCountDiff = std::chrono::duration_cast<std::chrono::nanoseconds>(m_end - m_start).count();
   m_dElapsed = static_cast<double>(m_nCountDiff) / 1e9;
-  Print("%s :%f sec\n", label, m_dElapsed);
+  Print("%s :%s sec\n", label, FormatFixed(m_dElapsed, 6).c_str());
   return m_dElapsed;
 }
 
 bool CMyLinkWarden::SaveToFile(const char* path, const BYTE* data, int length) {
-  const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) {
+  // Written beside the target and put in place when complete: a failure
+  // (a full disk, a file-size limit) leaves an older file as it was and no
+  // new file behind.
+  platform::OutputFile out;
+  if (!out.Create(path)) {
     Print("Failed to create file(%s)\n", path);
     return false;
   }
-  size_t done = 0;
   const size_t total = length > 0 ? static_cast<size_t>(length) : 0;
-  while (done < total) {
-    const ssize_t n = ::write(fd, data + done, total - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      Print("Failed to write file(%s)\n", path);
-      ::close(fd);
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (::close(fd) != 0) {
+  if (!out.Write(data, total) || !out.Commit()) {
     Print("Failed to write file(%s)\n", path);
     return false;
   }
@@ -300,6 +292,15 @@ int CMyLinkWarden::OnVersion(int, char**) {
   Print("1.0.5 : if Flash writing, start address was aligned as 4byte\n"
         "1.0.4 : support remote file IO\n");
   return 1;
+}
+
+std::string CMyLinkWarden::FormatFixed(double value, int decimals) {
+  // std::to_chars writes "." whatever the locale, where printf's "%f" would
+  // take the locale's decimal point.
+  char text[64];
+  const auto r = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+  if (r.ec != std::errc()) return "0";
+  return std::string(text, r.ptr);
 }
 
 DWORD CMyLinkWarden::TenthChunk(DWORD size) {

@@ -14,10 +14,27 @@ class ByteTransport {
  public:
   virtual ~ByteTransport() = default;
   // The next received byte; false when none arrived within timeoutMs or the
-  // link failed.
+  // link failed. A timeout of 0 still serves a byte that is already there.
   virtual bool ReadByte(uint8_t& byte, int timeoutMs) = 0;
+  // The next byte when one was already received and is waiting; false
+  // (without waiting) when a read would be needed.
+  virtual bool ReadWaitingByte(uint8_t& byte) {
+    (void)byte;
+    return false;
+  }
   // Writes a run of bytes in one transfer; false when it did not go out.
   virtual bool WriteBytes(const uint8_t* data, size_t length, int timeoutMs) = 0;
+  // Drops every byte received and not yet read. When something was there,
+  // goes on dropping until the line has been quiet for quietMs, at most
+  // maxMs in all. Returns the number of bytes dropped.
+  virtual size_t Discard(int quietMs, int maxMs) {
+    (void)quietMs;
+    (void)maxMs;
+    return 0;
+  }
+  // How many bytes a second the line carries; 0 when that is not limited
+  // by the line (an in-process link).
+  virtual int BytesPerSecond() const { return 0; }
 };
 
 // The serial port. Input is taken in as large reads as the line offers and
@@ -26,7 +43,16 @@ class SerialTransport : public ByteTransport {
  public:
   explicit SerialTransport(platform::SerialPort& port) : port_(port) {}
   bool ReadByte(uint8_t& byte, int timeoutMs) override;
+  bool ReadWaitingByte(uint8_t& byte) override {
+    if (pos_ >= fill_) return false;
+    byte = cache_[pos_++];
+    return true;
+  }
   bool WriteBytes(const uint8_t* data, size_t length, int timeoutMs) override;
+  size_t Discard(int quietMs, int maxMs) override;
+  // 8 data bits, no parity, one stop bit: ten bit times a byte.
+  int BytesPerSecond() const override { return baud_ / 10; }
+  void SetBaud(int baud) { baud_ = baud; }
   void Reset() { pos_ = fill_ = 0; }
 
  private:
@@ -34,6 +60,7 @@ class SerialTransport : public ByteTransport {
   uint8_t cache_[4096];
   size_t pos_ = 0;
   size_t fill_ = 0;
+  int baud_ = 115200;
 };
 
 // The USB device record: the open device and its two bulk pipes.
@@ -49,7 +76,15 @@ class UsbTransport : public ByteTransport {
  public:
   explicit UsbTransport(usb_device& usb) : usb_(usb), cache_(65536) {}
   bool ReadByte(uint8_t& byte, int timeoutMs) override;
+  bool ReadWaitingByte(uint8_t& byte) override {
+    if (pos_ >= fill_) return false;
+    byte = cache_[pos_++];
+    return true;
+  }
   bool WriteBytes(const uint8_t* data, size_t length, int timeoutMs) override;
+  size_t Discard(int quietMs, int maxMs) override;
+  // A full-speed bulk pipe carries about a megabyte a second.
+  int BytesPerSecond() const override { return 1000000; }
   // One bulk read of up to 65536 bytes into the cache.
   bool ReadUsbBulk(int& count, int timeoutMs);
   void Reset() { pos_ = fill_ = 0; }

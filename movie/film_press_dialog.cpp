@@ -22,9 +22,11 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
+#include <optional>
 
 namespace {
 
@@ -146,9 +148,15 @@ CFilmPressDlg::CFilmPressDlg(QWidget* parent) : QDialog(parent), host_(std::make
   connect(browse_, &QPushButton::clicked, this, [this] {
     platform::FileDialogRequest request;
     request.filter = "All Files (*.*)|*.*||";
-    request.initialPath = PathBytes(source_->text());
     request.parent = this;
-    if (auto path = platform::Dialogs().OpenFile(request)) source_->setText(QFile::decodeName(path->c_str()));
+    request.initialPath = SourcePath();
+    if (auto path = platform::Dialogs().OpenFile(request)) {
+      // The name's own bytes are kept: a name that is not valid UTF-8 would
+      // not survive the trip through the field's text.
+      chosenSource_ = *path;
+      chosenSourceText_ = QFile::decodeName(QByteArray::fromStdString(*path));
+      source_->setText(chosenSourceText_);
+    }
   });
   auto* sourceRow = new QHBoxLayout;
   sourceRow->addWidget(new QLabel("Select Source to convert : ", this));
@@ -278,9 +286,14 @@ CFilmPressDlg::~CFilmPressDlg() {
   if (waitCursor_) QApplication::restoreOverrideCursor();
 }
 
+std::string CFilmPressDlg::SourcePath() const {
+  if (!chosenSource_.empty() && source_->text() == chosenSourceText_) return chosenSource_;
+  return PathBytes(source_->text());
+}
+
 ConverterOptions CFilmPressDlg::Options() const {
   ConverterOptions o;
-  o.sourcePath = PathBytes(source_->text());
+  o.sourcePath = SourcePath();
   o.quality = quality_->value();
   o.fps = fps_->text().toInt();
   o.resize = resize_->isChecked();
@@ -341,10 +354,49 @@ void CFilmPressDlg::ShowError(const std::string& text) {
   platform::ShowMessage(text, platform::MessageButtons::Ok, platform::MessageIcon::Error, kCaption, this);
 }
 
+namespace {
+
+// What a file at `path` is, to tell later whether it is still the one seen.
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+  struct stat info {};
+  if (path.empty() || ::lstat(path.c_str(), &info) != 0) return std::nullopt;
+  return FileIdentity{info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
+}
+
+bool Exists(const std::string& path) { return IdentityOf(path).has_value(); }
+
+}  // namespace
+
 void CFilmPressDlg::RemoveIntermediateFiles() {
-  std::error_code ec;
-  if (!command_.aviPath.empty()) std::filesystem::remove(command_.aviPath, ec);
-  if (!command_.wavPath.empty()) std::filesystem::remove(command_.wavPath, ec);
+  // Only files this window's converter made are removed (the converter
+  // never replaces a file: its output names were free when it started).
+  for (const std::string& path : {command_.aviPath, command_.wavPath}) {
+    if (!path.empty() && madeByRun_.count(path)) ::unlink(path.c_str());
+    madeByRun_.erase(path);
+  }
+}
+
+void CFilmPressDlg::KeepLeftovers() {
+  // A later run of this window may replace them while they stay unchanged.
+  for (const std::string& path : madeByRun_)
+    if (auto identity = IdentityOf(path)) leftBehind_[path] = *identity;
+  madeByRun_.clear();
+}
+
+std::string CFilmPressDlg::FileInTheWay() {
+  for (const std::string& path : {command_.aviPath, command_.wavPath}) {
+    const std::optional<FileIdentity> now = IdentityOf(path);
+    if (!now) continue;
+    // One that an earlier run of this window left behind (the AVI file of a
+    // run whose sound was missing), unchanged since, is ours to replace.
+    const auto left = leftBehind_.find(path);
+    if (left != leftBehind_.end() && left->second == *now && ::unlink(path.c_str()) == 0) {
+      leftBehind_.erase(left);
+      continue;
+    }
+    return path;
+  }
+  return {};
 }
 
 void CFilmPressDlg::OnBnClickedMake() {
@@ -360,9 +412,17 @@ void CFilmPressDlg::OnBnClickedMake() {
   commandLine_->setCursorPosition(0);
   std::fprintf(stderr, "FilmPress: %s\n", command_.commandLine.c_str());
 
-  // The intermediate files are ours, named after the source: those of an
-  // earlier run would make the converter ask whether to overwrite them.
-  RemoveIntermediateFiles();
+  // The converter's outputs are named after the source. A file already at
+  // one of those names is the user's: it is neither replaced nor removed,
+  // and the run does not start.
+  madeByRun_.clear();
+  const std::string inTheWay = FileInTheWay();
+  if (!inTheWay.empty()) {
+    ShowError("Error : Failed to convert\n\"" + inTheWay +
+              "\" already exists and was not made by FilmPress: move or remove it, then press Make again.");
+    GiveBack();
+    return;
+  }
 
   busy_ = true;
   SetButtonsEnabled(false);
@@ -390,6 +450,10 @@ void CFilmPressDlg::OnConverterFinished() {
     waitCursor_ = false;
   }
   const ProgramResult& result = converter_.Result();
+  // The output names were free when the converter started: what is there now
+  // is what it made.
+  for (const std::string& path : {command_.aviPath, command_.wavPath})
+    if (Exists(path)) madeByRun_.insert(path);
   // When ffmpeg failed, why it did follows the fixed message text.
   std::string why;
   if (!result.Succeeded()) {
@@ -402,15 +466,16 @@ void CFilmPressDlg::OnConverterFinished() {
     if (!command_.wavPath.empty() && last.find("does not contain any stream") != std::string::npos)
       why += "\nThe source has no sound: check \"Disable Audio\".";
   }
-  std::error_code ec;
-  if (!std::filesystem::exists(command_.aviPath, ec)) {
+  if (!Exists(command_.aviPath)) {
     if (!result.Succeeded()) RemoveIntermediateFiles();
+    KeepLeftovers();
     ShowError("Error : Failed to convert" + why);
     GiveBack();
     return;
   }
-  if (!command_.wavPath.empty() && !std::filesystem::exists(command_.wavPath, ec)) {
+  if (!command_.wavPath.empty() && !Exists(command_.wavPath)) {
     // The AVI file stays.
+    KeepLeftovers();
     ShowError("Error : not found audio " + why);
     GiveBack();
     return;
@@ -426,6 +491,8 @@ void CFilmPressDlg::OnConverterFinished() {
 }
 
 void CFilmPressDlg::StartPacking() {
+  // The worker removes the intermediate files when it ends.
+  madeByRun_.clear();
   ConvertJob job;
   job.aviPath = command_.aviPath;
   job.wavPath = command_.wavPath;

@@ -9,9 +9,13 @@
 
 #include <QDialog>
 
+#include <sys/types.h>
+
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -40,6 +44,16 @@ enum FilmPressControl {
   IDC_QUALITY_LABEL = 1013,
 };
 
+// Where a file is and what it holds, as far as its status tells.
+struct FileIdentity {
+  dev_t device;
+  ino_t inode;
+  off_t size;
+  long long modifiedSeconds;
+  long modifiedNanoseconds;
+  bool operator==(const FileIdentity&) const = default;
+};
+
 class CAboutDlg : public QDialog {
   Q_OBJECT
  public:
@@ -52,6 +66,9 @@ class CFilmPressDlg : public QDialog {
   explicit CFilmPressDlg(QWidget* parent = nullptr);
   ~CFilmPressDlg() override;
 
+  // The source path as bytes: the file chosen with "..." as the system
+  // names it, or the bytes of the text typed into the field.
+  std::string SourcePath() const;
   // The options as the controls hold them now.
   ConverterOptions Options() const;
   // The converter's command line of the last "Make", as shown in the window.
@@ -87,7 +104,13 @@ class CFilmPressDlg : public QDialog {
   void GiveBack();
   void ShowError(const std::string& text);
   void SetButtonsEnabled(bool enabled);
+  // Removes the intermediate files that this run's converter made.
   void RemoveIntermediateFiles();
+  // Remembers the converter outputs of this run that stay on disk.
+  void KeepLeftovers();
+  // The first converter output name already taken by a file that is not
+  // ours to replace; empty when the converter may run.
+  std::string FileInTheWay();
 
   QLineEdit* source_ = nullptr;
   QPushButton* browse_ = nullptr;
@@ -106,6 +129,9 @@ class CFilmPressDlg : public QDialog {
   QPushButton* make_ = nullptr;
   QPushButton* exit_ = nullptr;
 
+  std::string chosenSource_;   // the last file chosen with "...", as bytes
+  QString chosenSourceText_;   // and as the field shows it
+
   // The run in progress.
   ConverterCommand command_;
   uint32_t frameFormat_ = MOVIE_FRAME_JPEG;
@@ -116,5 +142,7 @@ class CFilmPressDlg : public QDialog {
   std::unique_ptr<WindowHost> host_;
   std::deque<std::function<void()>> workerSteps_;  // window thread only
   bool runningWorkerSteps_ = false;
+  std::set<std::string> madeByRun_;                // converter outputs of the run in progress
+  std::map<std::string, FileIdentity> leftBehind_;  // intermediate files kept by an earlier run
   std::thread worker_;
 };

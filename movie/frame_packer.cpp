@@ -3,8 +3,16 @@
 #include "movie/movie_format.h"
 #include "movie/wave_audio.h"
 
+#include <sched.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <condition_variable>
 #include <cstdio>
-#include <system_error>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -16,6 +24,94 @@ std::string TooLargeFrameMessage() {
   std::snprintf(text, sizeof text, kTooLargeFrameText, "");
   return text;
 }
+
+// Threads that decode and encode frames: as asked, or one per core this
+// process may run on.
+unsigned EncoderThreads(unsigned asked) {
+  if (asked > 0) return std::min(asked, 64u);
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  unsigned cores = 0;
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) cores = unsigned(CPU_COUNT(&set));
+  if (cores == 0) cores = std::thread::hardware_concurrency();
+  return std::clamp(cores, 1u, 64u);
+}
+
+// One frame between its read and its write.
+struct FrameSlot {
+  platform::AviReader::ReadResult read = platform::AviReader::ReadResult::Ok;
+  std::vector<uint8_t> sample;
+  std::vector<uint8_t> record;
+  FrameEncodeStatus status = FrameEncodeStatus::Failed;
+  bool encoded = false;  // guarded by the pool's mutex once submitted
+};
+
+void EncodeSlot(const FrameEncoder& encoder, FrameSlot& slot) {
+  slot.record.clear();
+  // An empty sample (a repeated frame) gives an empty record.
+  slot.status = slot.sample.empty() ? FrameEncodeStatus::Failed
+                                    : encoder(slot.sample.data(), slot.sample.size(), slot.record);
+  if (slot.status != FrameEncodeStatus::Ok) slot.record.clear();
+}
+
+// Threads that encode submitted frames in any order; the packer waits for
+// each frame in turn. Destroying the pool drops frames not yet started and
+// waits for the ones being encoded.
+class EncoderPool {
+ public:
+  EncoderPool(const FrameEncoder& encoder, unsigned threads) : encoder_(encoder) {
+    for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { Run(); });
+  }
+  ~EncoderPool() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+      queue_.clear();
+    }
+    work_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+  EncoderPool(const EncoderPool&) = delete;
+  EncoderPool& operator=(const EncoderPool&) = delete;
+
+  void Submit(FrameSlot& slot) {
+    {
+      std::lock_guard lock(mutex_);
+      slot.encoded = false;
+      queue_.push_back(&slot);
+    }
+    work_.notify_one();
+  }
+
+  void Wait(FrameSlot& slot) {
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [&] { return slot.encoded; });
+  }
+
+ private:
+  void Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      work_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+      if (stop_) return;
+      FrameSlot* slot = queue_.front();
+      queue_.pop_front();
+      lock.unlock();
+      EncodeSlot(encoder_, *slot);
+      lock.lock();
+      slot->encoded = true;
+      done_.notify_all();
+    }
+  }
+
+  const FrameEncoder& encoder_;
+  std::mutex mutex_;
+  std::condition_variable work_;
+  std::condition_variable done_;
+  std::deque<FrameSlot*> queue_;
+  bool stop_ = false;
+  std::vector<std::thread> threads_;
+};
 
 }  // namespace
 
@@ -39,6 +135,10 @@ bool PackVideoFrames(const std::filesystem::path& aviPath, MovieFile& movieFile,
   host.SetProgressRange(int(count));
   host.SetProgressPos(0);
 
+  // A stream header that promises more frames than the file holds fails
+  // before a table of its size is made.
+  if (avi.SampleCount() < count)
+    return fail(PackFailure::Avi, "the AVI file holds fewer frames than its stream header says");
   const uint64_t dataOffset = MovieFrameDataOffset(count);
   if (dataOffset > options.maxOffset) return fail(PackFailure::TooLarge, kOffsetsTooLarge);
 
@@ -56,13 +156,44 @@ bool PackVideoFrames(const std::filesystem::path& aviPath, MovieFile& movieFile,
 
   const FrameEncoder encoder = options.encoder ? options.encoder : FrameEncoderFor(frameFormat);
   std::vector<uint8_t> table(size_t(count) * 4);
-  std::vector<uint8_t> buffer(kFrameBufferSize);
-  std::vector<uint8_t> record;
+
+  // Frames are read in order and decoded and encoded on every core, a
+  // bounded number of frames ahead of the one being written; records are
+  // written, and progress and messages given, strictly in frame order, so
+  // the file is the same whatever the number of threads.
+  const unsigned threads = EncoderThreads(options.threads);
+  const size_t window = threads > 1 ? size_t(threads) * 2 : 1;
+  std::vector<FrameSlot> slots(std::min<size_t>(window, std::max<uint32_t>(count, 1)));
+  std::optional<EncoderPool> pool;  // destroyed before the slots it encodes
+  if (threads > 1 && count > 1) pool.emplace(encoder, threads);
+
+  uint32_t nextRead = 0;
+  bool readStopped = false;
+  auto readAhead = [&](uint32_t upTo) {
+    for (; !readStopped && nextRead < count && nextRead < upTo; ++nextRead) {
+      FrameSlot& slot = slots[nextRead % slots.size()];
+      slot.sample.clear();
+      slot.record.clear();
+      // A frame larger than the frame buffer is refused unread.
+      if (avi.SampleSize(nextRead) > kFrameBufferSize) {
+        slot.read = platform::AviReader::ReadResult::TooLarge;
+      } else {
+        slot.read = avi.ReadSample(nextRead, slot.sample);
+      }
+      if (slot.read != platform::AviReader::ReadResult::Ok) {
+        readStopped = true;  // the run ends at this frame
+      } else if (pool) {
+        pool->Submit(slot);
+      }
+    }
+  };
+
   bool toldTooLarge = false;
   uint64_t running = 0;
   for (uint32_t i = 0; i < count; ++i) {
-    size_t n = 0;
-    switch (avi.ReadSample(i, buffer.data(), buffer.size(), &n)) {
+    readAhead(uint32_t(std::min<uint64_t>(uint64_t(i) + slots.size(), count)));
+    FrameSlot& slot = slots[i % slots.size()];
+    switch (slot.read) {
       case platform::AviReader::ReadResult::Ok: break;
       case platform::AviReader::ReadResult::TooLarge:
         return fail(PackFailure::Avi, "frame " + std::to_string(i) + " is larger than the frame buffer");
@@ -71,11 +202,13 @@ bool PackVideoFrames(const std::filesystem::path& aviPath, MovieFile& movieFile,
       case platform::AviReader::ReadResult::IoError:
         return fail(PackFailure::Avi, "cannot read frame " + std::to_string(i) + " of the AVI file");
     }
-    record.clear();
-    // An empty sample (a repeated frame) gives an empty record.
-    const FrameEncodeStatus status = n > 0 ? encoder(buffer.data(), n, record) : FrameEncodeStatus::Failed;
-    if (status != FrameEncodeStatus::Ok) record.clear();
-    if (status == FrameEncodeStatus::TooLarge && !toldTooLarge) {
+    if (pool) {
+      pool->Wait(slot);
+    } else {
+      EncodeSlot(encoder, slot);
+    }
+    const std::vector<uint8_t>& record = slot.record;
+    if (slot.status == FrameEncodeStatus::TooLarge && !toldTooLarge) {
       host.ShowMessage(TooLargeFrameMessage(), MovieMessageIcon::Error);
       toldTooLarge = true;
     }
@@ -97,17 +230,14 @@ bool PackVideoFrames(const std::filesystem::path& aviPath, MovieFile& movieFile,
 }
 
 bool ConvertThreadProc(const ConvertJob& job, PackerHost& host) {
+  // Files only: a folder at one of these names is nothing the run made.
   auto removeIntermediates = [&] {
-    std::error_code ec;
-    std::filesystem::remove(job.aviPath, ec);
-    if (!job.wavPath.empty()) std::filesystem::remove(job.wavPath, ec);
-  };
-  auto removeMovie = [&](MovieFile& movie) {
-    movie.Close();
-    std::error_code ec;
-    std::filesystem::remove(job.moviePath, ec);
+    ::unlink(job.aviPath.c_str());
+    if (!job.wavPath.empty()) ::unlink(job.wavPath.c_str());
   };
 
+  // The movie is written beside its target and put in place only when whole:
+  // on every failure below an older movie of that name stays as it was.
   MovieFile movie;
   if (!movie.Create(job.moviePath)) {
     removeIntermediates();
@@ -119,12 +249,11 @@ bool ConvertThreadProc(const ConvertJob& job, PackerHost& host) {
   uint32_t frames = 0;
   PackError error;
   if (!PackVideoFrames(job.aviPath, movie, info, frames, job.frameFormat, host, job.options, &error)) {
+    movie.Discard();
     removeIntermediates();
     host.SetProgressPos(0);
     std::string text = "Failed to convert ";
-    // Only a write failure makes the file useless to keep; the reason is
-    // added where the user can do something about it.
-    if (error.kind == PackFailure::Write) removeMovie(movie);
+    // The reason is added where the user can do something about it.
     if (error.kind == PackFailure::Write || error.kind == PackFailure::TooLarge) text += "\n" + error.message;
     host.ShowMessage(text, MovieMessageIcon::Error);
     host.GiveBack();
@@ -135,9 +264,9 @@ bool ConvertThreadProc(const ConvertJob& job, PackerHost& host) {
   if (!job.wavPath.empty()) {
     std::string why;
     if (!AppendWaveAudio(job.wavPath, movie, wavLength, host, &why, job.options.maxOffset)) {
+      movie.Discard();
       host.SetProgressPos(0);
       removeIntermediates();
-      if (movie.WriteFailed()) removeMovie(movie);
       host.ShowMessage("Failed to convert(Audio) " + (why.empty() ? std::string() : "\n" + why),
                        MovieMessageIcon::Error);
       host.GiveBack();
@@ -146,12 +275,10 @@ bool ConvertThreadProc(const ConvertJob& job, PackerHost& host) {
   }
 
   const uint64_t movieLength = movie.Length();
-  if (!movie.Close()) {
-    const std::string why = movie.Error();
-    removeMovie(movie);
+  if (!movie.Commit()) {
     removeIntermediates();
     host.SetProgressPos(0);
-    host.ShowMessage("Failed to convert \n" + why, MovieMessageIcon::Error);
+    host.ShowMessage("Failed to convert \n" + movie.Error(), MovieMessageIcon::Error);
     host.GiveBack();
     return false;
   }

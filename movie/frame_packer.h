@@ -39,8 +39,11 @@ enum class PackFailure {
 struct PackOptions {
   // The largest value the 32-bit offset fields may take; tests lower it.
   uint64_t maxOffset = 0xFFFFFFFFu;
-  // Replaces the encoder of the frame format when set.
+  // Replaces the encoder of the frame format when set. It is called from
+  // several threads at once.
   FrameEncoder encoder;
+  // Threads that decode and encode frames; 0: one per core.
+  unsigned threads = 0;
 };
 
 struct PackError {

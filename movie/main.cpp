@@ -1,5 +1,6 @@
 // FilmPress: the movie converter. Shows its dialog and ends when it closes.
 #include "movie/film_press_dialog.h"
+#include "platform/files/host_files.h"
 
 #include <QApplication>
 
@@ -20,6 +21,8 @@ class CFilmPressApp : public QApplication {
 };
 
 int main(int argc, char** argv) {
+  // A file size limit is a write error reported like any other.
+  platform::IgnoreFileSizeSignal();
   CFilmPressApp app(argc, argv);
   return app.InitInstance() ? app.exec() : 0;
 }

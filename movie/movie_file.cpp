@@ -1,51 +1,38 @@
 #include "movie/movie_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
 #include <cstring>
 
-MovieFile::~MovieFile() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
-bool MovieFile::Fail(const char* what, int error) {
-  if (error_.empty()) error_ = std::string(what) + " " + path_.string() + ": " + std::strerror(error);
+bool MovieFile::Failed(const char* what) {
+  writeFailed_ = true;
+  if (error_.empty()) error_ = std::string(what) + " " + path_.string() + ": " + file_.Error();
   return false;
 }
 
 bool MovieFile::Create(const std::filesystem::path& path) {
-  if (fd_ >= 0) ::close(fd_);
   path_ = path;
   length_ = 0;
   writeFailed_ = false;
   error_.clear();
-  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd_ < 0) return Fail("cannot create", errno);
-  return true;
-}
-
-bool MovieFile::WriteFully(uint64_t offset, const void* data, size_t size) {
-  if (fd_ < 0) return Fail("not open:", EBADF);
-  const auto* p = static_cast<const uint8_t*>(data);
-  while (size > 0) {
-    const ssize_t n = ::pwrite(fd_, p, size, static_cast<off_t>(offset));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      writeFailed_ = true;
-      return Fail("cannot write", n < 0 ? errno : ENOSPC);
-    }
-    p += n;
-    offset += static_cast<uint64_t>(n);
-    size -= static_cast<size_t>(n);
+  std::memset(head_, 0, sizeof head_);
+  if (!file_.Create(path.string())) {
+    error_ = "cannot create " + path.string() + ": " + file_.Error();
+    return false;
   }
   return true;
 }
 
+void MovieFile::KeepHead(uint64_t offset, const void* data, size_t size) {
+  if (offset >= kMovieHeaderSize) return;
+  const size_t n = std::min<uint64_t>(size, kMovieHeaderSize - offset);
+  std::memcpy(head_ + offset, data, n);
+}
+
 bool MovieFile::Append(const void* data, size_t size) {
   if (writeFailed_) return false;
-  if (!WriteFully(length_, data, size)) return false;
+  if (size == 0) return true;
+  if (!file_.Write(data, size)) return Failed("cannot write");
+  KeepHead(length_, data, size);
   length_ += size;
   return true;
 }
@@ -60,36 +47,38 @@ bool MovieFile::AppendZeros(uint64_t count) {
   return true;
 }
 
-bool MovieFile::PadTo16() { return AppendZeros((16 - (length_ & 15)) & 15); }
+bool MovieFile::PadTo16() { return AppendZeros(MoviePadding(length_)); }
 
 bool MovieFile::WriteAt(uint64_t offset, const void* data, size_t size) {
   if (writeFailed_) return false;
-  if (!WriteFully(offset, data, size)) return false;
-  if (offset + size > length_) length_ = offset + size;
+  // Only bytes already appended are rewritten: the file's end stays where
+  // the appends put it.
+  if (offset > length_ || size > length_ - offset) {
+    if (error_.empty()) error_ = "cannot write " + path_.string() + ": past the end of the file";
+    writeFailed_ = true;
+    return false;
+  }
+  if (!file_.WriteAt(offset, data, size)) return Failed("cannot write");
+  KeepHead(offset, data, size);
   return true;
 }
 
 bool MovieFile::ReadAt(uint64_t offset, void* data, size_t size) {
-  if (fd_ < 0) return Fail("not open:", EBADF);
-  auto* p = static_cast<uint8_t*>(data);
-  while (size > 0) {
-    const ssize_t n = ::pread(fd_, p, size, static_cast<off_t>(offset));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return Fail("cannot read", n < 0 ? errno : EIO);
-    p += n;
-    offset += static_cast<uint64_t>(n);
-    size -= static_cast<size_t>(n);
+  if (offset > length_ || size > length_ - offset || offset + size > kMovieHeaderSize) {
+    if (error_.empty()) error_ = "cannot read " + path_.string() + ": only its header is read back";
+    return false;
   }
+  std::memcpy(data, head_ + offset, size);
   return true;
 }
 
-bool MovieFile::Close() {
-  if (fd_ < 0) return !writeFailed_;
-  const int rc = ::close(fd_);
-  fd_ = -1;
-  if (rc != 0 && errno != EINTR) {
-    writeFailed_ = true;
-    return Fail("cannot write", errno);
+bool MovieFile::Commit() {
+  if (writeFailed_) {
+    file_.Discard();
+    return false;
   }
-  return !writeFailed_;
+  if (!file_.Commit()) return Failed("cannot write");
+  return true;
 }
+
+void MovieFile::Discard() { file_.Discard(); }

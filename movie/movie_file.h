@@ -1,7 +1,12 @@
 // The .movie file being written: appends at its end, rewrites the header and
-// frame table in place, and keeps the first error (a full disk, say) so that
-// callers can report it and remove the partial file.
+// frame table in place, and keeps the first error (a full disk, a file size
+// limit) so that callers can report it. The file is written beside its
+// target and put in place by Commit() only when whole: a failed run leaves
+// an older movie of that name as it was, and no partial file.
 #pragma once
+
+#include "movie/movie_format.h"
+#include "platform/files/host_files.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,13 +16,13 @@
 class MovieFile {
  public:
   MovieFile() = default;
-  ~MovieFile();
+  ~MovieFile() = default;  // an uncommitted file is removed
   MovieFile(const MovieFile&) = delete;
   MovieFile& operator=(const MovieFile&) = delete;
 
-  // Creates the file or truncates an existing one, for reading and writing.
+  // Starts a new file for `path`; an older file stays until Commit().
   bool Create(const std::filesystem::path& path);
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return file_.IsOpen(); }
   const std::filesystem::path& Path() const { return path_; }
 
   // Appends at the end of the file.
@@ -27,24 +32,29 @@ class MovieFile {
   bool PadTo16();
   uint64_t Length() const { return length_; }
 
-  // Rewrites or reads back bytes already in the file.
+  // Rewrites bytes already in the file.
   bool WriteAt(uint64_t offset, const void* data, size_t size);
+  // Reads back bytes of the header (the first 48 bytes) as last written.
   bool ReadAt(uint64_t offset, void* data, size_t size);
 
-  // Closes the file; false when the last writes could not be completed.
-  bool Close();
+  // Closes the file and puts it in place; false (the target left as it was)
+  // when a write failed or the file could not be completed.
+  bool Commit();
+  // Removes the new file; the target stays as it was.
+  void Discard();
 
-  // True once a write (or the close) has failed; Error() tells why.
+  // True once a write (or the commit) has failed; Error() tells why.
   bool WriteFailed() const { return writeFailed_; }
   const std::string& Error() const { return error_; }
 
  private:
-  bool Fail(const char* what, int error);
-  bool WriteFully(uint64_t offset, const void* data, size_t size);
+  bool Failed(const char* what);
+  void KeepHead(uint64_t offset, const void* data, size_t size);
 
-  int fd_ = -1;
+  platform::OutputFile file_;
   std::filesystem::path path_;
   uint64_t length_ = 0;
+  uint8_t head_[kMovieHeaderSize] = {};
   bool writeFailed_ = false;
   std::string error_;
 };

@@ -2,25 +2,17 @@
 
 #include "movie/movie_format.h"
 
+#include "platform/files/host_files.h"
+
 #include <cstring>
-#include <fstream>
 
 namespace {
 
+// A movie's offsets are 32-bit: no larger sound file could be appended.
+constexpr uint64_t kMaxWaveFileSize = uint64_t(1) << 32;
+
 bool Tag(const std::vector<uint8_t>& b, uint64_t at, const char* tag) {
   return at + 4 <= b.size() && std::memcmp(b.data() + at, tag, 4) == 0;
-}
-
-bool ReadWhole(const std::filesystem::path& path, std::vector<uint8_t>& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 0) return false;
-  in.seekg(0);
-  out.resize(static_cast<size_t>(size));
-  if (size > 0 && !in.read(reinterpret_cast<char*>(out.data()), size)) return false;
-  return true;
 }
 
 }  // namespace
@@ -66,10 +58,13 @@ bool AppendWaveAudio(const std::filesystem::path& wavPath, MovieFile& movieFile,
     return false;
   };
 
+  // A folder, FIFO or device is refused at once; a file larger than any
+  // movie could hold is refused before anything is allocated.
   std::vector<uint8_t> wav;
-  if (!ReadWhole(wavPath, wav)) {
+  std::string reason;
+  if (!platform::ReadWholeFile(wavPath.string(), wav, &reason, kMaxWaveFileSize)) {
     host.ShowMessage("Failed to convert(Audio)", MovieMessageIcon::Error);
-    return fail("cannot read " + wavPath.string());
+    return fail("cannot read " + wavPath.string() + ": " + reason);
   }
   wavLength = wav.size();
 

@@ -1,10 +1,7 @@
 #include "surface/surface_reader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/files/host_files.h"
 
-#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -106,17 +103,6 @@ QImage BitmapFromBlock(const SurfaceHeader& h, const PixelForm& form, const std:
   return image;
 }
 
-bool ReadExactly(int fd, std::uint8_t* out, std::size_t size) {
-  while (size > 0) {
-    ssize_t n = ::read(fd, out, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    out += n;
-    size -= std::size_t(n);
-  }
-  return true;
-}
-
 }  // namespace
 
 QImage DecodeSurfaceBitmap(const std::uint8_t* data, std::size_t size) {
@@ -136,34 +122,25 @@ QImage DecodeSurfaceBitmap(const std::uint8_t* data, std::size_t size) {
 }
 
 QImage LoadSurfaceBitmap(const std::string& path) {
-  // Without O_NONBLOCK, opening a FIFO (or a terminal) that happens to carry
-  // the name would wait for a writer; it is refused below as not a regular
-  // file. For a regular file the flag changes nothing.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return {};
-  QImage image;
-  struct stat info {};
+  // Only a regular file is opened: a folder, FIFO, socket or device named
+  // like a surface is refused at once.
+  platform::InputFile file(path);
+  if (!file.IsOpen() || file.Size() < SURF_HEADER_SIZE) return {};
   std::uint8_t head[SURF_HEADER_SIZE];
   SurfaceHeader h;
   PixelForm form;
   std::size_t rawSize = 0;
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-      std::uint64_t(info.st_size) >= SURF_HEADER_SIZE && ReadExactly(fd, head, sizeof head) &&
-      DecodeSurfaceHeader(head, sizeof head, h) &&
-      CheckHeader(h, std::uint64_t(info.st_size) - SURF_HEADER_SIZE, form, rawSize)) {
-    // A raw file is read up to the end of its block; a run-length one whole.
-    const std::uint64_t want =
-        h.compressed == 1 ? std::uint64_t(info.st_size) - SURF_HEADER_SIZE : rawSize;
-    if (want <= std::numeric_limits<std::size_t>::max() - SURF_HEADER_SIZE) {
-      std::vector<std::uint8_t> bytes(SURF_HEADER_SIZE + std::size_t(want));
-      std::memcpy(bytes.data(), head, sizeof head);
-      if (ReadExactly(fd, bytes.data() + SURF_HEADER_SIZE, std::size_t(want))) {
-        image = DecodeSurfaceBitmap(bytes.data(), bytes.size());
-      }
-    }
+  if (!file.ReadExactly(head, sizeof head) || !DecodeSurfaceHeader(head, sizeof head, h) ||
+      !CheckHeader(h, file.Size() - SURF_HEADER_SIZE, form, rawSize)) {
+    return {};
   }
-  ::close(fd);
-  return image;
+  // A raw file is read up to the end of its block; a run-length one whole.
+  const std::uint64_t want = h.compressed == 1 ? file.Size() - SURF_HEADER_SIZE : rawSize;
+  if (want > std::numeric_limits<std::size_t>::max() - SURF_HEADER_SIZE) return {};
+  std::vector<std::uint8_t> bytes(SURF_HEADER_SIZE + std::size_t(want));
+  std::memcpy(bytes.data(), head, sizeof head);
+  if (!file.ReadExactly(bytes.data() + SURF_HEADER_SIZE, std::size_t(want))) return {};
+  return DecodeSurfaceBitmap(bytes.data(), bytes.size());
 }
 
 int SurfaceBitmapBytesPerPixel(const QImage& bitmap) {

@@ -1,10 +1,10 @@
 #include "surface/surface_writer.h"
 
+#include "platform/files/host_files.h"
 #include "platform/image/file_out.h"
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 
 using platform::Picture;
 
@@ -24,12 +24,11 @@ namespace {
 
 // True when the file is a BMP whose bitmap header says 16 bits per pixel.
 bool IsSixteenBitBmp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  char head[48] = {};
-  in.read(head, sizeof head);
-  std::streamsize got = in.gcount();
-  return got > 28 && head[0] == 'B' && head[1] == 'M' && static_cast<unsigned char>(head[28]) == 16;
+  platform::InputFile in(path);
+  if (!in.IsOpen()) return false;
+  std::uint8_t head[48] = {};
+  const std::size_t got = static_cast<std::size_t>(std::min<std::uint64_t>(in.Size(), sizeof head));
+  return got > 28 && in.ReadAt(0, head, got) && head[0] == 'B' && head[1] == 'M' && head[28] == 16;
 }
 
 // Calls fn(x, red, green, blue) for every pixel of row y.

@@ -60,8 +60,9 @@ void CopyArgb32Rows(const platform::Picture& picture, SurfaceImage& surface);
 std::string SurfacePathFor(const std::string& sourcePath);
 
 // Writes the header (compressed = 1 when `compress`) and the raw block, or
-// its run-length form. An existing file is overwritten. False when the file
-// cannot be created or a write fails; a file that failed part-way is removed.
+// its run-length form. An existing file is replaced once the new one is
+// complete. False when the file cannot be created or a write fails; an older
+// file of that name is then left as it was, and no partial file remains.
 bool WriteSurfaceFile(const std::string& path, const SurfaceImage& surface, bool compress);
 
 // The whole file's bytes, as WriteSurfaceFile writes them.

@@ -1,4 +1,5 @@
 // TileBake: the surface maker. One modal dialog; the program ends with it.
+#include "platform/files/host_files.h"
 #include "platform/win/codepage.h"
 #include "surface/tilebake_dlg.h"
 
@@ -19,6 +20,9 @@ class CTileBakeApp {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file size limit is a failed write (the file's failure line), not the
+  // end of the program.
+  platform::IgnoreFileSizeSignal();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("TileBake"));
   platform::InitLocale();

@@ -1,9 +1,17 @@
 #include "surface/tilebake_batch.h"
 
+#include "platform/files/host_files.h"
 #include "platform/image/picture.h"
 #include "surface/surface_writer.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 namespace tilebake {
 
@@ -20,33 +28,172 @@ std::string FailedToOpen(const std::string& path) { return Format("\"%s\":Failed
 std::string FailedToCreate(const std::string& path) { return Format("%s : Failed to create\n", path); }
 std::string WasCreated(const std::string& path) { return Format("%s was created\n", path); }
 
-}  // namespace
+// True when both paths name one existing file.
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat first {};
+  struct stat second {};
+  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
 
-FileOutcome MakeSurfaceFile(const std::string& sourcePath, bool depth16) {
+// One picture converted in memory: either the outcome of a failure found
+// before anything is written, or the bytes to write at outcome.outputPath.
+struct Converted {
   FileOutcome outcome;
+  bool ready = false;
+  std::string sourcePath;
+  SurfaceImage surface;            // surface runs
+  std::vector<std::uint8_t> jpeg;  // JPEG runs
+};
+
+Converted ConvertToSurface(const std::string& sourcePath, bool depth16) {
+  Converted c;
+  c.sourcePath = sourcePath;
   platform::Picture picture;
   if (!picture.Load(sourcePath)) {
-    outcome.logLine = FailedToOpen(sourcePath);
-    return outcome;
+    c.outcome.logLine = FailedToOpen(sourcePath);
+    return c;
   }
   SurfaceBuildResult built = BuildSurfaceImage(sourcePath, picture, depth16);
   if (built.error == SurfaceBuildError::TooBig) {
-    outcome.logLine = Format("\"%s\":Imge Width or Height is too big  (>4096) is too big\n", sourcePath);
-    return outcome;
+    c.outcome.logLine =
+        Format("\"%s\":Imge Width or Height is too big  (>4096) is too big\n", sourcePath);
+    return c;
   }
   if (built.error == SurfaceBuildError::UnsupportedDepth) {
     std::string depth = std::to_string(built.depth);
-    outcome.logLine = Format("\"%s\":Invalid BPP(", sourcePath) + depth + ")\n";
-    return outcome;
+    c.outcome.logLine = Format("\"%s\":Invalid BPP(", sourcePath) + depth + ")\n";
+    return c;
   }
-  outcome.outputPath = SurfacePathFor(sourcePath);
-  if (!WriteSurfaceFile(outcome.outputPath, built.surface, false)) {
-    outcome.logLine = FailedToCreate(outcome.outputPath);
-    return outcome;
+  c.outcome.outputPath = SurfacePathFor(sourcePath);
+  c.surface = std::move(built.surface);
+  c.ready = true;
+  return c;
+}
+
+Converted ConvertToJpeg(const std::string& sourcePath, const std::string& outputDir) {
+  Converted c;
+  c.sourcePath = sourcePath;
+  platform::Picture picture;
+  if (!picture.Load(sourcePath)) {
+    c.outcome.logLine = FailedToOpen(sourcePath);
+    return c;
   }
-  outcome.created = true;
-  outcome.logLine = WasCreated(outcome.outputPath);
+  c.outcome.outputPath = JpegPathFor(outputDir, sourcePath);
+  c.jpeg = picture.EncodeJpeg();
+  if (c.jpeg.empty()) {
+    c.outcome.logLine = FailedToCreate(c.outcome.outputPath);
+    return c;
+  }
+  c.ready = true;
+  return c;
+}
+
+// Writes a converted picture; a failed write leaves any older file of that
+// name as it was.
+FileOutcome Write(Converted& c) {
+  FileOutcome outcome = std::move(c.outcome);
+  if (!c.ready) return outcome;
+  bool written;
+  if (c.jpeg.empty()) {
+    written = WriteSurfaceFile(outcome.outputPath, c.surface, false);
+  } else {
+    // A JPEG written over its own source (the source folder chosen as the
+    // output folder) must never be written in place: a failure would leave
+    // neither the old picture nor the new one.
+    platform::OutputFile file;
+    file.SetInPlaceAllowed(!SameFile(c.sourcePath, outcome.outputPath));
+    written = file.Create(outcome.outputPath) && file.Write(c.jpeg.data(), c.jpeg.size()) &&
+              file.Commit();
+  }
+  outcome.created = written;
+  outcome.logLine = written ? WasCreated(outcome.outputPath) : FailedToCreate(outcome.outputPath);
   return outcome;
+}
+
+Converted ConvertRow(const BatchRequest& request, int row) {
+  const std::string& path = request.paths[std::size_t(row)];
+  return request.kind == BatchKind::Surface ? ConvertToSurface(path, request.depth16)
+                                            : ConvertToJpeg(path, request.outputDir);
+}
+
+// Converts the rows of a run on several threads, at most `window` rows ahead
+// of the row being written, and hands them out in row order.
+class ConvertAhead {
+ public:
+  ConvertAhead(const BatchRequest& request, int threads)
+      : request_(request),
+        rows_(static_cast<int>(request.paths.size())),
+        window_(threads),
+        done_(request.paths.size()) {
+    for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
+  }
+
+  ~ConvertAhead() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+    }
+    changed_.notify_all();
+    // A picture being converted is finished and dropped.
+    for (std::thread& t : threads_) t.join();
+  }
+
+  // The converted picture of `row`, waiting for it; rows are taken in order.
+  Converted Take(int row) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&] { return done_[std::size_t(row)].has_value(); });
+    Converted c = std::move(*done_[std::size_t(row)]);
+    done_[std::size_t(row)].reset();
+    taken_ = row + 1;
+    lock.unlock();
+    changed_.notify_all();
+    return c;
+  }
+
+ private:
+  void Work() {
+    for (;;) {
+      int row;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return stopping_ || next_ >= rows_ || next_ < taken_ + window_; });
+        if (stopping_ || next_ >= rows_) return;
+        row = next_++;
+      }
+      Converted c = ConvertRow(request_, row);
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        done_[std::size_t(row)] = std::move(c);
+      }
+      changed_.notify_all();
+    }
+  }
+
+  const BatchRequest& request_;
+  const int rows_;
+  const int window_;  // rows converted or being converted beyond those taken
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<std::optional<Converted>> done_;
+  int next_ = 0;   // the next row to convert
+  int taken_ = 0;  // rows handed out
+  bool stopping_ = false;
+  std::vector<std::thread> threads_;
+};
+
+int ThreadsFor(const BatchRequest& request) {
+  int threads = request.threads;
+  if (threads <= 0) threads = static_cast<int>(std::thread::hardware_concurrency());
+  threads = std::clamp(threads, 1, 64);
+  return std::min<int>(threads, static_cast<int>(request.paths.size()));
+}
+
+}  // namespace
+
+FileOutcome MakeSurfaceFile(const std::string& sourcePath, bool depth16) {
+  Converted c = ConvertToSurface(sourcePath, depth16);
+  return Write(c);
 }
 
 std::string JpegPathFor(const std::string& outputDir, const std::string& sourcePath) {
@@ -58,35 +205,24 @@ std::string JpegPathFor(const std::string& outputDir, const std::string& sourceP
 }
 
 FileOutcome MakeJpegFile(const std::string& sourcePath, const std::string& outputDir) {
-  FileOutcome outcome;
-  platform::Picture picture;
-  if (!picture.Load(sourcePath)) {
-    outcome.logLine = FailedToOpen(sourcePath);
-    return outcome;
-  }
-  outcome.outputPath = JpegPathFor(outputDir, sourcePath);
-  if (!picture.SaveJpeg(outcome.outputPath)) {
-    outcome.logLine = FailedToCreate(outcome.outputPath);
-    return outcome;
-  }
-  outcome.created = true;
-  outcome.logLine = WasCreated(outcome.outputPath);
-  return outcome;
+  Converted c = ConvertToJpeg(sourcePath, outputDir);
+  return Write(c);
 }
 
 int RunBatch(const BatchRequest& request, const std::atomic<int>& stopRequested,
              const std::atomic<bool>& abandon, BatchView& view) {
   int last = -1;
   const int rows = static_cast<int>(request.paths.size());
+  const int threads = ThreadsFor(request);
+  std::optional<ConvertAhead> ahead;
+  if (threads > 1) ahead.emplace(request, threads);
   for (int row = 0; row < rows; ++row) {
     view.EnsureRowVisible(row);
     if (row > 0) view.SetRowBold(row - 1, false);
     view.SetRowBold(row, true);
     last = row;
-    const std::string& path = request.paths[std::size_t(row)];
-    FileOutcome outcome = request.kind == BatchKind::Surface
-                              ? MakeSurfaceFile(path, request.depth16)
-                              : MakeJpegFile(path, request.outputDir);
+    Converted converted = ahead ? ahead->Take(row) : ConvertRow(request, row);
+    FileOutcome outcome = Write(converted);
     if (outcome.created) view.SetRowProgress(row, 100);
     view.AppendLog(outcome.logLine);
     if (abandon.load()) break;

@@ -1,7 +1,9 @@
-// TileBake's batch: one picture at a time turned into a .kzs surface written
-// beside it, or into a JPEG file in an output folder, with the log line for
-// each outcome. Runs on a worker thread; it reaches the window only through
-// a BatchView, whose calls the window carries out on its own thread.
+// TileBake's batch: each picture turned into a .kzs surface written beside
+// it, or into a JPEG file in an output folder, with the log line for each
+// outcome. Pictures are converted on every core, a few ahead of the one being
+// written; files are written, and the window told, in the list's order. Runs
+// on a worker thread; it reaches the window only through a BatchView, whose
+// calls the window carries out on its own thread.
 #pragma once
 
 #include <atomic>
@@ -46,12 +48,16 @@ struct BatchRequest {
   std::vector<std::string> paths;  // the list's rows, top first
   bool depth16 = true;             // surface runs: 24-bit sources as RGB565
   std::string outputDir;           // JPEG runs
+  // Threads that convert pictures: 0 for one per core; 1 converts each
+  // picture on the batch's own thread when its turn comes.
+  int threads = 0;
 };
 
 // Goes down the rows: shows each, moves the bold mark onto it, converts it
 // and logs the outcome; a written file sets its progress to 100. The run
 // ends after the last row, after a written file when `stopRequested` is
-// set, or after any file when `abandon` is set (the window is closing).
+// set, or after any file when `abandon` is set (the window is closing);
+// pictures already converted for later rows are then dropped, not written.
 // Returns the last row handled, -1 when there were none; its bold mark is
 // still set.
 int RunBatch(const BatchRequest& request, const std::atomic<int>& stopRequested,

@@ -1,17 +1,24 @@
 // Packs a 30-second 640 x 480 clip, made by ffmpeg's test source, from its
 // intermediate Motion-JPEG AVI into a .movie with JPEG frames and with
-// surface frames, and times both against "ffmpeg -i clip.avi -c copy" into
-// a new AVI.
-//   movie_pack_bench [work folder]   (default: a new folder under /tmp)
+// surface frames, and times both against ffmpeg re-encoding the same AVI to
+// Motion-JPEG ("ffmpeg -i clip.avi -c:v mjpeg out.avi": it also decodes and
+// encodes every frame) and, for reference, copying it ("-c copy"). Each time
+// is the best of several runs. The last line is the ratio of packing JPEG
+// frames to the Motion-JPEG re-encode.
+//   movie_pack_bench [--runs N] [--threads N] [work folder]
+//   (default: 5 runs, one thread per core, a new folder under /tmp)
 #include "movie/converter_command.h"
 #include "movie/frame_packer.h"
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace {
@@ -34,21 +41,46 @@ bool Run(const std::vector<std::string>& args) {
   return r.Succeeded();
 }
 
+// The best of `runs` timings of `step`, each after `prepare` (not timed);
+// negative when a run failed.
+double Best(int runs, const std::function<void()>& prepare, const std::function<bool()>& step) {
+  double best = -1;
+  for (int i = 0; i < runs; ++i) {
+    prepare();
+    const auto start = std::chrono::steady_clock::now();
+    if (!step()) return -1;
+    const double t = Seconds(start);
+    if (best < 0 || t < best) best = t;
+  }
+  return best;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  int runs = 5;
+  unsigned threads = 0;
   std::filesystem::path dir;
-  if (argc > 1) {
-    dir = argv[1];
-    std::filesystem::create_directories(dir);
-  } else {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
+      runs = std::max(1, std::atoi(argv[++i]));
+    } else if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc) {
+      threads = unsigned(std::max(0, std::atoi(argv[++i])));
+    } else {
+      dir = argv[i];
+    }
+  }
+  const bool ownFolder = dir.empty();
+  if (ownFolder) {
     std::string pattern = (std::filesystem::temp_directory_path() / "movie-bench-XXXXXX").string();
     if (!mkdtemp(pattern.data())) return 1;
     dir = pattern;
+  } else {
+    std::filesystem::create_directories(dir);
   }
   const std::string source = (dir / "clip.mkv").string();
-  std::printf("work folder: %s\n", dir.c_str());
+  std::printf("work folder: %s, best of %d runs\n", dir.c_str(), runs);
   if (!Run({"-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=640x480:rate=24", "-t", "30",
             "-c:v", "mpeg4", "-q:v", "2", source}))
     return 1;
@@ -66,30 +98,42 @@ int main(int argc, char** argv) {
   double packed[2] = {};
   const uint32_t formats[2] = {MOVIE_FRAME_JPEG, MOVIE_FRAME_SURF};
   const char* names[2] = {"JPEG frames", "surface frames"};
+  PackOptions packOptions;
+  packOptions.threads = threads;
   for (int i = 0; i < 2; ++i) {
     const auto movie = dir / (std::string("clip-") + (i == 0 ? "jpeg" : "surf") + ".movie");
-    MovieFile file;
-    if (!file.Create(movie)) return 1;
-    platform::AviFileInfo info;
     uint32_t frames = 0;
-    const auto start = std::chrono::steady_clock::now();
-    PackError error;
-    if (!PackVideoFrames(command.aviPath, file, info, frames, formats[i], host, {}, &error) || !file.Close()) {
-      std::fprintf(stderr, "packing failed: %s\n", error.message.c_str());
-      return 1;
-    }
-    packed[i] = Seconds(start);
-    std::printf("%-15s %u frames, %ju bytes, %.2f s\n", names[i], frames,
+    // Each run writes a new movie, as a first run does (replacing an older
+    // 440 MB surface movie would add the freeing of its pages).
+    packed[i] = Best(runs, [&] { std::filesystem::remove(movie); }, [&] {
+      MovieFile file;
+      if (!file.Create(movie)) return false;
+      platform::AviFileInfo info;
+      PackError error;
+      if (!PackVideoFrames(command.aviPath, file, info, frames, formats[i], host, packOptions, &error) ||
+          !file.Commit()) {
+        std::fprintf(stderr, "packing failed: %s %s\n", error.message.c_str(), file.Error().c_str());
+        return false;
+      }
+      return true;
+    });
+    if (packed[i] < 0) return 1;
+    std::printf("%-22s %u frames, %ju bytes, %.2f s\n", names[i], frames,
                 std::uintmax_t(std::filesystem::file_size(movie)), packed[i]);
   }
 
-  const auto copy = dir / "copy.avi";
-  const auto start = std::chrono::steady_clock::now();
-  if (!Run({"-nostdin", "-v", "error", "-y", "-i", command.aviPath, "-c", "copy", copy.string()})) return 1;
-  const double anchor = Seconds(start);
-  std::printf("ffmpeg -c copy  %.2f s\n", anchor);
-  std::printf("ratio JPEG / copy:    %.1f\n", packed[0] / anchor);
-  std::printf("ratio surface / copy: %.1f\n", packed[1] / anchor);
-  if (argc <= 1) std::filesystem::remove_all(dir);
+  const std::string out = (dir / "out.avi").string();
+  const auto removeOut = [&] { std::filesystem::remove(out); };
+  const double copy = Best(runs, removeOut, [&] { return Run({"-nostdin", "-v", "error", "-y", "-i", command.aviPath, "-c", "copy", out}); });
+  const double mjpeg =
+      Best(runs, removeOut,
+           [&] { return Run({"-nostdin", "-v", "error", "-y", "-i", command.aviPath, "-c:v", "mjpeg", out}); });
+  if (copy < 0 || mjpeg < 0) return 1;
+  std::printf("ffmpeg -c copy         %.2f s\n", copy);
+  std::printf("ffmpeg -c:v mjpeg      %.2f s\n", mjpeg);
+  std::printf("ratio surface / JPEG frames:       %.2f\n", packed[1] / packed[0]);
+  std::printf("ratio JPEG frames / ffmpeg -c copy: %.2f\n", packed[0] / copy);
+  std::printf("ratio JPEG frames / ffmpeg -c:v mjpeg: %.2f\n", packed[0] / mjpeg);
+  if (ownFolder) std::filesystem::remove_all(dir);
   return 0;
 }

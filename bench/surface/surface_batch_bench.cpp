@@ -1,9 +1,14 @@
-// Converts a batch of 200 generated 800 x 480 PNG pictures to RGB565 .kzs
-// surfaces, one after the other as a "Tile Bake" run does, and times
-// ImageMagick's mogrify writing the same pixels as RGB565 BMP files in one
-// process. Prints both times and the ratio (ImageMagick / ours: above 1 means
-// we are faster).
-//   surface_batch_bench [COUNT]
+// Converts a batch of generated 800 x 480 PNG pictures (100 unless COUNT is
+// given) to RGB565 .kzs surfaces as a "Tile Bake" run does (on every core,
+// written in the list's order), and times ImageMagick's mogrify writing the
+// same pixels as RGB565 BMP files in one process, on the same input in the
+// same run. Each side runs ROUNDS times (3 unless given) and its best time
+// counts; a one-thread run is timed too, and its files must equal the
+// parallel run's byte for byte. The last line is the ratio ours / mogrify
+// (below 1 means we are faster).
+//   surface_batch_bench [COUNT [ROUNDS]]
+#include "platform/files/host_files.h"
+#include "surface/surface_writer.h"
 #include "surface/tilebake_batch.h"
 
 #include <QImage>
@@ -12,12 +17,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -41,10 +49,45 @@ double Seconds(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double>(d).count();
 }
 
+struct QuietView : tilebake::BatchView {
+  int failed = 0;
+  void EnsureRowVisible(int) override {}
+  void SetRowBold(int, bool) override {}
+  void SetRowProgress(int, int) override {}
+  void AppendLog(const std::string& text) override {
+    if (text.find(" was created") == std::string::npos) {
+      ++failed;
+      std::fputs(text.c_str(), stderr);
+    }
+  }
+};
+
+// Runs the batch over `sources`; seconds taken, or -1 when a file failed.
+double TimeBatch(const std::vector<std::string>& sources, int threads) {
+  tilebake::BatchRequest request;
+  request.paths = sources;
+  request.depth16 = true;
+  request.threads = threads;
+  std::atomic<int> stop{0};
+  std::atomic<bool> abandon{false};
+  QuietView view;
+  const auto start = std::chrono::steady_clock::now();
+  tilebake::RunBatch(request, stop, abandon, view);
+  const double seconds = Seconds(std::chrono::steady_clock::now() - start);
+  return view.failed ? -1 : seconds;
+}
+
+std::string Slurp(const std::string& path) {
+  std::string bytes;
+  platform::ReadWholeFile(path, bytes);
+  return bytes;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int count = argc > 1 ? std::atoi(argv[1]) : 200;
+  const int count = argc > 1 ? std::atoi(argv[1]) : 100;
+  const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
   char pattern[] = "/tmp/surface_bench_XXXXXX";
   if (!mkdtemp(pattern)) return 1;
   const fs::path dir = pattern;
@@ -71,31 +114,51 @@ int main(int argc, char** argv) {
     sources.push_back(path.string());
   }
 
-  auto start = std::chrono::steady_clock::now();
-  for (const std::string& source : sources) {
-    tilebake::FileOutcome outcome = tilebake::MakeSurfaceFile(source, true);
-    if (!outcome.created) {
-      std::fputs(outcome.logLine.c_str(), stderr);
+  // One thread first: its files are the reference.
+  double single = 1e9;
+  for (int r = 0; r < rounds; ++r) {
+    const double t = TimeBatch(sources, 1);
+    if (t < 0) return 1;
+    single = std::min(single, t);
+  }
+  std::vector<std::string> reference;
+  for (const std::string& source : sources) reference.push_back(Slurp(SurfacePathFor(source)));
+
+  double ours = 1e9;
+  for (int r = 0; r < rounds; ++r) {
+    const double t = TimeBatch(sources, 0);
+    if (t < 0) return 1;
+    ours = std::min(ours, t);
+  }
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    if (Slurp(SurfacePathFor(sources[i])) != reference[i]) {
+      std::fprintf(stderr, "%s differs from the one-thread run\n", sources[i].c_str());
       return 1;
     }
   }
-  const double ours = Seconds(std::chrono::steady_clock::now() - start);
 
   std::vector<std::string> mogrify = {"mogrify", "-format", "bmp", "-define",
                                       "bmp:subtype=RGB565"};
   for (int i = 0; i < count; ++i) {
     mogrify.push_back((dir / "magick" / ("p" + std::to_string(i) + ".png")).string());
   }
-  start = std::chrono::steady_clock::now();
-  if (Run(mogrify) != 0) {
-    std::fprintf(stderr, "mogrify failed (install imagemagick)\n");
-    return 1;
+  double magick = 1e9;
+  for (int r = 0; r < rounds; ++r) {
+    const auto start = std::chrono::steady_clock::now();
+    if (Run(mogrify) != 0) {
+      std::fprintf(stderr, "mogrify failed (install imagemagick)\n");
+      return 1;
+    }
+    magick = std::min(magick, Seconds(std::chrono::steady_clock::now() - start));
   }
-  const double magick = Seconds(std::chrono::steady_clock::now() - start);
 
-  std::printf("ours (.kzs RGB565):          %.3f s\n", ours);
-  std::printf("ImageMagick (RGB565 BMP):    %.3f s\n", magick);
-  std::printf("ratio ImageMagick / ours:    %.2f\n", magick / ours);
+  std::printf("best of %d rounds, %u hardware threads\n", rounds,
+              std::thread::hardware_concurrency());
+  std::printf("ours, one thread (.kzs RGB565):   %.3f s\n", single);
+  std::printf("ours, every core (.kzs RGB565):   %.3f s\n", ours);
+  std::printf("ImageMagick mogrify (RGB565 BMP): %.3f s\n", magick);
+  std::printf("ratio one thread / mogrify:       %.2f\n", single / magick);
+  std::printf("ratio ours / mogrify:             %.2f\n", ours / magick);
   fs::remove_all(dir);
   return 0;
 }

@@ -100,6 +100,136 @@ const char* LoaderFor(std::string_view ext) {
   return nullptr;
 }
 
+// Appends the UTF-8 form of a code point.
+void AppendUtf8(std::string& out, std::uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// The five entities of XML and the characters they stand for.
+struct Entity {
+  std::string_view text;
+  char character;
+};
+constexpr Entity kXmlEntities[] = {
+    {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''},
+};
+// The forms the designer's tag writer adds for texts it escapes. "&#0A;"
+// stands for a carriage return and "&#0D;" for a line feed (they are no
+// XML references: "0A" and "0D" are not decimal).
+constexpr Entity kTaggedTextEntities[] = {
+    {"&circ;", '^'}, {"&tilde;", '~'}, {"&#09;", '\t'}, {"&#0A;", '\r'}, {"&#0D;", '\n'},
+};
+
+// Decodes the XML reference at `text[at]` (an ampersand): one of the five
+// entities, or a decimal ("&#65;") or hexadecimal ("&#x42;") character
+// reference to a character that XML allows. Returns its length, 0 when there
+// is none there.
+std::size_t DecodeXmlReference(std::string_view text, std::size_t at, std::string& out) {
+  const std::string_view rest = text.substr(at);
+  for (const Entity& e : kXmlEntities) {
+    if (rest.starts_with(e.text)) {
+      out += e.character;
+      return e.text.size();
+    }
+  }
+  if (!rest.starts_with("&#")) return 0;
+  const bool hex = rest.size() > 2 && rest[2] == 'x';
+  std::size_t i = hex ? 3 : 2;
+  std::uint32_t cp = 0;
+  const std::size_t digitsFrom = i;
+  for (; i < rest.size() && rest[i] != ';'; ++i) {
+    const char c = rest[i];
+    int digit = -1;
+    if (c >= '0' && c <= '9') digit = c - '0';
+    else if (hex && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+    else if (hex && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+    if (digit < 0) return 0;
+    cp = cp * (hex ? 16u : 10u) + static_cast<std::uint32_t>(digit);
+    if (cp > 0x10FFFF) return 0;
+  }
+  if (i == digitsFrom || i >= rest.size()) return 0;
+  const bool allowed = cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) ||
+                       (cp >= 0xE000 && cp <= 0xFFFD) || (cp >= 0x10000 && cp <= 0x10FFFF);
+  if (!allowed) return 0;
+  AppendUtf8(out, cp);
+  return i + 1;
+}
+
+// The text of a value as XML gives it: references decoded, anything else
+// (an ampersand that starts none) kept as it stands.
+std::string DecodeXmlText(std::string_view raw, bool taggedText) {
+  std::string out;
+  out.reserve(raw.size());
+  for (std::size_t i = 0; i < raw.size();) {
+    if (raw[i] != '&') {
+      out += raw[i++];
+      continue;
+    }
+    std::size_t used = 0;
+    if (taggedText) {
+      // In one pass with the XML forms, so that what one decoding gives is
+      // never decoded again: "&amp;circ;" is the typed text "&circ;".
+      for (const Entity& e : kTaggedTextEntities) {
+        if (raw.substr(i).starts_with(e.text)) {
+          out += e.character;
+          used = e.text.size();
+          break;
+        }
+      }
+    }
+    if (used == 0) used = DecodeXmlReference(raw, i, out);
+    if (used == 0) {
+      out += raw[i];
+      used = 1;
+    }
+    i += used;
+  }
+  return out;
+}
+
+// The element reached by a tag path (names joined by ";", empty names
+// skipped), or null.
+const tinyxml2::XMLElement* FindTagElement(const tinyxml2::XMLElement* element,
+                                           std::string_view tagPath) {
+  const tinyxml2::XMLElement* current = element;
+  std::size_t pos = 0;
+  while (current != nullptr && pos <= tagPath.size()) {
+    std::size_t end = tagPath.find(';', pos);
+    if (end == std::string_view::npos) end = tagPath.size();
+    std::string name(tagPath.substr(pos, end - pos));
+    pos = end + 1;
+    if (name.empty()) continue;
+    current = current->FirstChildElement(name.c_str());
+  }
+  return current;
+}
+
+// A text that the designer wrote escaped (the TEXT_VALUE of a text item):
+// XML's references and the tag writer's own forms decoded, so that the text
+// comes out as it was typed.
+bool FindEscapedText(const tinyxml2::XMLElement* element, std::string_view tagPath,
+                     std::string& text) {
+  const tinyxml2::XMLElement* found = FindTagElement(element, tagPath);
+  const char* value = found != nullptr ? found->GetText() : nullptr;
+  if (value == nullptr) return false;
+  text = DecodeXmlText(value, true);
+  return true;
+}
+
 }  // namespace
 
 CVeskObject::CVeskObject(std::string elementName_, int kind_, int left, int top, int right,
@@ -133,21 +263,10 @@ void CVeskSourceGenerator::ClearObjects() {
 
 bool CVeskSourceGenerator::FindTagText(const tinyxml2::XMLElement* element,
                                        std::string_view tagPath, std::string& text) {
-  const tinyxml2::XMLElement* current = element;
-  if (current == nullptr) return false;
-  std::size_t pos = 0;
-  while (pos <= tagPath.size()) {
-    std::size_t end = tagPath.find(';', pos);
-    if (end == std::string_view::npos) end = tagPath.size();
-    std::string name(tagPath.substr(pos, end - pos));
-    pos = end + 1;
-    if (name.empty()) continue;
-    current = current->FirstChildElement(name.c_str());
-    if (current == nullptr) return false;
-  }
-  const char* value = current->GetText();
+  const tinyxml2::XMLElement* found = FindTagElement(element, tagPath);
+  const char* value = found != nullptr ? found->GetText() : nullptr;
   if (value == nullptr) return false;
-  text = value;
+  text = DecodeXmlText(value, false);
   return true;
 }
 
@@ -233,11 +352,11 @@ std::string CVeskSourceGenerator::EscapeCString(std::string_view text) {
 // Reading the design
 
 bool CVeskSourceGenerator::Generate(const std::string& path) {
-  // Entities are left for the tag reader's own unescaping (below), so every
-  // text reaches the record exactly as the designer wrote it. tinyxml2 does
-  // not know the designer's "&circ;", "&tilde;", "&#0A;" and "&#0D;", and
-  // decoding its five entities first would make a written "&amp;circ;"
-  // (the text "&circ;") indistinguishable from "&circ;" (the text "^").
+  // tinyxml2 gives the texts as they stand; the references in them are
+  // decoded here (FindTagText, FindEscapedText). tinyxml2 does not know the
+  // designer's "&circ;", "&tilde;", "&#0A;" and "&#0D;", and decoding its
+  // five entities first would make a written "&amp;circ;" (the text
+  // "&circ;") indistinguishable from "&circ;" (the text "^").
   tinyxml2::XMLDocument document(false, tinyxml2::PRESERVE_WHITESPACE);
   // The document is read through the host-file layer (a regular file only,
   // never blocking) and parsed from memory.
@@ -298,9 +417,7 @@ bool CVeskSourceGenerator::ReadElement(const tinyxml2::XMLElement* element) {
   int kind = FindTagInt(element, "CUSTOM_PROPS;SHAPE_TYPE");
 
   std::string text;
-  if (FindTagText(element, "DATA_OBJECTS;DATA_OBJECT;TEXT_VALUE", text)) {
-    CBCGPTagManager::UnescapeString(text);
-  }
+  FindEscapedText(element, "DATA_OBJECTS;DATA_OBJECT;TEXT_VALUE", text);
 
   auto object = std::make_unique<CVeskObject>(std::move(name), kind, rect.left, rect.top, rect.right,
                                               rect.bottom,
@@ -357,10 +474,7 @@ bool CVeskSourceGenerator::ReadListBox(const tinyxml2::XMLElement* element,
       objects != nullptr ? objects->FirstChildElement("DATA_OBJECT") : nullptr;
   for (; item != nullptr; item = item->NextSiblingElement()) {
     std::string text;
-    if (FindTagText(item, "TEXT_VALUE", text)) {
-      CBCGPTagManager::UnescapeString(text);
-      object.items.push_back(std::move(text));
-    }
+    if (FindEscapedText(item, "TEXT_VALUE", text)) object.items.push_back(std::move(text));
   }
   object.listBackgroundColor = FindTagColor(element, "CUSTOM_PROPS;BG_COLOR");
   return true;

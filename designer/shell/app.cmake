@@ -11,7 +11,7 @@ add_library(designer_app STATIC
   ${_app}/app_looks.cpp
   ${_app}/app_art.cpp)
 target_include_directories(designer_app PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(designer_app PUBLIC designer_canvas designer_exporter designer_widgets platform_kit_model platform_kit_panes platform_win platform_text Qt6::Widgets)
+target_link_libraries(designer_app PUBLIC designer_canvas designer_exporter designer_widgets platform_kit_model platform_kit_panes platform_files platform_win platform_text Qt6::Widgets)
 
 add_executable(VeskDesigner ${_app}/main.cpp)
 target_link_libraries(VeskDesigner PRIVATE designer_app)

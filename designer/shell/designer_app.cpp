@@ -8,6 +8,7 @@
 #include "designer/shell/diagram_document.h"
 #include "designer/shell/editor_view.h"
 #include "designer/shell/main_frame.h"
+#include "platform/files/host_files.h"
 #include "platform/win/dialogs.h"
 
 CDiagramEditorApp theApp;
@@ -89,14 +90,15 @@ BOOL CDiagramEditorApp::InitInstance(const std::vector<std::string>& args) {
   if (frame_->OnCreate(document_.get()) == -1) return FALSE;
   frame_->resize(1200, 800);
 
-  if (args.empty()) {
-    if (!document_->OnNewDocument()) return FALSE;
-    document_->SetTitle("Diagram");
-    frame_->GetActiveView()->OnInitialUpdate();
-  } else {
-    if (!document_->OnOpenDocument(args.front())) return FALSE;
+  // A design that cannot be read has been reported by the open; the
+  // program then starts with a new empty design rather than not at all.
+  if (!args.empty() && document_->OnOpenDocument(args.front())) {
     document_->SetPathName(args.front(), TRUE);
     document_->SetModifiedFlag(FALSE);
+    frame_->GetActiveView()->OnInitialUpdate();
+  } else {
+    if (!document_->OnNewDocument()) return FALSE;
+    document_->SetTitle("Diagram");
     frame_->GetActiveView()->OnInitialUpdate();
   }
   frame_->OnUpdateFrameTitle(TRUE);
@@ -119,7 +121,7 @@ BOOL CDiagramEditorApp::SaveModified() {
                                           platform::MessageButtons::YesNoCancel,
                                           platform::MessageIcon::Warning, frame_.get())) {
     case platform::MessageResult::Yes:
-      return DoSave(document_->GetPathName(), true);
+      return DoFileSave();
     case platform::MessageResult::No:
       return TRUE;
     default:
@@ -191,7 +193,15 @@ BOOL CDiagramEditorApp::OpenDocumentFileNow(const std::string& path) {
   return TRUE;
 }
 
-void CDiagramEditorApp::OnFileSave() { DoSave(document_->GetPathName(), true); }
+BOOL CDiagramEditorApp::DoFileSave() {
+  // A file the user may not write is not saved over: the save asks for
+  // another name, as Save As does.
+  const std::string path = document_->GetPathName();
+  if (!path.empty() && platform::IsWriteProtected(path)) return DoSave({}, true);
+  return DoSave(path, true);
+}
+
+void CDiagramEditorApp::OnFileSave() { DoFileSave(); }
 
 void CDiagramEditorApp::OnFileSaveAs() { DoSave({}, true); }
 

@@ -58,6 +58,9 @@ class CDiagramEditorApp {
   // Asks to save a modified document; FALSE when the user cancels.
   BOOL SaveModified();
   BOOL DoSave(const std::string& path, bool replace);
+  // Saves to the document's file, or through Save As when it has none or
+  // when its file may not be written.
+  BOOL DoFileSave();
 
   void OnAppAbout();
   // The maker's web page opened by the About box.

@@ -13,6 +13,7 @@
 #include "designer/shell/main_frame.h"
 #include "designer/shell/property_grid.h"
 #include "designer/shell/toolbox_clip.h"
+#include "platform/files/host_files.h"
 #include "platform/kit/toolbox.h"
 #include "platform/win/codepage.h"
 #include "platform/win/dialogs.h"
@@ -121,7 +122,9 @@ void CDiagramEditorView::OnInitialUpdate() {
     update();
     RedrawCanvas();
   }
-  RefreshPane(nullptr, FALSE);
+  // A new or opened design is shown afresh: the canvas sheet of the design
+  // before it would still show that design's size.
+  RefreshPane(nullptr, TRUE);
 }
 
 void CDiagramEditorView::resizeEvent(QResizeEvent* event) {
@@ -331,6 +334,9 @@ void CDiagramEditorView::OnEditDelete() {
   notifying_ = false;
   m_pCurObject = nullptr;
   RedrawCanvas();
+  // A deletion is a change like any other: the title shows it and closing
+  // the window asks before it is lost.
+  SetModified();
   RefreshPane(nullptr, FALSE);
 }
 
@@ -447,14 +453,17 @@ BOOL CDiagramEditorView::LoadDesign(const std::string& path, bool giveShapesText
         shape->AddTextItem("Shape", kit::Color(0, 0, 0, 1));
     }
   }
-  // Nothing is selected in the loaded design; the pane shows the canvas.
-  OnSelectionChanged();
+  // Nothing is selected in the loaded design; the pane shows its canvas,
+  // rebuilt for the size the design has now.
+  m_pCurObject = nullptr;
+  RefreshPane(nullptr, TRUE);
   RedrawCanvas();
   return loaded;
 }
 
 BOOL CDiagramEditorView::SaveDesign(const std::string& path) {
-  if (GetDiagramContainer()->SaveToXmlFile(path)) return TRUE;
+  // A file the user may not write is never replaced.
+  if (!platform::IsWriteProtected(path) && GetDiagramContainer()->SaveToXmlFile(path)) return TRUE;
   platform::Dialogs().ShowMessage("Failed to save the design " + path + ".",
                                   CDiagramEditorApp::kTitle, platform::MessageButtons::Ok,
                                   platform::MessageIcon::Warning, this);

@@ -124,7 +124,9 @@ void CPropertyGrid::paintEvent(QPaintEvent*) {
 void CPropertyGrid::ShowObjectSheet(kit::DiagramObject* object, BOOL force) {
   m_wndPropList.EndEditItem(false);
   if (!object) {
-    if (!IsCanvasSheetShown() || force) {
+    // The shape sheet carries the canvas sheet's caption: a widget's sheet
+    // shown last (one now gone, after a delete) is never taken for it.
+    if (!IsCanvasSheetShown() || force || m_pShownObject != nullptr) {
       m_wndPropList.SetSearchText({});
       m_wndPropList.SetFilter({});
       BuildCanvasSheet();

@@ -180,7 +180,8 @@ void CVeskCustom::OnDraw(kit::GraphicsManager* gm, const kit::Rect& clip, unsign
                       static_cast<std::uint32_t>(m_nViewCount));
         break;
       case WidgetKind::Slider: {
-        const std::uint32_t n = static_cast<std::uint32_t>(m_nTickCount);
+        // A negative count draws no ticks; the track and thumb still stand.
+        const std::int64_t n = m_nTickCount;
         const bool both = m_strTickType == "Both";
         const bool nearSide = both || m_strTickType == "Top_Left";
         const bool farSide = both || m_strTickType == "Bottom_Right";
@@ -233,15 +234,17 @@ void CVeskCustom::OnDraw(kit::GraphicsManager* gm, const kit::Rect& clip, unsign
         };
         if (m_bVertical) {
           gm->FillRectangle(inner, Brush(kGaugeLight, kGaugeSteel, kit::gradient::kVertical));
+          // Labels of a dense scale keep their rectangles, 18 high, apart.
           const geo::GaugeScale scale =
-              geo::BarGaugeScale(m_nMinValue, m_nMaxValue, m_nTickStep, m_nTickMajorStep, H - 20);
+              geo::BarGaugeScale(m_nMinValue, m_nMaxValue, m_nTickStep, m_nTickMajorStep, H - 20,
+                                 18.0);
           const double d = scale.spacing;
           for (const geo::ScaleTick& t : scale.ticks) {
             const double y = y0 + static_cast<double>(scale.intervals - t.index) * d;
             gm->DrawLine({static_cast<double>(x0), y}, {reach(x0, t.major ? 2 : 1), y}, black, 1.0);
           }
           for (const geo::ScaleTick& t : scale.ticks) {
-            if (!t.major) continue;
+            if (!t.label) continue;
             const double off = t.index * d;
             gm->DrawText(std::to_string(t.value), Rect(L + reach(0, 2) + 20, B - 18 - off, R, B - off),
                          labelFormat, black);
@@ -249,15 +252,17 @@ void CVeskCustom::OnDraw(kit::GraphicsManager* gm, const kit::Rect& clip, unsign
           gm->DrawPolygon({{L + 5, B - 19}, {L + 19, B - 10}, {L + 5, B - 1}}, Brush(kBlue), black);
         } else {
           gm->FillRectangle(inner, Brush(kGaugeLight, kGaugeSteel, kit::gradient::kHorizontal));
+          // Labels of a dense scale keep their rectangles, 30 wide, apart.
           const geo::GaugeScale scale =
-              geo::BarGaugeScale(m_nMinValue, m_nMaxValue, m_nTickStep, m_nTickMajorStep, W - 20);
+              geo::BarGaugeScale(m_nMinValue, m_nMaxValue, m_nTickStep, m_nTickMajorStep, W - 20,
+                                 30.0);
           const double d = scale.spacing;
           for (const geo::ScaleTick& t : scale.ticks) {
             const double x = x0 + t.index * d;
             gm->DrawLine({x, static_cast<double>(y0)}, {x, reach(y0, t.major ? 2 : 1)}, black, 1.0);
           }
           for (const geo::ScaleTick& t : scale.ticks) {
-            if (!t.major) continue;
+            if (!t.label) continue;
             const double off = t.index * d;
             gm->DrawText(std::to_string(t.value),
                          Rect(L + 10 + off - 8, T + reach(0, 2) + 20, L + 40 + off - 8, B),
@@ -302,21 +307,11 @@ void CVeskCustom::OnDrawText(kit::GraphicsManager* gm, const kit::Rect& rect) {
 
 void CCustomImageObject::OnDraw(kit::GraphicsManager* gm, const kit::Rect& clip, unsigned flags) {
   RegisterWidgetPictures();
-  kit::Image& shown = GetImage();
-  if (gm != nullptr && !shown.path.empty()) {
-    const kit::Size size = gm->GetImageSize(shown);
-    if (size.width <= 0.0 || size.height <= 0.0) {
-      // A file that cannot be decoded shows the placeholder picture.
-      const kit::Image file = shown;
-      shown = PlaceholderPicture();
-      kit::DiagramImageObject::OnDraw(gm, clip, flags);
-      shown = file;
-    } else {
-      kit::DiagramImageObject::OnDraw(gm, clip, flags);
-    }
-  } else {
-    kit::DiagramImageObject::OnDraw(gm, clip, flags);
-  }
+  // A picture file that is missing or cannot be decoded is not drawn; the
+  // fill and the outline still are, so the design does not look complete
+  // when its export would fail. The placeholder is only for a widget whose
+  // picture is not set.
+  kit::DiagramImageObject::OnDraw(gm, clip, flags);
   if (gm != nullptr && m_nShapeType == static_cast<int>(WidgetKind::CircleGauge)) {
     const Rect& r = GetRect();
     const auto needle =

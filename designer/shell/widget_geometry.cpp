@@ -97,36 +97,102 @@ std::vector<GripLine> ThumbGripLines(double left, double top, double right, doub
 
 namespace {
 
-// More than two ticks per pixel cannot be told apart; such counts (and the
-// negative counts that arrive as huge unsigned ones) are not laid out.
-bool TooDense(std::uint64_t intervals, double span) {
-  return !(static_cast<double>(intervals) <= 2.0 * span);
+// How many ticks apart the kept ticks of a scale of `intervals` intervals
+// over `span` pixels lie: 1 while all of them fit. The count of kept ticks
+// is then at most span / kMinTickGap + 1, whatever the count of values.
+std::uint64_t TickStride(std::uint64_t intervals, double span) {
+  if (!(span > 0.0)) return intervals + 1;  // room for the first tick only
+  const double stride = std::ceil(static_cast<double>(intervals) * kMinTickGap / span);
+  if (!(stride > 1.0)) return 1;
+  if (stride >= static_cast<double>(intervals) + 1.0) return intervals + 1;
+  return static_cast<std::uint64_t>(stride);
+}
+
+std::int64_t Gcd(std::int64_t a, std::int64_t b) {
+  while (b != 0) {
+    const std::int64_t t = a % b;
+    a = b;
+    b = t;
+  }
+  return a;
 }
 
 }  // namespace
 
 std::vector<double> SliderTickPositions(double origin, double span, double last,
-                                        std::uint32_t count) {
+                                        std::int64_t count) {
   std::vector<double> positions;
-  if (count == 0 || TooDense(count, span)) return positions;
-  const double step = span / count;
-  positions.reserve(count + 1);
-  for (std::uint32_t i = 0; i < count; ++i) positions.push_back(origin + i * step);
+  if (count <= 0) return positions;
+  const double step = span / static_cast<double>(count);
+  const std::uint64_t stride = TickStride(static_cast<std::uint64_t>(count), span);
+  for (std::uint64_t i = 0; i < static_cast<std::uint64_t>(count); i += stride)
+    positions.push_back(origin + static_cast<double>(i) * step);
+  // The end tick always stands; kept ticks too close to it give way (all but
+  // the first).
+  if (stride > 1) {
+    while (positions.size() > 1 && std::abs(last - positions.back()) < kMinTickGap)
+      positions.pop_back();
+  }
   positions.push_back(last);
   return positions;
 }
 
-GaugeScale BarGaugeScale(int minValue, int maxValue, int tickStep, int majorStep, double span) {
+GaugeScale BarGaugeScale(int minValue, int maxValue, int tickStep, int majorStep, double span,
+                         double labelExtent) {
   GaugeScale scale;
   if (tickStep <= 0) return scale;
   scale.intervals = (static_cast<std::uint32_t>(maxValue) - static_cast<std::uint32_t>(minValue)) /
                     static_cast<std::uint32_t>(tickStep);
   if (maxValue < minValue || scale.intervals == 0) return scale;
-  if (TooDense(scale.intervals, span)) return scale;
   scale.spacing = span / scale.intervals;
-  std::uint32_t index = 0;
-  for (std::int64_t v = minValue; v <= maxValue; v += tickStep, ++index)
-    scale.ticks.push_back({index, v, majorStep != 0 && v % majorStep == 0});
+  const std::int64_t step = tickStep;
+  const std::int64_t major = majorStep < 0 ? -static_cast<std::int64_t>(majorStep) : majorStep;
+  auto isMajor = [&](std::int64_t v) { return major != 0 && v % major == 0; };
+  const std::uint64_t last = scale.intervals;
+
+  std::uint64_t stride = TickStride(last, span);
+  std::uint64_t first = 0;
+  if (stride > 1 && major != 0) {
+    // Major values recur every `period` ticks from the first of them; the
+    // stride is made a multiple or a divisor of the period, so that the
+    // kept ticks still show the major ones.
+    const std::int64_t period = major / Gcd(step, major);
+    const std::uint64_t search =
+        std::min<std::uint64_t>(static_cast<std::uint64_t>(period), last + 1);
+    std::optional<std::uint64_t> firstMajor;
+    if (search <= (1u << 20)) {
+      for (std::uint64_t i = 0; i < search && !firstMajor; ++i)
+        if (isMajor(minValue + static_cast<std::int64_t>(i) * step)) firstMajor = i;
+    }
+    if (firstMajor) {
+      const auto p = static_cast<std::uint64_t>(period);
+      if (stride >= p) {
+        stride = (stride + p - 1) / p * p;
+      } else if (p <= (1u << 20)) {
+        while (p % stride != 0) ++stride;
+      }
+      first = *firstMajor % stride;
+    }
+  }
+
+  const bool thinned = stride > 1;
+  double lastLabel = 0.0;
+  bool labelled = false;
+  for (std::uint64_t i = first; i <= last; i += stride) {
+    const std::int64_t v = minValue + static_cast<std::int64_t>(i) * step;
+    ScaleTick tick{static_cast<std::uint32_t>(i), v, isMajor(v), false};
+    tick.label = tick.major;
+    if (thinned && tick.label) {
+      // Of a thinned scale, only labels that do not overlap the one before.
+      const double at = static_cast<double>(i) * scale.spacing;
+      tick.label = !labelled || at - lastLabel >= labelExtent;
+      if (tick.label) {
+        lastLabel = at;
+        labelled = true;
+      }
+    }
+    scale.ticks.push_back(tick);
+  }
   return scale;
 }
 

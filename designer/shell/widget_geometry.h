@@ -56,12 +56,17 @@ struct GripLine {
 std::vector<GripLine> ThumbGripLines(double left, double top, double right, double bottom,
                                      bool vertical);
 
+// Ticks closer than this many pixels cannot be told apart (a smoothed line
+// covers two pixels, and a gap as wide must follow): a denser scale shows
+// every n-th tick, the smallest n that spaces them so, and that way its
+// drawing work stays bounded by its size.
+constexpr double kMinTickGap = 4.0;
+
 // Positions along the slider's axis of its ticks: `count` ticks from
-// `origin`, `span` / count apart, then one more at `last`. Empty when the
-// count is 0 or when the ticks cannot be drawn apart: more than two per pixel
-// of the span (a negative count entered in the pane is such a count).
+// `origin`, `span` / count apart, then one more at `last`; of a dense count
+// the ticks that fit (see kMinTickGap). Empty for a count of 0 or below.
 std::vector<double> SliderTickPositions(double origin, double span, double last,
-                                        std::uint32_t count);
+                                        std::int64_t count);
 
 // The bar gauge's scale: values from the minimum in steps while they do not
 // pass the maximum; tick i is the i-th value.
@@ -69,16 +74,22 @@ struct ScaleTick {
   std::uint32_t index = 0;
   std::int64_t value = 0;
   bool major = false;  // the value is a multiple of the major step
+  bool label = false;  // the value's label is drawn
 };
 struct GaugeScale {
   std::uint32_t intervals = 0;  // (max - min) / step, unsigned
   double spacing = 0.0;         // span / intervals
   std::vector<ScaleTick> ticks;
 };
-// `span` is the scale's length in pixels. A step of 0 or less, a range of no
-// whole step, or more than two ticks per pixel give no ticks; a major step of
-// 0 gives no major ticks (and so no labels).
-GaugeScale BarGaugeScale(int minValue, int maxValue, int tickStep, int majorStep, double span);
+// `span` is the scale's length in pixels. Every major value is labelled. A
+// scale whose ticks would lie closer than kMinTickGap keeps the ticks that
+// fit, every n-th one with n chosen to keep the major ticks where it can,
+// and labels the kept major values whose labels, `labelExtent` pixels long
+// along the scale, do not overlap. A step of 0 or less or a range of no whole
+// step give no ticks; a major step of 0 gives no major ticks (and so no
+// labels).
+GaugeScale BarGaugeScale(int minValue, int maxValue, int tickStep, int majorStep, double span,
+                         double labelExtent = 0.0);
 
 // Top edge of the 16 x 16 square of a check box or radio button.
 int CheckSquareTop(double top, double bottom);

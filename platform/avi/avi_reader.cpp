@@ -1,10 +1,5 @@
 #include "platform/avi/avi_reader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
 namespace platform {
@@ -31,29 +26,19 @@ constexpr int kMaxMovieDepth = 4;
 
 AviReader::~AviReader() { Close(); }
 
-void AviReader::Close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-}
+void AviReader::Close() { file_.Close(); }
 
 bool AviReader::Fail(const std::string& message) {
   error_ = message;
+  // A file refused part-way offers none of the samples found before.
+  samples_.clear();
   Close();
   return false;
 }
 
 bool AviReader::ReadAt(uint64_t offset, void* buffer, size_t size) {
   if (offset > fileSize_ || size > fileSize_ - offset) return false;
-  auto* out = static_cast<uint8_t*>(buffer);
-  while (size > 0) {
-    const ssize_t n = ::pread(fd_, out, size, static_cast<off_t>(offset));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    out += n;
-    offset += static_cast<uint64_t>(n);
-    size -= static_cast<size_t>(n);
-  }
-  return true;
+  return file_.ReadAt(offset, buffer, size);
 }
 
 bool AviReader::ReadChunkHeader(uint64_t offset, uint64_t end, Chunk& chunk, const char* where) {
@@ -80,11 +65,9 @@ bool AviReader::Open(const std::filesystem::path& path) {
   streamsSeen_ = 0;
   samples_.clear();
 
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd_ < 0) return Fail("cannot open " + path.string() + ": " + std::strerror(errno));
-  struct stat st {};
-  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return Fail("not a regular file: " + path.string());
-  fileSize_ = static_cast<uint64_t>(st.st_size);
+  // Folders, FIFOs and devices are refused at once, before any read.
+  if (!file_.Open(path.string())) return Fail("cannot open " + path.string() + ": " + file_.Error());
+  fileSize_ = file_.Size();
 
   uint8_t head[12];
   if (!ReadAt(0, head, 12) || U32(head) != FourCC("RIFF") || U32(head + 8) != FourCC("AVI "))
@@ -214,7 +197,7 @@ uint32_t AviReader::SampleSize(size_t index) const {
 
 AviReader::ReadResult AviReader::ReadSample(size_t index, void* buffer, size_t capacity, size_t* bytesRead) {
   if (bytesRead) *bytesRead = 0;
-  if (fd_ < 0 || index >= samples_.size()) return ReadResult::OutOfRange;
+  if (!file_.IsOpen() || index >= samples_.size()) return ReadResult::OutOfRange;
   const Sample& s = samples_[index];
   if (s.size > capacity) return ReadResult::TooLarge;
   if (s.size > 0 && !ReadAt(s.offset, buffer, s.size)) return ReadResult::IoError;
@@ -224,7 +207,7 @@ AviReader::ReadResult AviReader::ReadSample(size_t index, void* buffer, size_t c
 
 AviReader::ReadResult AviReader::ReadSample(size_t index, std::vector<uint8_t>& out) {
   out.clear();
-  if (fd_ < 0 || index >= samples_.size()) return ReadResult::OutOfRange;
+  if (!file_.IsOpen() || index >= samples_.size()) return ReadResult::OutOfRange;
   out.resize(samples_[index].size);
   size_t n = 0;
   const ReadResult r = ReadSample(index, out.data(), out.size(), &n);

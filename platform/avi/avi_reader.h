@@ -6,6 +6,8 @@
 // its container and the file; nothing is read past either.
 #pragma once
 
+#include "platform/files/host_files.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -44,7 +46,7 @@ class AviReader {
   // readable AVI file with a video stream.
   bool Open(const std::filesystem::path& path);
   void Close();
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return file_.IsOpen(); }
   const std::string& Error() const { return error_; }
 
   const AviFileInfo& FileInfo() const { return fileInfo_; }
@@ -80,7 +82,7 @@ class AviReader {
   bool ParseStreamList(uint64_t offset, uint64_t end, int streamNumber);
   bool ParseMovieList(uint64_t offset, uint64_t end, int depth);
 
-  int fd_ = -1;
+  InputFile file_;
   uint64_t fileSize_ = 0;
   std::string error_;
   AviFileInfo fileInfo_;

@@ -262,6 +262,13 @@ bool IsRegularFile(const std::string& path) {
   return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+bool IsWriteProtected(const std::string& path) {
+  struct stat info {};
+  if (path.empty() || ::stat(path.c_str(), &info) != 0) return false;
+  if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return true;
+  return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT;
+}
+
 std::string ResolveLinks(const std::string& path) {
   std::string current = path;
   for (int depth = 0; depth < 40; ++depth) {
@@ -335,7 +342,7 @@ bool OutputFile::Create(const std::string& target) {
 
   // A folder that takes no new file: the target itself is written, as a
   // plain save would, when it exists and may be written.
-  if (exists && (createError == EACCES || createError == EPERM)) {
+  if (inPlaceAllowed_ && exists && (createError == EACCES || createError == EPERM)) {
     fd_ = ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
     if (fd_ >= 0) {
       inPlace_ = true;

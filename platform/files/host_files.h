@@ -76,6 +76,13 @@ bool ReadWholeFile(const std::string& path, std::string& out, std::string* reaso
 // True when `path` names a regular file (following links); never opens it.
 bool IsRegularFile(const std::string& path);
 
+// True when `path` names an existing file that a save must not replace: the
+// system refuses this user write access (a read-only file system, another
+// owner's file), or its permission bits let no one write it, the form a
+// read-only file takes here (which even the superuser's saves respect).
+// Follows links; never opens the file.
+bool IsWriteProtected(const std::string& path);
+
 // The file a path finally names: symbolic links followed (also a dangling
 // last link, whose target is then the file to create). Returns `path` itself
 // when it is no link.
@@ -119,6 +126,10 @@ class OutputFile {
   bool Truncate(std::uint64_t size);
   // Flushes the file to the disk at Commit().
   void SyncOnCommit(bool sync) { sync_ = sync; }
+  // Set to false before Create() where a target written in place could not
+  // be restored after a failure (it is also the run's source): Create() then
+  // fails where the folder takes no new file.
+  void SetInPlaceAllowed(bool allowed) { inPlaceAllowed_ = allowed; }
 
   // Closes the file and puts it in place. False, with the target left as it
   // was and the new file removed, when anything failed.
@@ -137,6 +148,7 @@ class OutputFile {
   std::string error_;
   bool inPlace_ = false;
   bool sync_ = false;
+  bool inPlaceAllowed_ = true;
   bool createdTarget_ = false;  // in place: the target did not exist before
   bool hasMode_ = false;
   mode_t mode_ = 0;

@@ -1,5 +1,6 @@
 #include "platform/image/picture.h"
 
+#include "platform/files/host_files.h"
 #include "platform/image/file_out.h"
 
 #include <QBuffer>
@@ -7,13 +8,17 @@
 #include <QImageReader>
 #include <QImageWriter>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace platform {
 
 namespace {
+
+// Larger picture files are not read: what they decode to would be far beyond
+// the decoder's limit on a decoded picture (QImageReader::allocationLimit).
+constexpr std::uint64_t kMaxFileSize = std::uint64_t(1) << 30;
 
 std::uint32_t ReadLe32(const std::uint8_t* p) {
   return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
@@ -132,6 +137,139 @@ SourceForm JpegForm(const std::uint8_t* d, std::size_t n) {
   return f;
 }
 
+// Whether a BMP file holds all the pixel data its header describes. The
+// decoder returns rows it could not read as they were allocated, so a short
+// file must be refused before decoding. Headers that the decoder refuses
+// anyway are left to it.
+bool BmpIsWhole(const std::uint8_t* d, std::size_t n) {
+  // A file that ends inside its headers holds no picture at all.
+  if (n < 18) return false;
+  const std::uint32_t headerSize = ReadLe32(d + 14);
+  if (n < 14 + std::size_t(headerSize == 12 ? 12 : 40)) return false;
+  std::int64_t width = 0;
+  std::int64_t height = 0;
+  std::uint32_t bpp = 0;
+  std::uint32_t compression = 0;
+  if (headerSize == 12) {
+    width = ReadLe16(d + 18);
+    height = ReadLe16(d + 20);
+    bpp = ReadLe16(d + 24);
+  } else {
+    width = static_cast<std::int32_t>(ReadLe32(d + 18));
+    height = static_cast<std::int32_t>(ReadLe32(d + 22));
+    bpp = ReadLe16(d + 28);
+    compression = ReadLe32(d + 30);
+  }
+  height = std::llabs(height);
+  if (width <= 0 || height == 0 || bpp == 0) return true;
+  std::uint64_t offset = ReadLe32(d + 10);
+  if (offset < 14 + std::uint64_t(headerSize)) {
+    // No usable offset: the pixels follow the header, the masks and the
+    // colour table.
+    std::uint64_t colours = 0;
+    if (bpp <= 8) {
+      const std::uint32_t used = headerSize >= 40 ? ReadLe32(d + 46) : 0;
+      colours = used ? used : std::uint64_t(1) << bpp;
+    }
+    const std::uint64_t masks = compression == 3 && headerSize == 40 ? 12 : 0;
+    offset = 14 + std::uint64_t(headerSize) + masks + colours * (headerSize == 12 ? 3 : 4);
+  }
+
+  switch (compression) {
+    case 0:  // plain rows
+    case 3:  // rows with bit-field masks
+    case 6: {
+      const std::uint64_t stride = (std::uint64_t(width) * bpp + 31) / 32 * 4;
+      return offset <= n && (n - offset) / stride >= std::uint64_t(height);
+    }
+    case 1:    // RLE8
+    case 2: {  // RLE4
+      // The codes must give every row before the file ends: an end-of-bitmap
+      // code, or the last row filled.
+      std::uint64_t x = 0;
+      std::uint64_t y = 0;
+      std::size_t pos = static_cast<std::size_t>(std::min<std::uint64_t>(offset, n));
+      while (pos + 2 <= n && y < std::uint64_t(height)) {
+        const std::uint8_t count = d[pos];
+        const std::uint8_t code = d[pos + 1];
+        pos += 2;
+        if (count != 0) {  // a run of one value
+          x += count;
+        } else if (code == 0) {  // end of row
+          x = 0;
+          ++y;
+        } else if (code == 1) {  // end of bitmap
+          return true;
+        } else if (code == 2) {  // move right and down
+          if (pos + 2 > n) return false;
+          x += d[pos];
+          y += d[pos + 1];
+          pos += 2;
+        } else {  // `code` values as they are, padded to a 16-bit boundary
+          std::size_t bytes = compression == 1 ? code : (code + 1u) / 2;
+          bytes += bytes & 1;
+          if (bytes > n - pos) return false;
+          pos += bytes;
+          x += code;
+        }
+      }
+      return y >= std::uint64_t(height) ||
+             (y + 1 == std::uint64_t(height) && x >= std::uint64_t(width));
+    }
+    default:
+      return true;
+  }
+}
+
+// Whether a JPEG file reaches its end-of-image marker after its scans. The
+// decoder fills what a short file lacks with grey and reports success, so a
+// file cut off in its scan data (or before it) is refused here. Bytes after
+// the end marker are allowed.
+bool JpegIsWhole(const std::uint8_t* d, std::size_t n) {
+  std::size_t pos = 2;
+  bool inScan = false;
+  while (pos < n) {
+    if (inScan) {
+      // Entropy-coded data: 0xFF is followed by 0 (a stuffed byte), a restart
+      // marker, more 0xFF fill, or the next marker.
+      const void* ff = std::memchr(d + pos, 0xFF, n - pos);
+      if (!ff) return false;
+      pos = static_cast<std::size_t>(static_cast<const std::uint8_t*>(ff) - d);
+      if (pos + 1 >= n) return false;
+      const std::uint8_t next = d[pos + 1];
+      if (next == 0x00 || (next >= 0xD0 && next <= 0xD7) || next == 0xFF) {
+        pos += next == 0xFF ? 1 : 2;
+        continue;
+      }
+      inScan = false;
+      continue;
+    }
+    if (d[pos] != 0xFF) {
+      // Stray bytes before a marker, which the decoder skips too.
+      const void* ff = std::memchr(d + pos, 0xFF, n - pos);
+      if (!ff) return false;
+      pos = static_cast<std::size_t>(static_cast<const std::uint8_t*>(ff) - d);
+    }
+    if (pos + 1 >= n) return false;
+    const std::uint8_t marker = d[pos + 1];
+    if (marker == 0xFF) {  // fill before a marker
+      ++pos;
+      continue;
+    }
+    if (marker == 0xD9) return true;
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {  // no length
+      pos += 2;
+      continue;
+    }
+    if (pos + 4 > n) return false;
+    const std::size_t length = std::size_t(d[pos + 2]) << 8 | d[pos + 3];
+    if (length < 2 || length > n - pos - 2) return false;
+    pos += 2 + length;
+    if (marker == 0xDA) inScan = true;
+  }
+  return false;
+}
+
 std::vector<std::uint32_t> GreyRamp() {
   std::vector<std::uint32_t> ramp(256);
   for (std::uint32_t i = 0; i < 256; ++i) ramp[i] = 0xFF000000u | i << 16 | i << 8 | i;
@@ -150,16 +288,11 @@ PictureKind PictureKindOf(const std::uint8_t* data, std::size_t size) {
 
 bool Picture::Load(const std::string& path) {
   *this = Picture();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  QByteArray bytes;
-  in.seekg(0, std::ios::end);
-  std::streamoff size = in.tellg();
-  if (size <= 0) return false;
-  in.seekg(0, std::ios::beg);
-  bytes.resize(static_cast<qsizetype>(size));
-  if (!in.read(bytes.data(), size)) return false;
-  return Decode(bytes);
+  // A folder, FIFO or device is refused at once, without blocking.
+  std::vector<std::uint8_t> data;
+  if (!ReadWholeFile(path, data, nullptr, kMaxFileSize) || data.empty()) return false;
+  return Decode(QByteArray::fromRawData(reinterpret_cast<const char*>(data.data()),
+                                        static_cast<qsizetype>(data.size())));
 }
 
 bool Picture::LoadFromData(const std::uint8_t* data, std::size_t size) {
@@ -190,6 +323,10 @@ bool Picture::Decode(const QByteArray& bytes) {
     case PictureKind::Unknown:
       return false;
   }
+  // A picture that would decode only in part is refused. A short PNG file
+  // makes the decoder itself fail.
+  if (kind == PictureKind::Bmp && !BmpIsWhole(d, n)) return false;
+  if (kind == PictureKind::Jpeg && !JpegIsWhole(d, n)) return false;
 
   QBuffer buffer;
   buffer.setData(bytes);

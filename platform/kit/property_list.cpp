@@ -21,6 +21,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -436,12 +437,19 @@ class PropertyList::Delegate : public QStyledItemDelegate {
         }
         break;
       case PropertyKind::Color: {
+        // The choice opens on the row's colour: its palette entry, or an
+        // entry of its own ahead of the palette when it is none of them.
         auto* combo = new QComboBox(parent);
+        const RgbColor current = row->ColorValue();
+        if (std::none_of(std::begin(kStandardColors), std::end(kStandardColors),
+                         [current](const NamedColor& named) { return named.color == current; }))
+          combo->addItem(Swatch(QtColor(current)), ToQt(row->FormatValue()),
+                         QVariant::fromValue<quint32>(current));
         for (const auto& named : kStandardColors)
           combo->addItem(Swatch(QtColor(named.color)), named.name,
                          QVariant::fromValue<quint32>(named.color));
         if (!row->OtherButtonLabel().empty()) combo->addItem(ToQt(row->OtherButtonLabel()));
-        combo->setCurrentIndex(-1);
+        combo->setCurrentIndex(combo->findData(QVariant::fromValue<quint32>(current)));
         connect(combo, &QComboBox::activated, this, [this, combo] { Finish(combo); });
         editor = combo;
         break;
@@ -517,8 +525,11 @@ class PropertyList::Delegate : public QStyledItemDelegate {
         if (auto* combo = qobject_cast<QComboBox*>(editor)) {
           int index = combo->currentIndex();
           if (index < 0) break;
-          if (index < static_cast<int>(std::size(kStandardColors))) {
-            list_->CommitColor(row, kStandardColors[index].color);
+          const QVariant entry = combo->itemData(index);
+          if (entry.isValid()) {
+            // Closing on the colour it opened with changes nothing.
+            const RgbColor color = entry.value<quint32>();
+            if (color != row->ColorValue()) list_->CommitColor(row, color);
           } else if (auto chosen = list_->ChooseColor(row->ColorValue())) {
             list_->CommitColor(row, *chosen);
           }

@@ -91,7 +91,8 @@ class UsbPort {
   uint8_t InPipe() const { return in_; }
   uint8_t OutPipe() const { return out_; }
 
-  // One bulk read of up to `size` bytes. False on error or time-out.
+  // One bulk read of up to `size` bytes. False on error, or on a time-out
+  // before any byte came (a time-out after some bytes keeps them).
   bool Read(uint8_t* buffer, int size, int& got, unsigned timeoutMs);
   // One bulk write of the whole run. False on error, time-out or short write.
   bool Write(const uint8_t* data, int length, unsigned timeoutMs);

@@ -67,7 +67,8 @@ bool UsbPort::Read(uint8_t* buffer, int size, int& got, unsigned timeoutMs) {
   if (!device_) return false;
   bool timedOut = false;
   const bool ok = device_->BulkTransfer(in_, buffer, size, got, timeoutMs, timedOut);
-  return ok && got > 0;
+  // A read that timed out part-way still delivered the bytes it carried.
+  return (ok || timedOut) && got > 0;
 }
 
 bool UsbPort::Write(const uint8_t* data, int length, unsigned timeoutMs) {

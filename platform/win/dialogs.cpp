@@ -1,5 +1,8 @@
 #include "dialogs.h"
 
+#include "platform/win/file_chooser.h"
+
+#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QString>
@@ -10,7 +13,9 @@ namespace platform {
 namespace {
 
 QString FromAnsi(const std::string& s) { return QString::fromLocal8Bit(s.data(), static_cast<qsizetype>(s.size())); }
-std::string ToAnsi(const QString& s) { return s.toLocal8Bit().toStdString(); }
+// File names travel as the system's bytes.
+QString FromPath(const std::string& s) { return QFile::decodeName(QByteArray::fromStdString(s)); }
+std::string ToPath(const QString& s) { return QFile::encodeName(s).toStdString(); }
 
 class QtDialogs : public UserDialogs {
  public:
@@ -46,34 +51,34 @@ class QtDialogs : public UserDialogs {
     }
   }
 
+  // Qt's own file dialog leaves out names that are not valid UTF-8 and
+  // hands a multiple selection through one line of quoted names: files are
+  // chosen with a chooser of our own that reads folders as bytes.
   std::optional<std::string> OpenFile(const FileDialogRequest& r) override {
-    const QString path = QFileDialog::getOpenFileName(r.parent, FromAnsi(r.title), FromAnsi(r.initialPath),
-                                                      FromAnsi(QtFilterFromWindows(r.filter)));
-    if (path.isEmpty()) return std::nullopt;
-    return ToAnsi(path);
+    FileChooser chooser(r, false);
+    if (chooser.exec() != QDialog::Accepted || chooser.Chosen().empty()) return std::nullopt;
+    return chooser.Chosen().front();
   }
 
   std::vector<std::string> OpenFiles(const FileDialogRequest& r) override {
-    const QStringList paths = QFileDialog::getOpenFileNames(r.parent, FromAnsi(r.title), FromAnsi(r.initialPath),
-                                                            FromAnsi(QtFilterFromWindows(r.filter)));
-    std::vector<std::string> out;
-    for (const QString& p : paths) out.push_back(ToAnsi(p));
-    return out;
+    FileChooser chooser(r, true);
+    if (chooser.exec() != QDialog::Accepted) return {};
+    return chooser.Chosen();
   }
 
   std::optional<std::string> SaveFile(const FileDialogRequest& r) override {
-    QFileDialog dialog(r.parent, FromAnsi(r.title), FromAnsi(r.initialPath), FromAnsi(QtFilterFromWindows(r.filter)));
+    QFileDialog dialog(r.parent, FromAnsi(r.title), FromPath(r.initialPath), FromAnsi(QtFilterFromWindows(r.filter)));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     if (!r.defaultExtension.empty()) dialog.setDefaultSuffix(FromAnsi(r.defaultExtension));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return ToAnsi(dialog.selectedFiles().front());
+    return ToPath(dialog.selectedFiles().front());
   }
 
   std::optional<std::string> PickFolder(const std::string& title, const std::string& startFolder,
                                         QWidget* parent) override {
-    const QString path = QFileDialog::getExistingDirectory(parent, FromAnsi(title), FromAnsi(startFolder));
+    const QString path = QFileDialog::getExistingDirectory(parent, FromAnsi(title), FromPath(startFolder));
     if (path.isEmpty()) return std::nullopt;
-    return ToAnsi(path);
+    return ToPath(path);
   }
 };
 
@@ -109,9 +114,19 @@ std::string QtFilterFromWindows(const std::string& filter) {
   std::string out;
   for (size_t i = 0; i + 1 < fields.size(); i += 2) {
     if (fields[i].empty()) break;
-    std::string patterns = fields[i + 1];
-    for (char& c : patterns)
-      if (c == ';') c = ' ';
+    // "*.*" is every file on Windows, with a dot or without: "*" here.
+    std::string patterns;
+    size_t start = 0;
+    for (;;) {
+      const size_t end = fields[i + 1].find(';', start);
+      std::string pattern = fields[i + 1].substr(start, end == std::string::npos ? end : end - start);
+      while (!pattern.empty() && pattern.front() == ' ') pattern.erase(0, 1);
+      while (!pattern.empty() && pattern.back() == ' ') pattern.pop_back();
+      if (pattern == "*.*") pattern = "*";
+      if (!pattern.empty()) patterns += (patterns.empty() ? "" : " ") + pattern;
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
     std::string description = fields[i];
     const auto open = description.find('(');
     if (open != std::string::npos) description = description.substr(0, open);

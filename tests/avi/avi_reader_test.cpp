@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
+
 #include <numeric>
 #include <sstream>
 #include <string>
@@ -172,13 +176,26 @@ TEST_P(AviReaderBroken, FailsWithClearMessage) {
 INSTANTIATE_TEST_SUITE_P(Files, AviReaderBroken, ::testing::ValuesIn(BrokenCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(AviReader, RefusesMissingFileAndFolder) {
+// Anything but a regular file is refused at once, before a read: a FIFO
+// with no writer must not block the reader.
+TEST(AviReader, RefusesMissingFileFolderAndFifoAtOnce) {
   TempDir dir;
-  AviReader reader;
-  EXPECT_FALSE(reader.Open(dir / "missing.avi"));
-  EXPECT_NE(reader.Error().find("cannot open"), std::string::npos) << reader.Error();
-  EXPECT_FALSE(reader.Open(dir.path()));
-  EXPECT_FALSE(reader.Error().empty());
+  ASSERT_EQ(::mkfifo((dir / "fifo.avi").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir / "folder.avi");
+  struct Case {
+    const char* name;
+    const char* reason;
+  } cases[] = {{"missing.avi", "No such file"}, {"folder.avi", "is a folder"}, {"fifo.avi", "is not a regular file"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AviReader reader;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(reader.Open(dir / c.name));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(reader.Error().rfind("cannot open " + (dir / c.name).string() + ": ", 0), 0u) << reader.Error();
+    EXPECT_NE(reader.Error().find(c.reason), std::string::npos) << reader.Error();
+    EXPECT_FALSE(reader.IsOpen());
+  }
 }
 
 // --- against the real ffmpeg -------------------------------------------------

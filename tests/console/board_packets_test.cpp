@@ -226,6 +226,48 @@ TEST(ConsoleBoardPackets, FlashWriteOfEscapableBytesStaysInOnePacketBuffer) {
   EXPECT_EQ(back, data);
 }
 
+TEST(ConsoleBoardPackets, FlashPiecesStayAlignedWhenEscapingShortensThem) {
+  Link l;
+  // Every byte escapes to two: a piece carries about half of 64 KiB, and
+  // still a multiple of 4 bytes.
+  const std::vector<BYTE> data(400000, '#');
+  ASSERT_TRUE(l.warden.FlashWrite(0, data.data(), 400000));
+  std::vector<std::string> heads;
+  for (const auto& r : l.board.Requests()) {
+    ASSERT_EQ(r.rfind("vFlashWrite:", 0), 0u);
+    const std::string head = r.substr(0, r.find(':', 12));
+    const size_t comma = head.find(',');
+    const unsigned long at = std::stoul(head.substr(12, comma - 12), nullptr, 16);
+    EXPECT_EQ(at % 4, 0u) << head;
+    EXPECT_LT(r.size(), 65536u);
+    heads.push_back(head);
+  }
+  ASSERT_GE(heads.size(), 2u);
+  EXPECT_EQ(heads[0], "vFlashWrite:0,7ff4");
+  EXPECT_EQ(heads[1], "vFlashWrite:7ff4,7ff4");
+  EXPECT_TRUE(std::equal(data.begin(), data.end(), l.board.flash.begin()));
+}
+
+TEST(ConsoleBoardPackets, FlashErrorRepliesFailAndFlashBytesLikeOneAreData) {
+  Link l;
+  l.board.faults.flashReadErrors = true;
+  std::vector<BYTE> back(0x20, 0xCC);
+  EXPECT_FALSE(l.warden.FlashRead(0xFFFF0, back.data(), 0x20));
+  EXPECT_FALSE(l.warden.FlashRead(0x100000, back.data(), 2));
+  // Three flash bytes "E0A" are read back as they are, also at the flash's
+  // first byte.
+  for (DWORD at : {0x100u, 0x0u}) {
+    l.board.flash[at] = 'E';
+    l.board.flash[at + 1] = '0';
+    l.board.flash[at + 2] = 'A';
+    l.board.ClearLog();
+    BYTE three[3] = {};
+    ASSERT_TRUE(l.warden.FlashRead(at, three, 3)) << at;
+    EXPECT_EQ(std::string(three, three + 3), "E0A");
+    EXPECT_EQ(l.board.Requests().size(), 2u) << "asked again for four bytes";
+  }
+}
+
 TEST(ConsoleBoardPackets, ProgressOfFilesAbove21MegabytesDoesNotOverflow) {
   testsupport::TempDir dir;
   Link l;

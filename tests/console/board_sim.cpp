@@ -162,6 +162,7 @@ void BoardSimulator::PokeRange(uint32_t address, const std::vector<uint8_t>& dat
 std::string BoardSimulator::Feed(const uint8_t* data, size_t length) {
   std::string out;
   hostLog_.append(reinterpret_cast<const char*>(data), length);
+  if (faults.echo) return std::string(reinterpret_cast<const char*>(data), length);
   for (size_t i = 0; i < length; ++i) {
     if (state_ == State::Payload) {
       // Take the payload up to its "#" in one piece.
@@ -227,6 +228,24 @@ void BoardSimulator::HandlePacket(const std::string& payload, std::string& out) 
   const std::string reply = Answer(payload, noReply);
   if (!faults.dollarAck || noReply) out += '+';
   if (noReply) return;
+  const bool read = !payload.empty() && (payload[0] == 'm' || payload[0] == 'x');
+  if (read && faults.streamReads > 0) {
+    --faults.streamReads;
+    later_ = Later{};
+    later_.bytes = faults.streamHasDollar ? "$" : "";
+    later_.stream = true;
+    later_.streamMs = faults.streamMs;
+    return;
+  }
+  if (faults.delayMs > 0 && !faults.delayPrefix.empty() && StartsWith(payload, faults.delayPrefix.c_str())) {
+    std::string late;
+    lastReply_ = reply;
+    SendReply(reply, late);
+    later_ = Later{};
+    later_.bytes = late;
+    later_.delayMs = faults.delayMs;
+    return;
+  }
   if (faults.overlongReply && (payload[0] == 'm' || payload[0] == 'x')) {
     out += '$';
     out.append(70000, 'a');
@@ -331,7 +350,8 @@ std::string BoardSimulator::Answer(const std::string& p, bool& noReply) {
     const uint32_t address = ParseHex(p, pos);
     ++pos;
     uint32_t length = ParseHex(p, pos);
-    if (address < flashStart || uint64_t(address - flashStart) + length > flashSize) return "";
+    if (address < flashStart || uint64_t(address - flashStart) + length > flashSize)
+      return faults.flashReadErrors ? "E01" : "";
     if (faults.replyCap && length > faults.replyCap) length = static_cast<uint32_t>(faults.replyCap);
     const auto begin = flash.begin() + (address - flashStart);
     return EscapeUpTo(std::vector<uint8_t>(begin, begin + length), kReplyLimit);
@@ -454,7 +474,11 @@ bool SimTransport::ReadByte(uint8_t& byte, int) {
 
 bool SimTransport::WriteBytes(const uint8_t* data, size_t length, int) {
   const std::string out = board_.Feed(data, length);
+  pending_.insert(pending_.end(), late_.begin(), late_.end());
+  late_.clear();
   pending_.insert(pending_.end(), out.begin(), out.end());
+  BoardSimulator::Later later;
+  if (board_.TakeLater(later)) late_ = later.bytes;
   return true;
 }
 

@@ -35,6 +35,19 @@ struct Faults {
   bool flashEraseIgnored = false;  // flash erase answers OK and erases nothing
   int64_t fileSize = -1;        // vFile:size answers this size when not -1
   std::map<uint32_t, uint8_t> stuckBytes;  // RAM bytes that keep this value whatever is written
+  // A late reply: requests that begin with delayPrefix are acknowledged at
+  // once and answered delayMs later (the board is busy meanwhile).
+  std::string delayPrefix;
+  int delayMs = 0;
+  // The next this-many memory reads are acknowledged and then answered by a
+  // stream of bytes that never ends: without "$" (babble), or after "$" with
+  // no "#" (a reply that never ends). The stream stops when the host sends
+  // again, or after streamMs.
+  int streamReads = 0;
+  bool streamHasDollar = false;
+  int streamMs = 60000;
+  bool flashReadErrors = false;  // flash reads outside the flash answer "E01"
+  bool echo = false;             // no board: every byte comes back as it went out
 };
 
 struct SimFile {
@@ -92,6 +105,21 @@ class BoardSimulator {
   // Rebuilds memoryMap from the geometry fields.
   void UpdateMemoryMap();
 
+  // The part of the last Feed's answer that the board sends only later:
+  // after `delayMs`, or as an endless stream (see Faults). Taken once.
+  struct Later {
+    std::string bytes;     // sent after delayMs
+    int delayMs = 0;
+    bool stream = false;   // then the endless stream of filler bytes
+    int streamMs = 0;
+  };
+  bool TakeLater(Later& later) {
+    if (later_.bytes.empty() && !later_.stream) return false;
+    later = later_;
+    later_ = Later{};
+    return true;
+  }
+
  private:
   void HandleByte(uint8_t byte, std::string& out);
   void HandlePacket(const std::string& payload, std::string& out);
@@ -104,6 +132,7 @@ class BoardSimulator {
   uint8_t sum_ = 0;
   int check_ = 0;
   std::string lastReply_;
+  Later later_;
   std::string hostLog_;
   std::vector<std::string> requests_;
   std::map<uint32_t, std::vector<uint8_t>> ram_;  // 4 KiB pages
@@ -123,6 +152,13 @@ class SimTransport : public ByteTransport {
   explicit SimTransport(BoardSimulator& board) : board_(board) {}
   bool ReadByte(uint8_t& byte, int timeoutMs) override;
   bool WriteBytes(const uint8_t* data, size_t length, int timeoutMs) override;
+  size_t Discard(int, int) override {
+    const size_t n = pending_.size();
+    pending_.clear();
+    return n;
+  }
+  // A late reply of the board arrives while the next request goes out, so
+  // it is on the line before that request's acknowledgement.
   // Bytes queued for the host as if the board had sent them unasked.
   void Inject(const std::string& bytes) { pending_.insert(pending_.end(), bytes.begin(), bytes.end()); }
   size_t Pending() const { return pending_.size(); }
@@ -130,6 +166,7 @@ class SimTransport : public ByteTransport {
  private:
   BoardSimulator& board_;
   std::deque<uint8_t> pending_;
+  std::string late_;
 };
 
 }  // namespace boardsim

@@ -2,6 +2,8 @@
 // pseudo-terminal pair), for trying the console and for benchmarks.
 //   board_sim DEVICE [--log FILE] [--nak N] [--bad-checksum N] [--noise TEXT]
 //             [--silent] [--dollar-ack] [--cap N] [--error-replies]
+//             [--delay-reply PREFIX MS] [--stream-reads N] [--endless-reply N]
+//             [--line-rate BYTES_PER_SECOND] [--flash-read-errors] [--echo]
 #include <signal.h>
 #include <unistd.h>
 
@@ -26,6 +28,7 @@ int main(int argc, char** argv) {
   }
   boardsim::BoardSimulator board;
   std::string log;
+  int rate = 0;
   for (int i = 2; i < argc; ++i) {
     const std::string a = argv[i];
     auto next = [&]() -> std::string {
@@ -43,6 +46,16 @@ int main(int argc, char** argv) {
     else if (a == "--dollar-ack") board.faults.dollarAck = true;
     else if (a == "--cap") board.faults.replyCap = std::strtoul(next().c_str(), nullptr, 0);
     else if (a == "--error-replies") board.faults.errorReplies = true;
+    else if (a == "--delay-reply") {
+      board.faults.delayPrefix = next();
+      board.faults.delayMs = std::atoi(next().c_str());
+    } else if (a == "--stream-reads") board.faults.streamReads = std::atoi(next().c_str());
+    else if (a == "--endless-reply") {
+      board.faults.streamReads = std::atoi(next().c_str());
+      board.faults.streamHasDollar = true;
+    } else if (a == "--line-rate") rate = std::atoi(next().c_str());
+    else if (a == "--flash-read-errors") board.faults.flashReadErrors = true;
+    else if (a == "--echo") board.faults.echo = true;
     else {
       std::fprintf(stderr, "board_sim: unknown option %s\n", a.c_str());
       return 2;
@@ -50,7 +63,7 @@ int main(int argc, char** argv) {
   }
   signal(SIGTERM, OnSignal);
   signal(SIGINT, OnSignal);
-  boardsim::BoardServer server(board, argv[1]);
+  boardsim::BoardServer server(board, argv[1], rate);
   while (!g_stop) ::usleep(50000);
   server.Stop();
   if (!log.empty()) {

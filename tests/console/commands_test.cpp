@@ -1,8 +1,11 @@
 // Every console command end to end: the shell, over the serial transport on
 // a socat pseudo-terminal pair, to the simulated board on the other end.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -614,6 +617,88 @@ TEST_F(ConsoleCommands, ProgramPromptsOnAfterAFailedArgumentCommandOverTheSameCo
   EXPECT_EQ(output.substr(output.size() - prompt.size()), prompt) << "Q leaves without a new line";
   EXPECT_EQ(output.find("what's new"), std::string::npos) << "neither -version nor version ran";
   EXPECT_EQ(Board([](BoardSimulator& b) { return b.PeekRange(0x20000000, 100); }), Pattern(100));
+}
+
+}  // namespace
+
+namespace {
+
+// Host files of every command: a folder or a FIFO given where a file is read
+// is refused at once with the command's own text, and a failed read or write
+// leaves an older local file exactly as it was, with no new file beside it.
+TEST_F(ConsoleCommands, HostInputsThatAreNoFilesAreRefusedAtOnce) {
+  Connect();
+  const std::string folder = Path("folder");
+  std::filesystem::create_directory(folder);
+  const std::string fifo = Path("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& input : {folder, fifo}) {
+    struct Case {
+      std::string line;
+      std::string out;
+    };
+    const Case cases[] = {
+        {"filewrite 0x20000000 " + input, "Failed to open \"" + input + "\"\n"},
+        {"filerun 0x20000000 " + input, "Failed to open \"" + input + "\"\n"},
+        {"flash_filewrite 0 " + input, "Failed to open \"" + input + "\"\n"},
+        {"flash_filerun 0 " + input, "Failed to open \"" + input + "\"\n"},
+        {"nand_filewrite 0 " + input, "Failed to open \"" + input + "\"\n"},
+        {"remote_filewrite t.bin " + input, "Error : File not found.\n"},
+    };
+    for (const Case& c : cases) {
+      const auto start = std::chrono::steady_clock::now();
+      EXPECT_EQ(Run(c.line), 0) << c.line;
+      EXPECT_EQ(out, c.out) << c.line;
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.line;
+    }
+  }
+  EXPECT_TRUE(Requests("X").empty());
+  EXPECT_TRUE(Requests("vFlash").empty());
+  EXPECT_TRUE(Requests("vFile:open").empty());
+}
+
+TEST_F(ConsoleCommands, FailedLocalWritesKeepTheOlderFile) {
+  Connect();
+  Board([](BoardSimulator& b) {
+    b.PokeRange(0x20000000, Pattern(5000));
+    b.files["r.bin"].data = Pattern(5000);
+    return 0;
+  });
+  struct Case {
+    std::string line;
+    std::string failure;
+  };
+  const std::string local = Path("local.bin");
+  const Case cases[] = {
+      {"fileread 0x20000000 5000 " + local,
+       "Failed to write file(" + local + ")\nError : Failed to write file.\n"},
+      {"flash_fileread 0 5000 " + local, "Failed to write file(" + local + ")\n"},
+      {"remote_fileread r.bin " + local, "Error: Command not completed\n"},
+  };
+  for (const Case& c : cases) {
+    testsupport::WriteFile(local, "older file");
+    {
+      testsupport::FileSizeLimit limit(1000);
+      EXPECT_EQ(Run(c.line), 0) << c.line;
+    }
+    ASSERT_GE(out.size(), c.failure.size()) << out;
+    EXPECT_EQ(out.substr(out.size() - c.failure.size()), c.failure) << c.line;
+    EXPECT_EQ(testsupport::ReadFile(local), "older file") << c.line;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+      EXPECT_TRUE(e.path().filename() == "local.bin" || e.path().filename() == "board-tty" ||
+                  e.path().filename() == "host-tty")
+          << e.path();
+    // Without the limit the same command replaces the file.
+    EXPECT_EQ(Run(c.line), 1) << c.line << ": " << out;
+    EXPECT_EQ(Read(local).size(), 5000u) << c.line;
+  }
+  // A read the board refuses writes nothing either.
+  testsupport::WriteFile(local, "older file");
+  Board([](BoardSimulator& b) { b.faults.errorReplies = true; b.faults.flashReadErrors = true; return 0; });
+  EXPECT_EQ(Run("fileread 0x20000000 16 " + local), 0);
+  EXPECT_EQ(Run("flash_fileread 0xFFFF0 0x20 " + local), 0);
+  EXPECT_EQ(out, "Error : Failed to read from target.\n");
+  EXPECT_EQ(testsupport::ReadFile(local), "older file");
 }
 
 }  // namespace

@@ -368,4 +368,67 @@ TEST(ConsoleMemoryFaults, OverlongPacketWithoutEndIsAbandonedAndTheReadFails) {
       << "an abandoned packet is not acknowledged";
 }
 
+// --- A board out of step, or no board at all --------------------------------
+
+TEST(ConsoleInStep, InputLeftOnTheLineNeverAnswersTheNextRequest) {
+  for (int binary : {0, 1}) {
+    Link l;
+    l.warden.m_bBinaryMode = binary;
+    l.board.PokeRange(0x20000010, {1, 2, 3, 4});
+    // A late "OK" and the tail of some reply, still waiting to be read.
+    l.transport.Inject("$OK#9a+$0102#c3");
+    BYTE back[4] = {};
+    ASSERT_TRUE(l.warden.ReadMemory(0x20000010, back, 4)) << l.out;
+    EXPECT_EQ(std::vector<BYTE>(back, back + 4), (std::vector<BYTE>{1, 2, 3, 4})) << binary;
+  }
+}
+
+TEST(ConsoleInStep, LateReplyBeforeTheAcknowledgementIsSkipped) {
+  for (int binary : {0, 1}) {
+    Link l;
+    l.warden.m_bBinaryMode = binary;
+    ASSERT_TRUE(l.warden.QueryVersion());
+    l.board.PokeRange(0x20000010, {1, 2, 3, 4});
+    // The erase is answered only while the next request goes out.
+    l.board.faults.delayPrefix = "vFlashErase";
+    l.board.faults.delayMs = 1;
+    EXPECT_FALSE(l.warden.FlashErase(0, 0x1000));
+    BYTE back[4] = {};
+    ASSERT_TRUE(l.warden.ReadMemory(0x20000010, back, 4)) << l.out;
+    EXPECT_EQ(std::vector<BYTE>(back, back + 4), (std::vector<BYTE>{1, 2, 3, 4})) << binary;
+    BYTE more[2] = {};
+    ASSERT_TRUE(l.warden.ReadMemory(0x20000012, more, 2));
+    EXPECT_EQ(std::vector<BYTE>(more, more + 2), (std::vector<BYTE>{3, 4})) << "still in step";
+  }
+}
+
+TEST(ConsoleInStep, EchoingLineIsNotABoard) {
+  Link l;
+  l.board.faults.echo = true;
+  EXPECT_FALSE(l.warden.QueryVersion());
+  EXPECT_EQ(l.out, "Error : the reply is the request itself (is the line echoing?)\n");
+  char identity[1024];
+  l.warden.QueryIdentity(identity);
+  EXPECT_STREQ(identity, "");
+  BYTE back[4];
+  EXPECT_FALSE(l.warden.ReadMemory(0, back, 4));
+}
+
+TEST(ConsoleMemoryBinary, ThreeBytesThatReadLikeAnErrorReplyAreData) {
+  Link l;
+  l.board.PokeRange(0x40, {'E', '0', '1', 'E', '4', 'f'});
+  for (int length : {3, 6}) {
+    l.board.ClearLog();
+    std::vector<BYTE> back(static_cast<size_t>(length));
+    ASSERT_TRUE(l.warden.ReadMemory(0x40, back.data(), length)) << length;
+    EXPECT_EQ(std::string(back.begin(), back.end()), std::string("E01E4f").substr(0, static_cast<size_t>(length)));
+  }
+  l.board.ClearLog();
+  l.board.faults.replyCap = 3;
+  std::vector<BYTE> back(6);
+  ASSERT_TRUE(l.warden.ReadMemory(0x40, back.data(), 6));
+  EXPECT_EQ(std::string(back.begin(), back.end()), "E01E4f");
+  EXPECT_EQ(l.board.Requests(), (std::vector<std::string>{"x40,6", "m40,3", "x43,3", "m43,3"}));
+}
+
 }  // namespace

@@ -32,10 +32,12 @@ class SocatLine {
   int pid_ = -1;
 };
 
-// Serves `board` on the serial device at `path` until Stop.
+// Serves `board` on the serial device at `path` until Stop. With a
+// `hostToBoardRate` (bytes a second) the board takes the host's bytes no
+// faster than that, as a slow serial line would carry them.
 class BoardServer {
  public:
-  BoardServer(BoardSimulator& board, const std::string& path);
+  BoardServer(BoardSimulator& board, const std::string& path, int hostToBoardRate = 0);
   ~BoardServer();
   void Stop();
   // Runs f with the simulator locked against the serving thread.
@@ -47,7 +49,12 @@ class BoardServer {
 
  private:
   void Serve();
+  // Writes all of `bytes`; false when stopped.
+  bool Send(const std::string& bytes);
+  // Waits up to ms for the host to send again; true when it did.
+  bool HostSpeaks(int ms);
   BoardSimulator& board_;
+  int rate_ = 0;
   int fd_ = -1;
   std::atomic<bool> stop_{false};
   std::mutex mutex_;

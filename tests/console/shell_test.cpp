@@ -244,13 +244,37 @@ TEST(ConsoleHostFiles, SaveToFileReportsCreationAndFailure) {
   EXPECT_TRUE(s.warden.SaveToFile(path.c_str(), data, 3));
   EXPECT_EQ(s.out, path + "  was created\n");
   EXPECT_EQ(testsupport::ReadFile(path), std::string("\x01\x02\x03"));
-  s.out.clear();
-  const std::string bad = (dir / "missing" / "x.bin").string();
-  EXPECT_FALSE(s.warden.SaveToFile(bad.c_str(), data, 3));
-  EXPECT_EQ(s.out, "Failed to create file(" + bad + ")\n");
-  s.out.clear();
-  EXPECT_FALSE(s.warden.SaveToFile("/dev/full", data, 3));
-  EXPECT_EQ(s.out, "Failed to write file(/dev/full)\n");
+  // No file can be made there, or the name is no regular file.
+  for (const std::string& bad : {(dir / "missing" / "x.bin").string(), dir.path().string(),
+                                std::string("/dev/full")}) {
+    s.out.clear();
+    EXPECT_FALSE(s.warden.SaveToFile(bad.c_str(), data, 3)) << bad;
+    EXPECT_EQ(s.out, "Failed to create file(" + bad + ")\n");
+  }
+}
+
+TEST(ConsoleHostFiles, FailedSaveKeepsTheOlderFileAndLeavesNoOther) {
+  testsupport::TempDir dir;
+  Shell s;
+  const std::string path = (dir / "out.bin").string();
+  testsupport::WriteFile(path, "older file");
+  std::vector<BYTE> data(5000, 0x5A);
+  {
+    // A file-size limit makes the write fail part-way.
+    testsupport::FileSizeLimit limit(1000);
+    EXPECT_FALSE(s.warden.SaveToFile(path.c_str(), data.data(), static_cast<int>(data.size())));
+  }
+  EXPECT_EQ(s.out, "Failed to write file(" + path + ")\n");
+  EXPECT_EQ(testsupport::ReadFile(path), "older file");
+  size_t files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) files += !e.is_directory();
+  EXPECT_EQ(files, 1u) << "no new file is left behind";
+}
+
+TEST(ConsoleTimer, TimingLinesUseAPointInEveryLocale) {
+  EXPECT_EQ(CMyLinkWarden::FormatFixed(10.5871634, 6), "10.587163");
+  EXPECT_EQ(CMyLinkWarden::FormatFixed(0.04, 1), "0.0");
+  EXPECT_EQ(CMyLinkWarden::FormatFixed(3777.6, 0), "3778");
 }
 
 TEST(ConsoleTimer, StopTimerPrintsTheLabelAndSeconds) {

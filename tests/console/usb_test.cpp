@@ -115,6 +115,9 @@ class FakeDevice : public platform::UsbDeviceIo {
       : kind_(kind), guid_(std::move(guid)), log_(log), board_(board) {}
   std::vector<UsbEndpoint> endpoints = {Ep(0x81, 2), Ep(0x02, 2), Ep(0x83, 3)};
   std::string pendingIn;  // bytes the device has for the next bulk reads
+  // Reads end in a time-out after the bytes they carried, as libusb reports
+  // a transfer that the device did not complete in time.
+  bool timeOutAfterBytes = false;
 
   bool Open() override {
     ++log_->opened;
@@ -170,6 +173,10 @@ class FakeDevice : public platform::UsbDeviceIo {
       std::memcpy(data, pendingIn.data(), n);
       pendingIn.erase(0, n);
       transferred = static_cast<int>(n);
+      if (timeOutAfterBytes) {
+        timedOut = true;
+        return false;
+      }
       return true;
     }
     if (board_) pendingIn += board_->Feed(data, static_cast<size_t>(length));
@@ -276,6 +283,25 @@ TEST(ConsoleUsbCache, OneBulkReadServesTheFollowingBytes) {
   EXPECT_FALSE(transport.ReadByte(b, 100)) << "an empty pipe times out";
   EXPECT_EQ(log.bulkReads, 2);
   (void)device;
+}
+
+TEST(ConsoleUsbCache, ReadThatTimesOutPartWayKeepsTheBytesItCarried) {
+  DeviceLog log;
+  FakeBus bus;
+  bus.makers.push_back([&] {
+    auto d = std::make_unique<FakeDevice>(FakeDevice::Kind::MsOs20, kGeneric, &log);
+    d->pendingIn = "+$OK#9a";
+    d->timeOutAfterBytes = true;
+    return d;
+  });
+  usb_device usb;
+  ASSERT_TRUE(usb.port.OpenByInterface(bus, kGeneric));
+  UsbTransport transport(usb);
+  std::string got;
+  uint8_t b = 0;
+  while (transport.ReadByte(b, 100)) got += static_cast<char>(b);
+  EXPECT_EQ(got, "+$OK#9a");
+  EXPECT_EQ(log.bulkReads, 2) << "one read carried the bytes, the next found none";
 }
 
 TEST(ConsoleUsbConnect, BoardOnUsbAnswersTheLinkCheckAndMemory) {

@@ -218,12 +218,19 @@ TEST_F(DesignFilesInTheDesignerTest, FolderFifoOrDeviceAsADesignIsRefusedAtOnceB
   SaveAs(dir / "screen.xml");
   std::filesystem::create_directory(dir / "folder.xml");
   testsupport::FifoWatch fifo(dir / "pipe.xml");
-  const std::string paths[] = {(dir / "folder.xml").string(), fifo.path().string(), "/dev/zero"};
+  const std::string saved = testsupport::ReadFile(dir / "screen.xml");
+  testsupport::WriteFile(dir / "cut.xml", saved.substr(0, saved.size() / 2));
+  const std::string paths[] = {(dir / "folder.xml").string(), fifo.path().string(), "/dev/zero",
+                               (dir / "cut.xml").string()};
   for (const std::string& path : paths) {
+    // A file that opens but holds half a design is no design.
+    const std::string opened = path == (dir / "cut.xml").string()
+                                   ? "Failed to open the design " + path + "."
+                                   : "Cannot open file " + path + ".";
     dialogs->messages.clear();
     EXPECT_FALSE(theApp.OpenDocumentFile(path)) << path;
     ASSERT_EQ(dialogs->messages.size(), 1u) << path;
-    EXPECT_EQ(dialogs->messages[0].text, "Cannot open file " + path + ".");
+    EXPECT_EQ(dialogs->messages[0].text, opened);
 
     dialogs->messages.clear();
     dialogs->fileAnswers.push_back(path);
@@ -234,13 +241,15 @@ TEST_F(DesignFilesInTheDesignerTest, FolderFifoOrDeviceAsADesignIsRefusedAtOnceB
     EXPECT_EQ(container->GetCount(), 1) << path;
     EXPECT_EQ(doc->GetPathName(), (dir / "screen.xml").string()) << path;
   }
-  // The design named on the command line.
-  for (const std::string& path : paths) {
+  // The design named on the command line: reported, and a new design opens.
+  for (const std::string& path : {paths[0], paths[1], paths[2]}) {
     theApp.ExitInstance();
     dialogs->messages.clear();
-    EXPECT_FALSE(theApp.InitInstance({path})) << path;
+    ASSERT_TRUE(theApp.InitInstance({path})) << path;
     ASSERT_EQ(dialogs->messages.size(), 1u) << path;
     EXPECT_EQ(dialogs->messages[0].text, "Cannot open file " + path + ".");
+    EXPECT_EQ(theApp.GetDocument()->GetPathName(), "") << path;
+    EXPECT_EQ(theApp.GetMainWnd()->GetActiveView()->GetContainer()->GetCount(), 0) << path;
   }
   EXPECT_FALSE(fifo.WasOpened());
 }

@@ -89,7 +89,7 @@ TEST_F(DesignerFrameTest, LookCommandIsKeptForTheNextStart) {
   EXPECT_EQ(frame->m_nAppLook, 32841);
 }
 
-TEST_F(DesignerFrameTest, PathArgumentOpensThatDesignAndAMissingOneEndsStartUp) {
+TEST_F(DesignerFrameTest, PathArgumentOpensThatDesign) {
   {
     CDiagramContainer design;
     design.Add(std::make_unique<CVeskCustom>());
@@ -102,10 +102,31 @@ TEST_F(DesignerFrameTest, PathArgumentOpensThatDesignAndAMissingOneEndsStartUp) 
   EXPECT_EQ(frame->windowTitle(), "Vesk Designer - screen.xml");
   ASSERT_FALSE(theApp.RecentFiles().empty());
   EXPECT_EQ(theApp.RecentFiles().front(), (dir / "screen.xml").string());
-  theApp.ExitInstance();
+}
 
-  EXPECT_FALSE(theApp.InitInstance({(dir / "missing.xml").string()}));
-  EXPECT_EQ(dialogs->messages.size(), 1u);
+TEST_F(DesignerFrameTest, StartingWithADesignThatCannotBeReadReportsItAndOpensANewDesign) {
+  testsupport::WriteFile(dir / "garbage.xml", "<BCGP_CONTAINER>not a design");
+  for (const char* name : {"missing.xml", "garbage.xml"}) {
+    dialogs->messages.clear();
+    ASSERT_TRUE(theApp.InitInstance({(dir / name).string()})) << name;
+    frame = theApp.GetMainWnd();
+    doc = theApp.GetDocument();
+    EXPECT_EQ(dialogs->messages.size(), 1u) << name;
+    EXPECT_TRUE(frame->isVisible()) << name;
+    EXPECT_TRUE(doc->m_bNewDocument) << name;
+    EXPECT_EQ(doc->GetPathName(), "") << name;
+    EXPECT_EQ(frame->windowTitle(), "Vesk Designer - Diagram") << name;
+    EXPECT_EQ(frame->GetActiveView()->GetContainer()->GetRect(), kit::Rect(0, 0, 800, 480));
+    EXPECT_EQ(frame->GetActiveView()->GetContainer()->GetCount(), 0) << name;
+    EXPECT_TRUE(theApp.RecentFiles().empty()) << name;
+    // The new design works as any: a widget placed with the mouse is there.
+    QTest::mouseClick(frame->GetToolBox()->Button(0, 0), Qt::LeftButton);
+    QTest::mouseClick(frame->GetActiveCanvas()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(30, 40));
+    EXPECT_EQ(frame->GetActiveView()->GetContainer()->GetCount(), 1) << name;
+    doc->SetModifiedFlag(FALSE);
+    theApp.ExitInstance();
+  }
 }
 
 TEST_F(DesignerFrameTest, RecentFilesKeepTheFourNewestFirstAcrossStarts) {

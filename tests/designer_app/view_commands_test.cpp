@@ -149,7 +149,7 @@ TEST_F(ViewCommandsTest, SingleSelectionPasteGoesToTheLastRightClickPointOrTheOr
   EXPECT_EQ(container->GetSelectedObject(0), container->GetObject(3));
 }
 
-TEST_F(ViewCommandsTest, CutRemovesTheSelectionKeepsCopiesAndMarksModifiedButDeleteDoesNot) {
+TEST_F(ViewCommandsTest, CutAndDeleteRemoveTheSelectionAndMarkTheDesignModified) {
   kit::DiagramObject* a = Place(0, 0, 10, 10);
   kit::DiagramObject* b = Place(20, 0, 10, 10);
   kit::DiagramObject* c = Place(40, 0, 10, 10);
@@ -165,7 +165,7 @@ TEST_F(ViewCommandsTest, CutRemovesTheSelectionKeepsCopiesAndMarksModifiedButDel
   SelectAll({container->GetObject(0)});
   frame->RunCommand(cmd::kEditDelete);
   EXPECT_EQ(container->GetCount(), 0);
-  EXPECT_FALSE(doc->IsModified());
+  EXPECT_TRUE(doc->IsModified());
   EXPECT_FALSE(Enabled(cmd::kEditDelete));
 }
 

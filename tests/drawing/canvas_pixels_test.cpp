@@ -90,12 +90,13 @@ TEST_F(CanvasPixels, EveryKindIsDrawnInItsOwnLook) {
     ExpectColour(at(27, 267), QColor(0, 0, 255), 10, "gauge marker");
     // List Box: the white list area.
     ExpectColour(at(380, 150), Qt::white, 0, "list area");
-    // Circle Gauge: its file is missing, so the placeholder shows under the
-    // red needle.
+    // Circle Gauge: its file is missing, so no picture is drawn under the
+    // red needle; the canvas shows through.
     const double a = 138.0 * M_PI / 180.0;
     ExpectColour(at(static_cast<int>(593 + 40 * std::cos(a)), static_cast<int>(121 + 40 * std::sin(a))),
                  QColor(255, 0, 0), 20, "needle");
-    ExpectColour(at(500, 60), QColor(0xF2, 0xF4, 0xF7), 6, "gauge placeholder");
+    ExpectColour(at(500, 60), at(500, 460), 0, "no gauge picture");
+    ExpectColour(at(600, 180), at(600, 460), 0, "no gauge picture");
     if (window) {
       // The selected button's handles are white squares with a black edge.
       EXPECT_LT(at(16, 16).red(), 100) << "handle edge";

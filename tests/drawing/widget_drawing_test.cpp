@@ -681,20 +681,34 @@ TEST_F(WidgetDrawing, NeedleIsDrawnEvenWhenThePictureIsNot) {
   }
 }
 
-TEST_F(WidgetDrawing, UndecodablePictureFileDrawsThePlaceholder) {
+TEST_F(WidgetDrawing, MissingOrUndecodablePictureIsNotDrawnButFillAndOutlineAre) {
   testsupport::TempDir dir;
   testsupport::WriteFile(dir / "broken.png", "\x89PNG but not really");
+  const kit::Brush fill(kit::Color::FromRGB(10, 20, 30));
+  const kit::Brush outline(kit::Color::FromRGB(200, 0, 0));
   for (const std::string& path : {(dir / "broken.png").string(), (dir / "missing.bmp").string()}) {
     auto picture = MakeImage(WidgetKind::Picture, 0, 0, 67, 47);
     picture->SetFirstImagePath(path);
+    picture->SetFillBrush(fill);
+    picture->SetOutlineBrush(outline);
     auto& g = Draw(*picture);
-    const auto images = g.Calls(DrawOp::DrawImage);
-    ASSERT_EQ(images.size(), 1u) << path;
-    EXPECT_EQ(images[0].image, PlaceholderPicture());
-    EXPECT_EQ(images[0].rect, Rect(0, 0, 67, 47));
+    EXPECT_EQ(g.Count(DrawOp::DrawImage), 0u) << path;
+    const auto fills = g.Calls(DrawOp::FillRectangle);
+    ASSERT_EQ(fills.size(), 1u) << path;
+    EXPECT_EQ(fills[0].rect, Rect(0, 0, 67, 47));
+    EXPECT_EQ(fills[0].brush, fill);
+    const auto outlines = g.Calls(DrawOp::DrawRectangle);
+    ASSERT_EQ(outlines.size(), 1u) << path;
+    EXPECT_EQ(outlines[0].brush, outline);
     EXPECT_EQ(picture->GetImage(), kit::Image::FromFile(path));  // the path stays
     EXPECT_EQ(picture->m_strPath, path);
   }
+  // A picture that is not set shows the placeholder.
+  auto unset = MakeImage(WidgetKind::Picture, 0, 0, 67, 47);
+  unset->SetFirstImagePath("");
+  const auto images = Draw(*unset).Calls(DrawOp::DrawImage);
+  ASSERT_EQ(images.size(), 1u);
+  EXPECT_EQ(images[0].image, PlaceholderPicture());
 }
 
 TEST(WidgetPictures, BuiltInPicturesAreKnownFromStartUp) {
@@ -722,7 +736,9 @@ TEST_F(WidgetDrawing, DecodablePictureFileIsDrawn) {
 
 // ---- Degenerate values: zero and negative counts, steps and sizes
 
-TEST_F(WidgetDrawing, ZeroAndNegativeValuesDrawAtOnceWithoutTheirTicks) {
+// Zero and negative counts and steps draw no ticks; huge ones draw the
+// ticks that fit, at once.
+TEST_F(WidgetDrawing, DegenerateAndHugeValuesDrawAtOnceWithBoundedTicks) {
   struct Case {
     const char* what;
     WidgetKind kind;
@@ -739,15 +755,15 @@ TEST_F(WidgetDrawing, ZeroAndNegativeValuesDrawAtOnceWithoutTheirTicks) {
       {"slider count INT_MIN", WidgetKind::Slider, true,
        [](CVeskCustom& w) { w.m_nTickCount = INT_MIN; }, 2},
       {"slider count INT_MAX", WidgetKind::Slider, true,
-       [](CVeskCustom& w) { w.m_nTickCount = INT_MAX; }, 2},
+       [](CVeskCustom& w) { w.m_nTickCount = INT_MAX; }, 2 + 2 * (195 / 4 + 2)},
       {"gauge step 0", WidgetKind::BarGauge, false, [](CVeskCustom& w) { w.m_nTickStep = 0; }, 0},
       {"gauge step -5", WidgetKind::BarGauge, true, [](CVeskCustom& w) { w.m_nTickStep = -5; }, 0},
       {"gauge min above max", WidgetKind::BarGauge, false,
        [](CVeskCustom& w) { w.m_nMinValue = 100; w.m_nMaxValue = 0; }, 0},
       {"gauge full int range", WidgetKind::BarGauge, true,
-       [](CVeskCustom& w) { w.m_nMinValue = INT_MIN; w.m_nMaxValue = INT_MAX; w.m_nTickStep = 1; }, 0},
+       [](CVeskCustom& w) { w.m_nMinValue = INT_MIN; w.m_nMaxValue = INT_MAX; w.m_nTickStep = 1; }, 91},
       {"gauge negative range", WidgetKind::BarGauge, false,
-       [](CVeskCustom& w) { w.m_nMinValue = -2000000000; w.m_nMaxValue = 2000000000; }, 0},
+       [](CVeskCustom& w) { w.m_nMinValue = -2000000000; w.m_nMaxValue = 2000000000; }, 91},
       {"gauge tick size -3", WidgetKind::BarGauge, false, [](CVeskCustom& w) { w.m_nTickSize = -3; },
        21},
   };

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace wg = widget_geometry;
@@ -89,14 +91,23 @@ TEST(WidgetGeometry, SliderTicksAreCountPlusOne) {
   EXPECT_TRUE(wg::SliderTickPositions(5, 95, 95, 0).empty());
 }
 
-TEST(WidgetGeometry, SliderCountsThatCannotBeDrawnGiveNoTicks) {
-  // A negative count arrives as a huge unsigned one; so does a count typed
-  // far beyond the widget's size. Both finish at once with no ticks.
-  EXPECT_TRUE(wg::SliderTickPositions(5, 95, 95, static_cast<std::uint32_t>(-1)).empty());
-  EXPECT_TRUE(wg::SliderTickPositions(5, 95, 95, static_cast<std::uint32_t>(-5)).empty());
-  EXPECT_TRUE(wg::SliderTickPositions(5, 95, 95, 2000000000u).empty());
-  EXPECT_EQ(wg::SliderTickPositions(5, 95, 95, 190).size(), 191u);
-  EXPECT_TRUE(wg::SliderTickPositions(5, 95, 95, 191).empty());
+TEST(WidgetGeometry, SliderNegativeCountsGiveNoTicksAndDenseCountsTheTicksThatFit) {
+  for (std::int64_t count : {-1LL, -5LL, static_cast<long long>(INT_MIN)})
+    EXPECT_TRUE(wg::SliderTickPositions(5, 95, 95, count).empty()) << count;
+  // Counts the span holds at four pixels apart are laid out whole.
+  EXPECT_EQ(wg::SliderTickPositions(5, 95, 95, 23).size(), 24u);
+  // Denser counts, up to far beyond the widget's size, keep the ticks that
+  // fit: the first, every n-th one at least four pixels apart, and the end.
+  for (std::int64_t count : {24LL, 190LL, 191LL, 2000000000LL, static_cast<long long>(INT_MAX)}) {
+    const auto ticks = wg::SliderTickPositions(5, 95, 95, count);
+    ASSERT_GE(ticks.size(), 2u) << count;
+    EXPECT_LE(ticks.size(), 95u / 4 + 2) << count;
+    EXPECT_EQ(ticks.front(), 5) << count;
+    EXPECT_EQ(ticks.back(), 95) << count;
+    for (std::size_t i = 1; i + 1 < ticks.size(); ++i)
+      EXPECT_GE(ticks[i] - ticks[i - 1], wg::kMinTickGap) << count << " tick " << i;
+    EXPECT_GE(std::abs(ticks.back() - ticks[ticks.size() - 2]), wg::kMinTickGap) << count;
+  }
 }
 
 TEST(WidgetGeometry, BarGaugeDefaultsHaveTwentyOneTicksElevenMajor) {
@@ -132,8 +143,6 @@ TEST(WidgetGeometry, BarGaugeScaleTable) {
       {0, 100, 5, -10, 180, 21, 11},       // a negative major step still divides
       {100, 0, 5, 10, 180, 0, 0},          // minimum above maximum
       {0, 3, 5, 10, 180, 0, 0},            // no whole step in the range
-      {0, 2000000000, 1, 10, 180, 0, 0},   // billions of ticks on 180 pixels
-      {-2147483647 - 1, 2147483647, 1, 1, 180, 0, 0},
   };
   for (const Case& c : cases) {
     const auto scale = wg::BarGaugeScale(c.min, c.max, c.step, c.major, c.span);
@@ -142,6 +151,59 @@ TEST(WidgetGeometry, BarGaugeScaleTable) {
     EXPECT_EQ(scale.ticks.size(), c.ticks) << c.min << ".." << c.max << " step " << c.step;
     EXPECT_EQ(majors, c.majors) << c.min << ".." << c.max << " major " << c.major;
   }
+}
+
+TEST(WidgetGeometry, DenseGaugeScalesKeepTheTicksAndLabelsThatFit) {
+  struct Case {
+    const char* what;
+    int min, max, step, major;
+    double labelExtent;
+    std::size_t ticks, majors, labels;
+  };
+  const Case cases[] = {
+      // 900 values on 180 pixels: every twentieth, all of them major;
+      // labels every 18 pixels (a vertical gauge) or 30 (a horizontal one).
+      {"0..900 step 1", 0, 900, 1, 10, 18, 46, 46, 10},
+      {"0..900 step 1, wide labels", 0, 900, 1, 10, 30, 46, 46, 6},
+      {"major every 100", 0, 900, 1, 100, 18, 46, 10, 10},
+      {"no major step", 0, 900, 1, 0, 18, 46, 0, 0},
+      {"minimum off the major values", 5, 905, 1, 10, 18, 45, 45, 9},
+      {"step 3, major 10", 0, 1000, 3, 10, 18, 34, 34, 9},
+      {"0..100 step 1, all would touch", 0, 100, 1, 10, 18, 21, 11, 11},
+      {"billions of ticks", 0, 2000000000, 1, 10, 18, 45, 45, 9},
+      {"the whole int range", -2147483647 - 1, 2147483647, 1, 1, 18, 45, 45, 9},
+  };
+  const double span = 180;
+  for (const Case& c : cases) {
+    const auto scale = wg::BarGaugeScale(c.min, c.max, c.step, c.major, span, c.labelExtent);
+    std::size_t majors = 0, labels = 0;
+    double lastLabel = -1e9;
+    for (std::size_t i = 0; i < scale.ticks.size(); ++i) {
+      const auto& t = scale.ticks[i];
+      EXPECT_EQ(t.value, c.min + static_cast<std::int64_t>(t.index) * c.step) << c.what;
+      EXPECT_LE(t.value, c.max) << c.what;
+      majors += t.major;
+      if (i > 0) {
+        EXPECT_GE((t.index - scale.ticks[i - 1].index) * scale.spacing, wg::kMinTickGap) << c.what;
+      }
+      if (t.label) {
+        EXPECT_TRUE(t.major) << c.what;
+        EXPECT_GE(t.index * scale.spacing - lastLabel, c.labelExtent) << c.what;
+        lastLabel = t.index * scale.spacing;
+        ++labels;
+      }
+    }
+    EXPECT_EQ(scale.ticks.size(), c.ticks) << c.what;
+    EXPECT_EQ(majors, c.majors) << c.what;
+    EXPECT_EQ(labels, c.labels) << c.what;
+  }
+  // A scale whose ticks all fit keeps every tick and labels every major one,
+  // however close the labels come.
+  const auto crowded = wg::BarGaugeScale(0, 40, 1, 2, 180, 18);
+  EXPECT_EQ(crowded.ticks.size(), 41u);
+  std::size_t labels = 0;
+  for (const auto& t : crowded.ticks) labels += t.label;
+  EXPECT_EQ(labels, 21u);
 }
 
 TEST(WidgetGeometry, CheckSquareIsVerticallyCentredAndTruncated) {

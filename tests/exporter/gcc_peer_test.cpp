@@ -222,3 +222,90 @@ TEST_F(ExporterGccPeer, QuotesBackslashesAndOddNamesCompileToTheSameText) {
             "list text colour of 4 000000\n"
             "add 4 to 1\n");
 }
+
+// Hand-written documents: XML's five entities and its character references
+// are decoded in every value, picture paths and keys included; the texts the
+// designer escapes also lose its own forms, in the same pass, so what was
+// typed comes out as typed; what is no reference stays as it stands.
+TEST_F(ExporterGccPeer, ReferencesInHandWrittenDocumentsAreDecodedInEveryValue) {
+  WriteFile(dir_ / "p&q.png", std::string("\x21") + "p&q");
+  WriteFile(dir_ / "up.png", std::string("\x22") + "up");
+  WriteFile(dir_ / "down.bmp", std::string("\x23") + "down");
+  WriteFile(dir_ / "a&b.png", std::string("\x24") + "a&b");
+  const std::string folder = dir_.path().string() + "/";
+  struct Case {
+    const char* what;
+    std::vector<Widget> widgets;
+    std::vector<std::string> arrays;
+    std::vector<std::string> pictures;  // the files the arrays hold, in order
+    std::string log;                    // after the window line
+  };
+  std::vector<Case> cases;
+  cases.push_back({"character references in texts",
+                   {Drawn(0, 1, 2, 3, 4, {"&#65;&#x42;&#X43;&#x44;"}),
+                    Drawn(6, 1, 2, 3, 4, {"caf&#233; &#x1F600; &#60;b&#x3e;"}),
+                    Drawn(5, 1, 2, 3, 4, {"&lt;i&gt;", "&#x26;&#38;"},
+                          {{"BG_COLOR", "&#48;, 0, &#x32;55"}})},
+                   {},
+                   {},
+                   "button 1 2 2 2 [AB&#X43;D] -> 2\n"
+                   "add 2 to 1\n"
+                   "label 1 2 2 2 [caf\xc3\xa9 \xf0\x9f\x98\x80 <b>] -> 3\n"
+                   "add 3 to 1\n"
+                   "label colour of 3 000000\n"
+                   "listbox 1 2 2 2 flag 0 -> 4\n"
+                   "item of 4 [<i>]\n"
+                   "item of 4 [&&]\n"
+                   "list text colour of 4 000000\n"
+                   "list background of 4 ff0000\n"
+                   "add 4 to 1\n"});
+  cases.push_back({"entities and references in picture paths and keys",
+                   {designfixture::Image(12, 5, 6, 15, 16, {{"PATH", folder + "p&amp;q.png"}}),
+                    designfixture::Image(1, 5, 6, 15, 16,
+                                         {{"PATH", folder + "&#x75;p.png"},
+                                          {"PATH2", folder + "d&#111;wn&#46;bmp"}}),
+                    Drawn(7, 1, 2, 3, 4, {""},
+                          {{"TICK_COUNT", "&#55;"}, {"TICK_COLOR", "&#49;, 2, 3"},
+                           {"TICK_TYPE", "Top&#95;Left"}})},
+                   {"_p_q_png", "_up_png", "_down_bmp"},
+                   {"p&q.png", "up.png", "down.bmp"},
+                   "loadpngp(21,4) -> surface 1\n"
+                   "loadpngp(22,3) -> surface 2\n"
+                   "loadbmpp(23,-1) -> surface 3\n"
+                   "picture surface 1 at 5 6 10 10 -> 2\n"
+                   "add 2 to 1\n"
+                   "image button surfaces 2 3 at 5 6 10 10 -> 3\n"
+                   "add 3 to 1\n"
+                   "slider 1 2 2 2 ticks 7 type 1 vertical 0 -> 4\n"
+                   "tick colour of 4 030201\n"
+                   "add 4 to 1\n"});
+  cases.push_back({"the designer's own escapes, typed texts unchanged",
+                   {Drawn(0, 1, 2, 3, 4, {"&circ;&tilde;|&#09;|&#0A;&#0D;|"}),
+                    Drawn(0, 1, 2, 3, 4, {"&amp;circ; &amp;#65; &amp;lt; &amp;amp;"})},
+                   {},
+                   {},
+                   "button 1 2 2 2 [^~|\t|\r\n|] -> 2\n"
+                   "add 2 to 1\n"
+                   "button 1 2 2 2 [&circ; &#65; &lt; &amp;] -> 3\n"
+                   "add 3 to 1\n"});
+  cases.push_back({"what is no reference stays",
+                   {Drawn(0, 1, 2, 3, 4, {"AT&T &nbsp; &#; &#xZZ; &#0; &#1114112; &#x110000; &"}),
+                    designfixture::Image(12, 5, 6, 15, 16, {{"PATH", folder + "a&b.png"}})},
+                   {"_a_b_png"},
+                   {"a&b.png"},
+                   "loadpngp(24,4) -> surface 1\n"
+                   "button 1 2 2 2 [AT&T &nbsp; &#; &#xZZ; &#0; &#1114112; &#x110000; &] -> 2\n"
+                   "add 2 to 1\n"
+                   "picture surface 1 at 5 6 10 10 -> 3\n"
+                   "add 3 to 1\n"});
+  int index = 0;
+  for (const Case& c : cases) {
+    const std::string name = "doc" + std::to_string(index++);
+    const std::string log = BuildAndRun(c.widgets, name, c.arrays);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(log, "window [" + name + "] -> 1\n" + c.log) << c.what;
+    for (std::size_t i = 0; i < c.arrays.size(); ++i)
+      EXPECT_EQ(ReadFile(dir_ / (c.arrays[i] + ".bin")), ReadFile(dir_ / c.pictures[i]))
+          << c.what << ": " << c.arrays[i];
+  }
+}

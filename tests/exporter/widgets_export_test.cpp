@@ -185,3 +185,26 @@ TEST_F(ExporterFromWidgets, ImageWidgetWithoutPictureFailsTheExport) {
   EXPECT_FALSE(generator_.Generate((dir_ / "widgets.xml").string()));
   EXPECT_EQ(generator_.ErrorText(), "Picture: Image Files is not available ");
 }
+
+// Whatever a user types as a caption, entity-like texts included, the saved
+// design carries to the exporter unchanged; so does a picture path with an
+// ampersand.
+TEST_F(ExporterFromWidgets, TypedTextsAndPathsComeOutAsTyped) {
+  const std::string typed[] = {
+      "a&b",   "&lt;",        "&amp;",     "&#65;", "&#x42;", "&circ;&tilde;", "^~",
+      "<b>\"'", "tab\there", "two\r\nlines", "&#0A;", "x&y;z",  "&&;;",
+  };
+  for (const std::string& text : typed) {
+    info_.GetContainer().m_arElements.clear();
+    CVeskCustom button;
+    button.m_nShapeType = static_cast<int>(WidgetKind::Button);
+    AddDrawn(button, text);
+    EXPECT_EQ(Export().text, text);
+  }
+  info_.GetContainer().m_arElements.clear();
+  CCustomImageObject picture;
+  picture.m_nShapeType = static_cast<int>(WidgetKind::Picture);
+  picture.SetFirstImagePath(Picture("p&q.png"));
+  AddImage(picture);
+  EXPECT_EQ(Export().images, std::vector<std::string>{(dir_ / "p&q.png").string()});
+}

@@ -206,6 +206,31 @@ TEST(OutputFileTest, WritesThroughLinksAndKeepsPermissionBits) {
   EXPECT_EQ(ReadFile(dir / "real" / "fresh.xml"), "made");
 }
 
+TEST(HostFilesTest, WriteProtectedMeansNoOneMayWriteOrThisUserMayNot) {
+  TempDir dir;
+  WriteFile(dir / "open.xml", "x");
+  chmod((dir / "open.xml").c_str(), 0644);
+  WriteFile(dir / "locked.xml", "x");
+  chmod((dir / "locked.xml").c_str(), 0444);
+  WriteFile(dir / "mine.xml", "x");
+  chmod((dir / "mine.xml").c_str(), 0400);
+  fs::create_symlink("locked.xml", dir / "to-locked.xml");
+  fs::create_symlink("nowhere.xml", dir / "dangling.xml");
+  const struct {
+    const char* name;
+    bool protectedFile;
+  } cases[] = {
+      {"open.xml", false},   {"locked.xml", true},     {"mine.xml", true},
+      {"to-locked.xml", true}, {"dangling.xml", false}, {"missing.xml", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(platform::IsWriteProtected((dir / c.name).string()), c.protectedFile) << c.name;
+  EXPECT_FALSE(platform::IsWriteProtected(""));
+  // Asking never changes the file.
+  EXPECT_EQ(ModeOf(dir / "locked.xml"), 0444u);
+  EXPECT_EQ(ReadFile(dir / "locked.xml"), "x");
+}
+
 TEST(OutputFileTest, RefusesAFolderOrDeviceAsTarget) {
   TempDir dir;
   fs::create_directory(dir / "out.kzs");
@@ -241,6 +266,12 @@ TEST(OutputFileTest, WritesInPlaceWhereTheFolderTakesNoNewFile) {
   chmod(folder.c_str(), 0555);
 
   const int status = RunAsNobody([&] {
+    // Where writing in place is not allowed, the target is not even opened.
+    platform::OutputFile notInPlace;
+    notInPlace.SetInPlaceAllowed(false);
+    if (notInPlace.Create((folder / "design.xml").string()) || notInPlace.IsOpen()) return 5;
+    std::string old;
+    if (!platform::ReadWholeFile((folder / "design.xml").string(), old) || old != "old") return 6;
     platform::OutputFile file((folder / "design.xml").string());
     if (!file.IsOpen() || !file.InPlace()) return 1;
     if (!file.Write("new", 3) || !file.Commit()) return 2;

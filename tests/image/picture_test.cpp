@@ -3,6 +3,7 @@
 #include "platform/image/file_out.h"
 #include "platform/image/picture.h"
 #include "tests/image/magick.h"
+#include "tests/support/not_a_file.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -176,6 +177,91 @@ TEST(PictureTest, UnreadableOrForeignFilesDoNotLoad) {
     Picture picture;
     EXPECT_FALSE(picture.Load((dir / name).string())) << name;
     EXPECT_TRUE(picture.isNull()) << name;
+  }
+}
+
+// A picture file cut short decodes only in part (the decoders return the
+// missing rows as allocated, or grey): every kind is refused, whatever the
+// cut, and the whole file still loads.
+TEST_P(PictureFixtureTest, TruncatedFileIsRefused) {
+  const magick::Fixture& fixture = GetParam();
+  testsupport::TempDir dir;
+  const std::filesystem::path file = magick::Make(fixture, dir.path());
+  ASSERT_FALSE(file.empty());
+  const std::string whole = testsupport::ReadFile(file);
+  Picture picture;
+  ASSERT_TRUE(picture.Load(file.string()));
+  ASSERT_GT(whole.size(), 100u);
+  // The header and a few bytes, half the file, all but its last bytes.
+  for (std::size_t keep : {std::size_t(60), whole.size() / 2, whole.size() - 16}) {
+    const std::filesystem::path cut = dir / ("cut-" + std::to_string(keep));
+    testsupport::WriteFile(cut, whole.substr(0, keep));
+    EXPECT_FALSE(picture.Load(cut.string())) << fixture.name << " cut to " << keep << " bytes";
+    EXPECT_TRUE(picture.isNull());
+    const auto* data = reinterpret_cast<const std::uint8_t*>(whole.data());
+    EXPECT_FALSE(picture.LoadFromData(data, keep)) << fixture.name << " cut to " << keep;
+  }
+}
+
+TEST(PictureTest, TruncatedJpegAndBmpOfEveryFormAreRefused) {
+  testsupport::TempDir dir;
+  // Larger pictures, so that a cut falls inside the scan data of each form:
+  // baseline and progressive JPEG, 24-bit, 16-bit and run-length BMP.
+  // `ends`: the bytes after the last pixel (a run-length file's end codes),
+  // without which the picture is still whole.
+  struct Case {
+    const char* name;
+    const char* arguments;
+    std::size_t ends;
+  };
+  const Case cases[] = {
+      {"baseline.jpg", "-seed 3 -size 160x120 plasma:fractal -quality 85 JPEG:", 0},
+      {"progressive.jpg", "-seed 3 -size 160x120 plasma:fractal -interlace JPEG JPEG:", 0},
+      {"grey.jpg", "-size 160x120 gradient:black-white -colorspace Gray JPEG:", 0},
+      {"rgb24.bmp", "-seed 3 -size 161x120 plasma:fractal -type TrueColor BMP3:", 0},
+      {"rgb565.bmp", "-seed 3 -size 161x120 plasma:fractal -define bmp:subtype=RGB565 BMP:", 0},
+      {"rle8.bmp", "-size 160x120 gradient:red-blue -colors 64 -compress RLE BMP3:", 4},
+      {"os2.bmp", "-seed 3 -size 40x30 plasma:fractal -type TrueColor BMP2:", 0},
+  };
+  for (const Case& c : cases) {
+    const std::filesystem::path file = dir / c.name;
+    ASSERT_TRUE(magick::Convert(std::string(c.arguments) + magick::Quote(file)));
+    const std::string whole = testsupport::ReadFile(file);
+    Picture picture;
+    ASSERT_TRUE(picture.Load(file.string())) << c.name;
+    for (std::size_t keep : {std::size_t(40), std::size_t(200), whole.size() / 3,
+                             whole.size() - c.ends - 2, whole.size() - c.ends - 1}) {
+      const std::filesystem::path cut = dir / "cut";
+      testsupport::WriteFile(cut, whole.substr(0, keep));
+      EXPECT_FALSE(picture.Load(cut.string())) << c.name << " cut to " << keep << " bytes";
+    }
+    if (c.ends > 0) {
+      testsupport::WriteFile(dir / "ends", whole.substr(0, whole.size() - c.ends));
+      EXPECT_TRUE(picture.Load((dir / "ends").string())) << c.name;
+    }
+    // Bytes after the end of the picture do no harm.
+    testsupport::WriteFile(dir / "padded", whole + std::string(64, '\0'));
+    EXPECT_TRUE(picture.Load((dir / "padded").string())) << c.name;
+    if (whole.substr(0, 4) == "\xFF\xD8\xFF\xE0") {
+      // Nor do stray bytes between two segments, which the decoder skips.
+      const std::size_t afterApp0 = 4 + (std::size_t(std::uint8_t(whole[4])) << 8 | std::uint8_t(whole[5]));
+      std::string stray = whole;
+      stray.insert(afterApp0, std::string(3, '\0'));
+      testsupport::WriteFile(dir / "stray", stray);
+      EXPECT_TRUE(picture.Load((dir / "stray").string())) << c.name;
+    }
+  }
+}
+
+// Anything but a regular file is refused at once: a folder is not taken for
+// a huge file, a FIFO or a socket does not block, a device is not read.
+TEST(PictureTest, FoldersFifosSocketsAndDevicesAreRefusedAtOnce) {
+  testsupport::TempDir dir;
+  for (const testsupport::NotAFile& input : testsupport::MakeNotAFiles(dir.path(), ".png")) {
+    testsupport::ExpectReturnsPromptly(input, [&input] {
+      Picture picture;
+      EXPECT_FALSE(picture.Load(input.path.string())) << input.what;
+    });
   }
 }
 

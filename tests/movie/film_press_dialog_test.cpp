@@ -3,9 +3,11 @@
 #include "movie/film_press_dialog.h"
 
 #include "platform/win/dialogs.h"
+#include "platform/win/file_chooser.h"
 #include "tests/movie/ffmpeg_clips.h"
 #include "tests/support/temp_dir.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -16,6 +18,7 @@
 #include <QSlider>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -302,16 +305,48 @@ TEST(FilmPressDialog, BrowseButtonFillsTheSource) {
   EXPECT_EQ(Control<QLineEdit>(dialog, "IDC_SOURCE_FILE")->text(), "/videos/new clip.mp4");
 }
 
-// A whole run: an awkward file name, intermediate files of an earlier run in
-// the way, the buttons held while it runs, a movie with frames and sound.
+// The real chooser: "All Files (*.*)" lists a name without a dot whose bytes
+// are not valid UTF-8, and the source keeps those bytes for ffmpeg.
+TEST(FilmPressDialog, BrowseButtonKeepsTheChosenNamesBytes) {
+  TempDir dir;
+  const std::string name = "clip\xff\xfe";
+  WriteFile(dir / name, "any");
+  WriteFile(dir / "other.mkv", "any");
+  platform::SetDialogs(nullptr);
+  CFilmPressDlg dialog;
+  dialog.show();
+  Control<QLineEdit>(dialog, "IDC_SOURCE_FILE")->setText(QString::fromStdString((dir / "other.mkv").string()));
+  std::vector<std::string> listed;
+  QTimer::singleShot(0, [&] {
+    auto* chooser = qobject_cast<platform::FileChooser*>(QApplication::activeModalWidget());
+    if (!chooser) {
+      ADD_FAILURE() << "no file chooser shown";
+      if (QWidget* w = QApplication::activeModalWidget()) w->close();
+      return;
+    }
+    listed = chooser->ListedNames();
+    chooser->SelectNames({name});
+    chooser->accept();
+  });
+  QTest::mouseClick(Control<QPushButton>(dialog, "IDC_SOURCE_FILE_BROWSE"), Qt::LeftButton);
+  EXPECT_EQ(listed, (std::vector<std::string>{name, "other.mkv"}));
+  EXPECT_EQ(dialog.SourcePath(), (dir / name).string());
+  const ConverterCommand command = BuildConverterCommand(dialog.Options());
+  EXPECT_EQ(command.arguments[1], (dir / name).string());
+  EXPECT_EQ(command.aviPath, (dir / name).string() + ".avi");
+  // Typing into the field afterwards makes the typed text the source.
+  Control<QLineEdit>(dialog, "IDC_SOURCE_FILE")->setText("/v/typed.mp4");
+  EXPECT_EQ(dialog.SourcePath(), "/v/typed.mp4");
+}
+
+// A whole run: an awkward file name, the buttons held while it runs, a movie
+// with frames and sound.
 TEST(FilmPressDialog, MakesAMovieFromAClipWithSound) {
   ASSERT_TRUE(movietest::HaveFfmpeg()) << movietest::kNeedFfmpeg;
   TempDir dir;
   const auto source = dir / "it's \"a\" $HOME; clip.mkv";
   movietest::MakeSourceClip(source, "96x64", 25, 1.0, true);
   const std::string base = source.string();
-  WriteFile(base + ".avi", "left over from an earlier run");
-  WriteFile(base + ".wav", "left over from an earlier run");
 
   ThreadCheckingDialogs recording;
   platform::SetDialogs(&recording);
@@ -442,6 +477,10 @@ struct ConverterRun {
   std::vector<std::string> messages;  // the start of each message box's text
   bool aviLeft;
   bool moviePacked;
+  // Files of the user's own at the converter's output names, before "Make".
+  bool userAvi = false;
+  bool userWav = false;
+  bool converterRuns = true;
 };
 
 void PrintTo(const ConverterRun& c, std::ostream* os) { *os << c.name; }
@@ -464,9 +503,13 @@ TEST_P(FilmPressConverterRun, EndsAsTheConverterLeftIt) {
   WriteFile(fake, "#!/bin/sh\nAVI=" + movietest::ShellQuoted(good.string()) +
                       "\nEMPTY=" + movietest::ShellQuoted(empty.string()) +
                       "\nOUT_AVI=" + movietest::ShellQuoted(base + ".avi") +
-                      "\nOUT_WAV=" + movietest::ShellQuoted(base + ".wav") + "\n" + c.script + "\n");
+                      "\nOUT_WAV=" + movietest::ShellQuoted(base + ".wav") + "\n: > " +
+                      movietest::ShellQuoted((dir / "converter-ran").string()) + "\n" + c.script + "\n");
   ::chmod(fake.c_str(), 0755);
   if (c.movieIsAFolder) std::filesystem::create_directory(base + ".movie");
+  const std::string mine = "the user's own file";
+  if (c.userAvi) WriteFile(base + ".avi", mine);
+  if (c.userWav) WriteFile(base + ".wav", mine);
 
   platform::ScopedRecordingDialogs dialogs;
   CFilmPressDlg dialog;
@@ -484,6 +527,14 @@ TEST_P(FilmPressConverterRun, EndsAsTheConverterLeftIt) {
   for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(texts[i].rfind(c.messages[i], 0), 0u) << texts[i];
   EXPECT_EQ(std::filesystem::exists(base + ".avi"), c.aviLeft);
   EXPECT_EQ(std::filesystem::is_regular_file(base + ".movie"), c.moviePacked);
+  EXPECT_EQ(std::filesystem::exists(dir / "converter-ran"), c.converterRuns);
+  // A file the run did not make is never replaced or removed.
+  if (c.userAvi) {
+    EXPECT_EQ(ReadFile(base + ".avi"), mine);
+  }
+  if (c.userWav) {
+    EXPECT_EQ(ReadFile(base + ".wav"), mine);
+  }
   // Idle again: the buttons back, the bar empty and not a busy indicator.
   EXPECT_TRUE(Control<QPushButton>(dialog, "IDC_MAKE")->isEnabled());
   EXPECT_TRUE(Control<QPushButton>(dialog, "IDCANCEL")->isEnabled());
@@ -516,7 +567,15 @@ INSTANTIATE_TEST_SUITE_P(
         ConverterRun{"MovieCannotBeCreated", PROGRESS "cp \"$AVI\" \"$OUT_AVI\"; exit 0", false, true, {}, false, false},
         ConverterRun{"AviWithoutFrames", PROGRESS "cp \"$EMPTY\" \"$OUT_AVI\"; exit 0", false, false,
                      {"Frame Count : 0, width(32),height(32),0 Kbps\nAudio size : 0\nconverting was completed"}, false,
-                     true}),
+                     true},
+        // The user's own files at the output names: the converter is not run.
+        ConverterRun{"UsersOwnAviIsInTheWay", "cp \"$AVI\" \"$OUT_AVI\"; exit 0", false, false,
+                     {"Error : Failed to convert\n\""}, true, false, true, false, false},
+        ConverterRun{"UsersOwnWavIsInTheWay", "rm -f \"$OUT_WAV\"; exit 1", true, false,
+                     {"Error : Failed to convert\n\""}, false, false, false, true, false},
+        // Without sound the WAV name is not the converter's: the run goes on.
+        ConverterRun{"UsersOwnWavWithoutSound", "cp \"$AVI\" \"$OUT_AVI\"; exit 0", false, false,
+                     {"Frame Count : 5, width(32),height(32),"}, false, true, false, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 #undef PROGRESS

@@ -10,10 +10,15 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <csignal>
+#include <chrono>
 #include <cstring>
+#include <future>
+#include <optional>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -76,7 +81,7 @@ TEST_P(MovieContainer, IsLaidOutByteForByte) {
   PackError error;
   ASSERT_TRUE(PackVideoFrames(dir / "in.avi", movie, info, frames, MOVIE_FRAME_JPEG, host, CopyingEncoder(), &error))
       << error.message;
-  ASSERT_TRUE(movie.Close());
+  ASSERT_TRUE(movie.Commit());
   EXPECT_EQ(frames, c.recordSizes.size());
 
   const std::string b = ReadFile(dir / "out.movie");
@@ -130,7 +135,7 @@ TEST(MoviePacker, EmptySamplesAndUndecodableFramesGiveEmptyRecords) {
   platform::AviFileInfo info;
   uint32_t frames = 0;
   ASSERT_TRUE(PackVideoFrames(dir / "in.avi", movie, info, frames, MOVIE_FRAME_JPEG, host, options));
-  movie.Close();
+  movie.Commit();
   const std::string b = ReadFile(dir / "out.movie");
   EXPECT_EQ(frames, 4u);
   EXPECT_EQ(U32At(b, 48), 0u);
@@ -154,7 +159,7 @@ TEST(MoviePacker, RateIsRateOverScaleAndZeroWithoutScale) {
     platform::AviFileInfo info;
     uint32_t frames = 0;
     ASSERT_TRUE(PackVideoFrames(dir / "in.avi", movie, info, frames, MOVIE_FRAME_SURF, host, CopyingEncoder()));
-    movie.Close();
+    movie.Commit();
     const std::string b = ReadFile(dir / "out.movie");
     EXPECT_EQ(U32At(b, 20), c.fps) << c.rate << "/" << c.scale;
     EXPECT_EQ(U32At(b, 8), MOVIE_FRAME_SURF);
@@ -239,6 +244,91 @@ TEST(MoviePacker, StopsBeforeAnOffsetWouldWrap) {
   EXPECT_NE(error.message.find("4 GiB"), std::string::npos) << error.message;
 }
 
+// Frames encoded on several threads finish in any order; the movie, the
+// progress and the messages are still those of a one-thread run, also when
+// the run fails part-way.
+struct ThreadedRun {
+  bool ok = false;
+  uint32_t frames = 0;
+  PackError error;
+  std::string movie;
+  RecordingHost host;
+};
+
+void PackWithThreads(const Bytes& avi, unsigned threads, ThreadedRun& run, uint64_t maxOffset = 0xFFFFFFFFu) {
+  TempDir dir;
+  WriteFile(dir / "in.avi", avi);
+  PackOptions options;
+  options.threads = threads;
+  options.maxOffset = maxOffset;
+  // Sample "T..." is too large, "F..." fails, others are copied; a made-up
+  // delay from the bytes shuffles the order in which threads finish.
+  options.encoder = [](const uint8_t* data, size_t size, std::vector<uint8_t>& out) {
+    std::this_thread::sleep_for(std::chrono::microseconds((data[size - 1] * 37) % 900));
+    if (data[0] == 'T') return FrameEncodeStatus::TooLarge;
+    if (data[0] == 'F') return FrameEncodeStatus::Failed;
+    out.insert(out.end(), data, data + size);
+    return FrameEncodeStatus::Ok;
+  };
+  MovieFile movie;
+  ASSERT_TRUE(movie.Create(dir / "out.movie"));
+  platform::AviFileInfo info;
+  run.ok = PackVideoFrames(dir / "in.avi", movie, info, run.frames, MOVIE_FRAME_SURF, run.host, options, &run.error);
+  if (run.ok) {
+    ASSERT_TRUE(movie.Commit());
+    run.movie = ReadFile(dir / "out.movie");
+  }
+}
+
+std::vector<Bytes> MixedSamples(size_t count) {
+  std::vector<Bytes> samples;
+  for (size_t i = 0; i < count; ++i) {
+    const char kind = i % 11 == 5 ? 'T' : i % 7 == 3 ? 'F' : 'a';
+    samples.push_back(i % 13 == 8 ? Bytes() : Bytes(1 + (i * 29) % 70, kind) + char(i));
+  }
+  return samples;
+}
+
+TEST(MoviePacker, EveryThreadCountWritesTheOneThreadResult) {
+  struct Case {
+    const char* name;
+    Bytes avi;
+    uint64_t maxOffset;
+    PackFailure failure;
+  };
+  std::vector<Bytes> tooBig = MixedSamples(300);
+  tooBig[217] = Bytes(kFrameBufferSize + 1, 'b');
+  const Case cases[] = {
+      {"MixedFrames", AviWithSamples(MixedSamples(450)), 0xFFFFFFFFu, PackFailure::None},
+      {"OneFrame", AviWithSamples({"abc"}), 0xFFFFFFFFu, PackFailure::None},
+      {"FrameLargerThanTheBuffer", AviWithSamples(tooBig), 0xFFFFFFFFu, PackFailure::Avi},
+      {"OffsetsRunOut", AviWithSamples(MixedSamples(450)), 4000, PackFailure::TooLarge},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ThreadedRun one;
+    PackWithThreads(c.avi, 1, one, c.maxOffset);
+    EXPECT_EQ(one.ok, c.failure == PackFailure::None);
+    EXPECT_EQ(one.error.kind, c.failure);
+    if (c.failure == PackFailure::None) {
+      EXPECT_FALSE(one.movie.empty());
+    }
+    for (unsigned threads : {2u, 3u, 8u}) {
+      SCOPED_TRACE(threads);
+      ThreadedRun many;
+      PackWithThreads(c.avi, threads, many, c.maxOffset);
+      EXPECT_EQ(many.ok, one.ok);
+      EXPECT_EQ(many.frames, one.frames);
+      EXPECT_TRUE(many.movie == one.movie) << "the movies differ";
+      EXPECT_EQ(many.error.kind, one.error.kind);
+      EXPECT_EQ(many.error.message, one.error.message);
+      EXPECT_EQ(many.host.ranges, one.host.ranges);
+      EXPECT_EQ(many.host.positions, one.host.positions);
+      ASSERT_EQ(many.host.messages.size(), one.host.messages.size());
+    }
+  }
+}
+
 // --- the sound ---------------------------------------------------------------
 
 Bytes FmtChunk(uint16_t channels = 1, uint32_t rate = 11025, uint16_t bits = 16) {
@@ -277,7 +367,7 @@ void RunAudio(const Bytes& wav, AudioRun& run, uint64_t maxOffset = 0xFFFFFFFFu)
   uint32_t frames = 0;
   ASSERT_TRUE(PackVideoFrames(dir / "in.avi", movie, info, frames, MOVIE_FRAME_JPEG, run.host, CopyingEncoder()));
   run.ok = AppendWaveAudio(dir / "in.wav", movie, run.wavLength, run.host, &run.error, maxOffset);
-  movie.Close();
+  movie.Commit();
   run.movie = ReadFile(dir / "out.movie");
 }
 
@@ -470,9 +560,9 @@ TEST(MovieWorker, FailuresGiveTheWindowBackAndRemoveIntermediates) {
     bool movieKept;
   } cases[] = {
       {"MovieCannotBeCreated", goodAvi, &goodWav, true, {}, false},
-      {"BrokenAvi", "RIFF", nullptr, false, {"Failed to convert "}, true},
+      {"BrokenAvi", "RIFF", nullptr, false, {"Failed to convert "}, false},
       {"WavWithoutData", goodAvi, &badWav, false, {"Failed to convert(Audio) \nthe sound file has no \"data\" chunk"},
-       true},
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -515,28 +605,108 @@ TEST(MovieWorker, OffsetsPast4GiBStopWithAClearMessage) {
   EXPECT_EQ(host.givenBack, 1);
 }
 
-// A full disk, made real with a file size limit: the write fails, the
-// failure is reported and the partial movie removed.
-TEST(MovieWorker, FailedWriteIsReportedAndThePartialMovieRemoved) {
-  std::vector<Bytes> samples(20, Bytes(1000, 'f'));
-  WorkerFiles f(AviWithSamples(samples), nullptr);
-  struct rlimit old {};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit limited = old;
-  limited.rlim_cur = 8192;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-  RecordingHost host;
-  const bool ok = ConvertThreadProc(f.job, host);
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
+// Hostile inputs and failed writes, each with an older movie of the same
+// name in place: the run ends at once with its failure text, the older movie
+// stays byte for byte and no temporary file is left beside it.
+struct FailedRun {
+  const char* name;
+  enum Input { File, Folder, Fifo } aviKind, wavKind;
+  Bytes avi;
+  Bytes wav;
+  rlim_t sizeLimit;  // 0: none
+  std::vector<std::string> messages;  // the start of each message's text
+};
 
-  EXPECT_FALSE(ok);
-  EXPECT_FALSE(std::filesystem::exists(f.job.moviePath));
-  EXPECT_TRUE(f.IntermediatesGone());
-  ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0].text.rfind("Failed to convert \ncannot write", 0), 0u) << host.messages[0].text;
+void PrintTo(const FailedRun& c, std::ostream* os) { *os << c.name; }
+
+class MovieWorkerFailure : public ::testing::TestWithParam<FailedRun> {};
+
+std::vector<FailedRun> FailedRuns() {
+  std::vector<Bytes> frames(40, Bytes(1000, 'f'));
+  const Bytes avi = AviWithSamples(frames);
+  const Bytes wav = avitest::Riff("WAVE", FmtChunk() + Chunk("data", SoundData(4000)));
+  const Bytes truncatedAvi = avi.substr(0, avi.size() / 2);
+  const Bytes truncatedWav = wav.substr(0, 100);
+  using R = FailedRun;
+  return {
+      {"AviIsAFolder", R::Folder, R::File, "", wav, 0, {"Failed to convert "}},
+      {"AviIsAFifo", R::Fifo, R::File, "", wav, 0, {"Failed to convert "}},
+      {"AviIsTruncated", R::File, R::File, truncatedAvi, wav, 0, {"Failed to convert "}},
+      {"WavIsAFolder", R::File, R::Folder, avi, "", 0,
+       {"Failed to convert(Audio)", "Failed to convert(Audio) \ncannot read"}},
+      {"WavIsAFifo", R::File, R::Fifo, avi, "", 0,
+       {"Failed to convert(Audio)", "Failed to convert(Audio) \ncannot read"}},
+      {"WavIsTruncated", R::File, R::File, avi, truncatedWav, 0,
+       {"Failed to convert(Audio) \na chunk of the sound file runs past the end of the file"}},
+      // A file size limit stands in for a full disk: in the frames, then in the sound.
+      {"WriteFailsInTheFrames", R::File, R::File, avi, wav, 8192, {"Failed to convert \ncannot write"}},
+      {"WriteFailsInTheSound", R::File, R::File, avi, wav, 40 * 1008 + 96 + 1000,
+       {"Failed to convert(Audio) \ncannot write"}},
+  };
+}
+
+TEST_P(MovieWorkerFailure, KeepsTheOlderMovieAndLeavesNoTemporaryFile) {
+  const FailedRun& c = GetParam();
+  WorkerFiles f(c.avi, &c.wav);
+  const auto make = [](const std::filesystem::path& path, FailedRun::Input kind) {
+    if (kind == FailedRun::File) return;
+    std::filesystem::remove(path);
+    if (kind == FailedRun::Folder) std::filesystem::create_directory(path);
+    if (kind == FailedRun::Fifo) {
+      ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    }
+  };
+  make(f.job.aviPath, c.aviKind);
+  make(f.job.wavPath, c.wavKind);
+  const Bytes older = "an older movie that must survive";
+  WriteFile(f.job.moviePath, older);
+
+  RecordingHost host;
+  std::promise<bool> done;
+  std::future<bool> result = done.get_future();
+  const auto start = std::chrono::steady_clock::now();
+  std::thread worker([&] {
+    std::optional<testsupport::FileSizeLimit> limit;
+    if (c.sizeLimit) limit.emplace(c.sizeLimit);
+    done.set_value(ConvertThreadProc(f.job, host));
+  });
+  // A reader blocked on a FIFO is set free by a writer, so that a failure
+  // here cannot hang the suite.
+  if (result.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    for (const auto& path : {f.job.aviPath, f.job.wavPath}) {
+      const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) ::close(fd);
+    }
+  }
+  worker.join();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 5.0) << "the run did not end at once";
+  EXPECT_FALSE(result.get());
+
+  std::vector<std::string> texts;
+  for (const auto& m : host.messages) texts.push_back(m.text);
+  ASSERT_EQ(texts.size(), c.messages.size()) << ::testing::PrintToString(texts);
+  for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(texts[i].rfind(c.messages[i], 0), 0u) << texts[i];
   EXPECT_EQ(host.givenBack, 1);
+  EXPECT_EQ(ReadFile(f.job.moviePath), older);
+  for (const auto& entry : std::filesystem::directory_iterator(f.dir.path())) {
+    EXPECT_NE(entry.path().filename().string().front(), '.') << "left behind: " << entry.path();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, MovieWorkerFailure, ::testing::ValuesIn(FailedRuns()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A run that succeeds replaces the older movie.
+TEST(MovieWorker, ASuccessfulRunReplacesTheOlderMovie) {
+  WorkerFiles f(AviWithSamples({"abc"}), nullptr);
+  WriteFile(f.job.moviePath, "older");
+  ::chmod(f.job.moviePath.c_str(), 0640);
+  RecordingHost host;
+  EXPECT_TRUE(ConvertThreadProc(f.job, host));
+  EXPECT_EQ(ReadFile(f.job.moviePath).size(), 64u + 16u);
+  EXPECT_EQ(std::filesystem::status(f.job.moviePath).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms(0640));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include "surface/surface_format.h"
 #include "surface/tilebake_batch.h"
 #include "surface/tilebake_dlg.h"
+#include "tests/image/magick.h"
+#include "tests/support/not_a_file.h"
 #include "tests/support/temp_dir.h"
 #include "tests/surface/bmp_fixture.h"
 
@@ -21,6 +23,11 @@
 #include <QTimer>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <map>
 
 namespace fs = std::filesystem;
 
@@ -193,6 +200,350 @@ TEST(TileBakeBatch, StopEndsTheRunAfterTheNextWrittenFile) {
   std::atomic<bool> closing{true};
   RecordingView second;
   EXPECT_EQ(tilebake::RunBatch(request, stop, closing, second), 0);
+}
+
+// A noisy picture of w x h, so that pictures of a run take different times
+// to convert.
+void SaveNoise(const fs::path& path, int w, int h, const char* format, QImage::Format form,
+               std::uint32_t seed) {
+  QImage image(w, h, QImage::Format_ARGB32);
+  QRandomGenerator random(seed);
+  for (int y = 0; y < h; ++y) {
+    auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+    for (int x = 0; x < w; ++x) line[x] = random.generate() | (form == QImage::Format_ARGB32 ? 0 : 0xFF000000u);
+  }
+  QImage saved = image.convertToFormat(form);
+  ASSERT_TRUE(saved.save(QString::fromStdString(path.string()), format));
+}
+
+// Every name in a folder, sorted.
+std::vector<std::string> Names(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string FailedToOpen(const fs::path& source) { return "\"" + source.string() + "\":Failed to open\n"; }
+
+// Pictures cut short, each of a kind whose decoder would otherwise give
+// part of a picture (or none): made whole by ImageMagick, then cut.
+std::vector<fs::path> MakeTruncatedPictures(const fs::path& folder) {
+  std::vector<fs::path> out;
+  const std::string bmp = bmpfixture::Rgb24(40, 30, std::vector<bmpfixture::Rgb>(1200, {9, 99, 199}));
+  testsupport::WriteFile(folder / "short.bmp", bmp.substr(0, 54 + 7));  // the header and a few bytes
+  out.push_back(folder / "short.bmp");
+  struct Cut {
+    const char* name;
+    const char* arguments;
+  };
+  for (const Cut& c : {Cut{"short.png", "-seed 1 -size 64x48 plasma:fractal PNG24:"},
+                       Cut{"short.jpg", "-seed 1 -size 64x48 plasma:fractal JPEG:"},
+                       Cut{"short-rle.bmp", "-size 64x48 gradient:red-blue -colors 32 -compress RLE BMP3:"}}) {
+    const fs::path whole = folder / ("whole-" + std::string(c.name));
+    EXPECT_TRUE(magick::Convert(std::string(c.arguments) + magick::Quote(whole)));
+    const std::string bytes = testsupport::ReadFile(whole);
+    testsupport::WriteFile(folder / c.name, bytes.substr(0, bytes.size() * 2 / 3));
+    fs::remove(whole);
+    out.push_back(folder / c.name);
+  }
+  return out;
+}
+
+// Anything but a whole picture file fails at once with the open failure, in
+// both runs, and no output file is made.
+TEST(TileBakeBatch, InputsThatAreNoWholePictureFailAtOnce) {
+  if (!magick::Require()) return;
+  testsupport::TempDir dir;
+  fs::create_directory(dir / "in");
+  fs::create_directory(dir / "out");
+  std::vector<fs::path> inputs;
+  for (const auto& odd : testsupport::MakeNotAFiles(dir / "in", ".png")) inputs.push_back(odd.path);
+  for (const fs::path& cut : MakeTruncatedPictures(dir / "in")) inputs.push_back(cut);
+  const std::vector<std::string> before = Names(dir / "in");
+
+  for (const fs::path& input : inputs) {
+    const testsupport::NotAFile named{input.filename().string(), input};
+    testsupport::ExpectReturnsPromptly(named, [&] {
+      const tilebake::FileOutcome surface = tilebake::MakeSurfaceFile(input.string(), true);
+      EXPECT_FALSE(surface.created) << input;
+      EXPECT_EQ(surface.logLine, FailedToOpen(input));
+      const tilebake::FileOutcome jpeg = tilebake::MakeJpegFile(input.string(), (dir / "out").string());
+      EXPECT_FALSE(jpeg.created) << input;
+      EXPECT_EQ(jpeg.logLine, FailedToOpen(input));
+    });
+  }
+  // A whole run over them, on several threads, ends as promptly.
+  tilebake::BatchRequest request;
+  for (const fs::path& input : inputs) request.paths.push_back(input.string());
+  request.threads = 4;
+  std::atomic<int> stop{0};
+  std::atomic<bool> abandon{false};
+  RecordingView view;
+  testsupport::ExpectReturnsPromptly({"run", dir / "in"}, [&] {
+    EXPECT_EQ(tilebake::RunBatch(request, stop, abandon, view), int(inputs.size()) - 1);
+  });
+  std::size_t logs = 0;
+  for (const std::string& call : view.calls) logs += call.rfind("log ", 0) == 0;
+  EXPECT_EQ(logs, inputs.size());
+  EXPECT_EQ(Names(dir / "in"), before);
+  EXPECT_TRUE(Names(dir / "out").empty());
+}
+
+// Runs `body` in a child process as an unprivileged user, so that folder
+// permissions hold also when the tests run as root. Returns the child's exit
+// status (0 when every check in it held).
+int RunAsNobody(const std::function<int()>& body) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(90);
+    _exit(body());
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
+}
+
+// An older output file of the same name survives every failed write byte
+// for byte, with no new file left beside it: a file size limit part-way (a
+// write error) and at the first byte (a full disk), and a source that fails.
+TEST(TileBakeBatch, FailedWritesKeepTheOlderFileByteForByte) {
+  testsupport::TempDir dir;
+  SaveNoise(dir / "big.png", 300, 200, "PNG", QImage::Format_RGB32, 9);
+  testsupport::WriteFile(dir / "broken.png", std::string("\x89PNG\r\n\x1A\n", 8) + "cut");
+  // The JPEG run writing into the source's own folder: the source is the
+  // older file of the output's name.
+  QImage noise(300, 200, QImage::Format_RGB32);
+  QRandomGenerator random(3);
+  for (int y = 0; y < noise.height(); ++y) {
+    for (int x = 0; x < noise.width(); ++x) noise.setPixel(x, y, random.generate() | 0xFF000000u);
+  }
+  ASSERT_TRUE(noise.save(QString::fromStdString((dir / "self.jpg").string()), "JPEG", 95));
+  const std::string selfJpeg = testsupport::ReadFile(dir / "self.jpg");
+
+  struct Output {
+    const char* what;
+    std::function<tilebake::FileOutcome(const fs::path& source)> make;
+    fs::path source;
+    fs::path older;  // the file that must stay as it was
+  };
+  const std::string folder = dir.path().string();
+  const std::vector<Output> outputs = {
+      {"surface", [](const fs::path& s) { return tilebake::MakeSurfaceFile(s.string(), false); },
+       dir / "big.png", dir / "big.kzs"},
+      {"JPEG", [&](const fs::path& s) { return tilebake::MakeJpegFile(s.string(), folder); },
+       dir / "big.png", dir / "big.jpg"},
+      {"JPEG over its source", [&](const fs::path& s) { return tilebake::MakeJpegFile(s.string(), folder); },
+       dir / "self.jpg", dir / "self.jpg"},
+  };
+  struct Failure {
+    const char* what;
+    rlim_t limit;  // 0 for none
+    bool brokenSource;
+  };
+  const Failure failures[] = {{"write error part-way", 4096, false},
+                              {"full disk", 1, false},
+                              {"failed source", 0, true}};
+  for (const Output& output : outputs) {
+    for (const Failure& failure : failures) {
+      SCOPED_TRACE(std::string(output.what) + ", " + failure.what);
+      const std::string older = output.older == dir / "self.jpg" ? selfJpeg : "an older good file";
+      testsupport::WriteFile(output.older, older);
+      fs::path source = output.source;
+      if (failure.brokenSource) {
+        if (output.source == output.older) {
+          // The source is the older file: cut short, it stays as it is.
+          testsupport::WriteFile(source, selfJpeg.substr(0, selfJpeg.size() / 2));
+        } else {
+          fs::copy_file(dir / "broken.png", dir / "broken-source.png", fs::copy_options::overwrite_existing);
+          source = dir / "broken-source.png";
+          // The broken source's own output name holds the older file.
+          fs::rename(output.older, fs::path(output.older).replace_filename(
+                                       "broken-source" + output.older.extension().string()));
+        }
+      }
+      const std::vector<std::string> before = Names(dir.path());
+      std::map<std::string, std::string> contents;
+      for (const std::string& n : before) {
+        if (fs::is_regular_file(dir / n)) contents[n] = testsupport::ReadFile(dir / n);
+      }
+      tilebake::FileOutcome outcome;
+      if (failure.limit) {
+        testsupport::FileSizeLimit limit(failure.limit);
+        outcome = output.make(source);
+      } else {
+        outcome = output.make(source);
+      }
+      EXPECT_FALSE(outcome.created);
+      if (failure.brokenSource) {
+        EXPECT_EQ(outcome.logLine, FailedToOpen(source));
+      } else {
+        EXPECT_EQ(outcome.logLine, outcome.outputPath + " : Failed to create\n");
+      }
+      EXPECT_EQ(Names(dir.path()), before);
+      for (const auto& [name, bytes] : contents) {
+        EXPECT_TRUE(testsupport::ReadFile(dir / name) == bytes) << name << " changed";
+      }
+      // Clean up for the next case.
+      for (const char* n : {"broken-source.kzs", "broken-source.jpg", "broken-source.png"}) fs::remove(dir / n);
+      testsupport::WriteFile(dir / "self.jpg", selfJpeg);
+    }
+  }
+
+  // In a folder that takes no new file, a JPEG whose output is its own
+  // source is not written in place: the source stays whole.
+  const fs::path locked = dir / "locked";
+  fs::create_directory(locked);
+  testsupport::WriteFile(locked / "self.jpg", selfJpeg);
+  chmod(dir.path().c_str(), 0755);
+  chown((locked / "self.jpg").c_str(), 65534, 65534);
+  chmod(locked.c_str(), 0555);
+  const int status = RunAsNobody([&] {
+    testsupport::FileSizeLimit limit(4096);
+    const tilebake::FileOutcome outcome = tilebake::MakeJpegFile((locked / "self.jpg").string(), locked.string());
+    return !outcome.created && outcome.logLine == (locked / "self.jpg").string() + " : Failed to create\n" ? 0 : 1;
+  });
+  chmod(locked.c_str(), 0755);
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(testsupport::ReadFile(locked / "self.jpg") == selfJpeg) << "the source changed";
+  EXPECT_EQ(Names(locked), std::vector<std::string>{"self.jpg"});
+}
+
+// Mixed pictures: every depth and kind, large and tiny, and every failure.
+std::vector<fs::path> MakeMixedRun(const fs::path& dir) {
+  std::vector<fs::path> files;
+  auto add = [&](const std::string& name) { files.push_back(dir / name); };
+  SaveNoise(dir / "large.png", 900, 700, "PNG", QImage::Format_RGB32, 1);
+  add("large.png");
+  SaveNoise(dir / "alpha.png", 300, 90, "PNG", QImage::Format_ARGB32, 2);
+  add("alpha.png");
+  SaveNoise(dir / "palette.png", 120, 40, "PNG", QImage::Format_Indexed8, 3);
+  add("palette.png");
+  SaveNoise(dir / "grey.jpg", 77, 33, "JPEG", QImage::Format_Grayscale8, 4);
+  add("grey.jpg");
+  SaveNoise(dir / "colour.jpg", 640, 480, "JPEG", QImage::Format_RGB32, 5);
+  add("colour.jpg");
+  testsupport::WriteFile(dir / "tiny.bmp", bmpfixture::Rgb24(3, 1, {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}}));
+  add("tiny.bmp");
+  testsupport::WriteFile(dir / "indexed.bmp", bmpfixture::Indexed8(5, 2, {0x00112233, 0x00445566}, {0, 1, 0, 1, 0, 1, 1, 0, 1, 0}));
+  add("indexed.bmp");
+  EXPECT_TRUE(magick::Convert("-seed 6 -size 333x222 plasma:fractal -define bmp:subtype=RGB565 BMP:" +
+                              magick::Quote(dir / "rgb565.bmp")));
+  add("rgb565.bmp");
+  EXPECT_TRUE(magick::Convert("-size 200x100 gradient:red-blue -colors 50 -compress RLE BMP3:" +
+                              magick::Quote(dir / "rle.bmp")));
+  add("rle.bmp");
+  testsupport::WriteFile(dir / "broken.png", "not a picture");
+  add("broken.png");
+  SavePng(dir / "wide.png", 4097, 1);
+  add("wide.png");
+  QImage mono(8, 2, QImage::Format_Mono);
+  mono.fill(1);
+  EXPECT_TRUE(mono.save(QString::fromStdString((dir / "mono.bmp").string()), "BMP"));
+  add("mono.bmp");
+  SavePng(dir / "taken.png", 2, 2);
+  fs::create_directory(dir / "taken.kzs");  // the surface cannot be created
+  add("taken.png");
+  // More rows than threads: every picture again, in another order.
+  const std::size_t n = files.size();
+  for (std::size_t i = 0; i < n; ++i) files.push_back(files[(i * 5) % n]);
+  return files;
+}
+
+// The files a run made, by name.
+std::map<std::string, std::string> Outputs(const fs::path& folder, const std::string& extension) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::directory_iterator(folder)) {
+    if (e.is_regular_file() && e.path().extension() == extension) {
+      out[e.path().filename().string()] = testsupport::ReadFile(e.path());
+    }
+  }
+  return out;
+}
+
+// Converting on several threads changes nothing a user can see: the same
+// files byte for byte and the same list updates and log lines in the same
+// order as a run on one thread.
+TEST(TileBakeBatch, ParallelRunMatchesAOneThreadRun) {
+  if (!magick::Require()) return;
+  testsupport::TempDir dir;
+  fs::create_directory(dir / "out");
+  const std::vector<fs::path> files = MakeMixedRun(dir.path());
+  for (tilebake::BatchKind kind : {tilebake::BatchKind::Surface, tilebake::BatchKind::Jpeg}) {
+    const bool surface = kind == tilebake::BatchKind::Surface;
+    const fs::path outFolder = surface ? dir.path() : dir / "out";
+    const std::string extension = surface ? ".kzs" : ".jpg";
+    std::vector<std::string> referenceCalls;
+    std::map<std::string, std::string> referenceFiles;
+    for (int threads : {1, 8, 3}) {
+      SCOPED_TRACE((surface ? "surface run on " : "JPEG run on ") + std::to_string(threads));
+      for (const auto& [name, bytes] : Outputs(outFolder, extension)) fs::remove(outFolder / name);
+      tilebake::BatchRequest request;
+      request.kind = kind;
+      request.outputDir = (dir / "out").string();
+      request.threads = threads;
+      for (const fs::path& f : files) request.paths.push_back(f.string());
+      std::atomic<int> stop{0};
+      std::atomic<bool> abandon{false};
+      RecordingView view;
+      EXPECT_EQ(tilebake::RunBatch(request, stop, abandon, view), int(files.size()) - 1);
+      const auto made = Outputs(outFolder, extension);
+      if (threads == 1) {
+        referenceCalls = view.calls;
+        referenceFiles = made;
+        EXPECT_EQ(made.size(), surface ? 9u : 12u);
+        continue;
+      }
+      EXPECT_EQ(view.calls, referenceCalls);
+      EXPECT_EQ(made.size(), referenceFiles.size());
+      for (const auto& [name, bytes] : referenceFiles) {
+        EXPECT_TRUE(made.count(name) && made.at(name) == bytes) << name << " differs";
+      }
+    }
+  }
+}
+
+// A view that asks to stop when the run reaches a given row, as a user
+// pressing "Stop" while that row is converted.
+struct StoppingView : RecordingView {
+  std::atomic<int>* stop = nullptr;
+  int stopAtRow = -1;
+  void EnsureRowVisible(int row) override {
+    RecordingView::EnsureRowVisible(row);
+    if (row == stopAtRow) *stop = 1;
+  }
+};
+
+// With pictures converted ahead, Stop still ends the run after the next
+// picture written; the pictures converted for later rows are not written.
+TEST(TileBakeBatch, StopDuringAParallelRunWritesNothingAfterTheNextFile) {
+  testsupport::TempDir dir;
+  std::vector<std::string> paths;
+  for (int i = 0; i < 16; ++i) {
+    const fs::path p = dir / ("p" + std::to_string(i) + ".png");
+    if (i == 3) {
+      testsupport::WriteFile(p, "broken");
+    } else {
+      SavePng(p, 40 + i, 30);
+    }
+    paths.push_back(p.string());
+  }
+  tilebake::BatchRequest request;
+  request.paths = paths;
+  request.threads = 6;
+  std::atomic<int> stop{0};
+  std::atomic<bool> abandon{false};
+  StoppingView view;
+  view.stop = &stop;
+  view.stopAtRow = 3;  // the broken one: the run goes on to row 4
+  EXPECT_EQ(tilebake::RunBatch(request, stop, abandon, view), 4);
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_EQ(fs::exists(dir / ("p" + std::to_string(i) + ".kzs")), i <= 4 && i != 3) << i;
+  }
+  ASSERT_FALSE(view.calls.empty());
+  EXPECT_EQ(view.calls.back(), "log " + (dir / "p4.kzs").string() + " was created\n");
+  // Nothing but the pictures themselves and the written surfaces is left.
+  EXPECT_EQ(Names(dir.path()).size(), 16u + 4u);
 }
 
 // ---------------------------------------------------------------- dialog

@@ -2,6 +2,7 @@
 // thumbnails, information text, the picture window's zoom and readout.
 #include "surface/surface_format.h"
 #include "surface/surface_writer.h"
+#include "tests/support/not_a_file.h"
 #include "tests/support/temp_dir.h"
 #include "viewer/kzs_viewer_dlg.h"
 #include "viewer/picture_dlg.h"
@@ -18,9 +19,13 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <QElapsedTimer>
+
 #include <dirent.h>
 
+#include <atomic>
 #include <cstdio>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -163,6 +168,47 @@ TEST(ViewerDialog, ChoosingAFolderListsItsSurfacesWithThumbnailsOverBlack) {
   EXPECT_EQ(list->count(), 0);
   EXPECT_TRUE(dlg.fileNames().isEmpty());
   EXPECT_EQ(dlg.fileInfo()->text(), " File Infomation : Width(0), Height(0), BytePerPixel(0)");
+}
+
+// A folder holding a FIFO, a socket and a folder named like surfaces, and a
+// surface cut short, is listed at once: each is an item without a bitmap.
+TEST(ViewerDialog, FifosSocketsFoldersAndShortSurfacesAreListedWithoutBitmapsAtOnce) {
+  testsupport::TempDir dir;
+  WriteSurface(dir / "good.kzs", 4, 4, 32, std::string("\x10\x20\x30\xFF", 4));
+  const std::string whole = testsupport::ReadFile(dir / "good.kzs");
+  testsupport::WriteFile(dir / "short.kzs", whole.substr(0, 16 + 60));
+  std::vector<testsupport::NotAFile> odd = testsupport::MakeNotAFiles(dir.path(), ".kzs");
+
+  // Should a FIFO be opened for reading, a writer that comes after a second
+  // lets the open return, and the time taken shows it.
+  std::atomic<bool> listed{false};
+  std::thread watchdog([&] {
+    for (int i = 0; i < 100 && !listed; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (listed) return;
+    for (const auto& o : odd) {
+      if (o.what == "FIFO") {
+        const int writer = ::open(o.path.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) ::close(writer);
+      }
+    }
+  });
+  CKZSViewerDlg dlg;
+  QElapsedTimer timer;
+  timer.start();
+  dlg.SelectFolder(QString::fromStdString(dir.path().string()));
+  const qint64 elapsed = timer.elapsed();
+  listed = true;
+  watchdog.join();
+  EXPECT_LT(elapsed, 1000);
+
+  QListWidget* list = dlg.thumbList();
+  EXPECT_EQ(list->count(), 5);  // good, short, the folder, the FIFO, the socket
+  for (const char* name : {"short.kzs", "folder.kzs", "fifo.kzs", "socket.kzs"}) {
+    const int row = RowOf(list, name);
+    ASSERT_GE(row, 0) << name;
+    EXPECT_TRUE(dlg.bitmapOf(row).isNull()) << name;
+  }
+  EXPECT_FALSE(dlg.bitmapOf(RowOf(list, "good.kzs")).isNull());
 }
 
 TEST(ViewerDialog, DoubleClickOpensThePictureWindowOnDecodedItemsOnly) {

@@ -35,8 +35,10 @@ TEST(SettingsStore, RegistryKeyBecomesFoldersUnderConfigHome) {
 TEST(Dialogs, WindowsFilterBecomesQtFilter) {
   struct Case { const char* in; const char* out; } cases[] = {
       {"XML Files (*.xml)|*.xml||", "XML Files (*.xml)"},
+      // "*.*" is every file, with a dot or without.
       {"Pictures (*.bmp;*.png)|*.bmp;*.png|All Files (*.*)|*.*||",
-       "Pictures (*.bmp *.png);;All Files (*.*)"},
+       "Pictures (*.bmp *.png);;All Files (*)"},
+      {"Image Files (*.png, *.jpg, *.bmp)|*.png; *.jpg; *.bmp||", "Image Files (*.png *.jpg *.bmp)"},
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(platform::QtFilterFromWindows(c.in), c.out) << c.in;

@@ -272,4 +272,37 @@ TEST(MovieWithFfmpeg, ConverterReportsItsProgressAndExitStatus) {
   EXPECT_NE(failed.LastLine().find("junk.mkv"), std::string::npos) << failed.outputTail;
 }
 
+// Frames decoded and encoded on every core give the file a one-thread run
+// writes, byte for byte, with the same progress and messages.
+TEST(MovieWithFfmpeg, PackingOnEveryCoreWritesTheOneThreadFile) {
+  ASSERT_TRUE(movietest::HaveFfmpeg()) << movietest::kNeedFfmpeg;
+  TempDir dir;
+  Shell("ffmpeg -nostdin -v error -f lavfi -i testsrc2=size=160x120:rate=25 -t 2 -c:v mjpeg -q:v 3 -f avi " +
+        ShellQuoted((dir / "clip.avi").string()));
+  for (const uint32_t format : {MOVIE_FRAME_JPEG, MOVIE_FRAME_SURF}) {
+    SCOPED_TRACE(format == MOVIE_FRAME_JPEG ? "JPEG frames" : "surface frames");
+    std::string bytes[2];
+    RecordingHost hosts[2];
+    const unsigned threads[2] = {1, 6};
+    for (int run = 0; run < 2; ++run) {
+      const auto path = dir / ("run" + std::to_string(run) + ".movie");
+      MovieFile movie;
+      ASSERT_TRUE(movie.Create(path));
+      platform::AviFileInfo info;
+      uint32_t frames = 0;
+      PackOptions options;
+      options.threads = threads[run];
+      ASSERT_TRUE(PackVideoFrames(dir / "clip.avi", movie, info, frames, format, hosts[run], options));
+      ASSERT_TRUE(movie.Commit());
+      EXPECT_EQ(frames, 50u);
+      bytes[run] = ReadFile(path);
+    }
+    EXPECT_GT(bytes[0].size(), 64u + 50u * 16u);
+    EXPECT_TRUE(bytes[0] == bytes[1]) << "the movies differ";
+    EXPECT_EQ(hosts[0].ranges, hosts[1].ranges);
+    EXPECT_EQ(hosts[0].positions, hosts[1].positions);
+    EXPECT_EQ(hosts[0].messages.size(), hosts[1].messages.size());
+  }
+}
+
 }  // namespace

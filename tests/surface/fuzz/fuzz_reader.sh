@@ -12,7 +12,7 @@ mkdir -p "$work/corpus"
 clang++ -std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   -I"$src" $(pkg-config --cflags Qt6Gui) \
   "$src/tests/surface/fuzz/surface_reader_fuzz.cpp" "$src/surface/surface_reader.cpp" \
-  "$src/surface/surface_format.cpp" \
+  "$src/surface/surface_format.cpp" "$src/platform/files/host_files.cpp" \
   $(pkg-config --libs Qt6Gui) -o "$work/surface_reader_fuzz"
 
 # Seeds: one small surface of each form, raw and run-length.
