@@ -64,8 +64,8 @@ double BestOpenMilliseconds(const std::string& path, int count, int rounds) {
 }
 
 void PrintOpenScaling(const std::string& path) {
-  const double small = BestOpenMilliseconds(path, 2000, 5);
-  const double large = BestOpenMilliseconds(path, 8000, 5);
+  const double small = BestOpenMilliseconds(path, 2000, 9);
+  const double large = BestOpenMilliseconds(path, 8000, 7);
   std::printf("open 2,000 widgets: %8.2f ms\n", small);
   std::printf("open 8,000 widgets: %8.2f ms\n", large);
   // One rectangle value of 80,000 comma-separated numbers (refused: a
