@@ -4,6 +4,7 @@
 #include "platform/image/picture.h"
 #include "surface/surface_writer.h"
 
+#include <malloc.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -182,6 +183,19 @@ class ConvertAhead {
   std::vector<std::thread> threads_;
 };
 
+// Every picture of a run takes a few blocks of a megabyte or more (the file,
+// the decoded picture, the surface). By default such blocks are mapped from
+// the system and handed back when freed, so each picture pays for faulting
+// its pages in again, a quarter of its time; kept in the heap they are
+// reused from one picture to the next.
+void KeepLargeBlocksForReuse() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  });
+}
+
 int ThreadsFor(const BatchRequest& request) {
   int threads = request.threads;
   if (threads <= 0) threads = static_cast<int>(std::thread::hardware_concurrency());
@@ -212,6 +226,7 @@ FileOutcome MakeJpegFile(const std::string& sourcePath, const std::string& outpu
 int RunBatch(const BatchRequest& request, const std::atomic<int>& stopRequested,
              const std::atomic<bool>& abandon, BatchView& view) {
   int last = -1;
+  KeepLargeBlocksForReuse();
   const int rows = static_cast<int>(request.paths.size());
   const int threads = ThreadsFor(request);
   std::optional<ConvertAhead> ahead;

@@ -2,9 +2,9 @@
 // given) to RGB565 .kzs surfaces as a "Tile Bake" run does (on every core,
 // written in the list's order), and times ImageMagick's mogrify writing the
 // same pixels as RGB565 BMP files in one process, on the same input in the
-// same run. Each side runs ROUNDS times (3 unless given) and its best time
-// counts; a one-thread run is timed too, and its files must equal the
-// parallel run's byte for byte. The last line is the ratio ours / mogrify
+// same run. Each side runs ROUNDS times (3 unless given), taking turns, and
+// its best time counts; a one-thread run is timed too, and its files must
+// equal the parallel run's byte for byte. The last line is the ratio ours / mogrify
 // (below 1 means we are faster).
 //   surface_batch_bench [COUNT [ROUNDS]]
 #include "platform/files/host_files.h"
@@ -114,36 +114,37 @@ int main(int argc, char** argv) {
     sources.push_back(path.string());
   }
 
-  // One thread first: its files are the reference.
-  double single = 1e9;
-  for (int r = 0; r < rounds; ++r) {
-    const double t = TimeBatch(sources, 1);
-    if (t < 0) return 1;
-    single = std::min(single, t);
-  }
-  std::vector<std::string> reference;
-  for (const std::string& source : sources) reference.push_back(Slurp(SurfacePathFor(source)));
-
-  double ours = 1e9;
-  for (int r = 0; r < rounds; ++r) {
-    const double t = TimeBatch(sources, 0);
-    if (t < 0) return 1;
-    ours = std::min(ours, t);
-  }
-  for (std::size_t i = 0; i < sources.size(); ++i) {
-    if (Slurp(SurfacePathFor(sources[i])) != reference[i]) {
-      std::fprintf(stderr, "%s differs from the one-thread run\n", sources[i].c_str());
-      return 1;
-    }
-  }
-
   std::vector<std::string> mogrify = {"mogrify", "-format", "bmp", "-define",
                                       "bmp:subtype=RGB565"};
   for (int i = 0; i < count; ++i) {
     mogrify.push_back((dir / "magick" / ("p" + std::to_string(i) + ".png")).string());
   }
+
+  // The three runs take turns in every round, so that a change in the
+  // machine's load meets each of them alike.
+  double single = 1e9;
+  double ours = 1e9;
   double magick = 1e9;
+  std::vector<std::string> reference;
   for (int r = 0; r < rounds; ++r) {
+    const double one = TimeBatch(sources, 1);
+    if (one < 0) return 1;
+    single = std::min(single, one);
+    // The one-thread run's files are the reference.
+    std::vector<std::string> files;
+    for (const std::string& source : sources) files.push_back(Slurp(SurfacePathFor(source)));
+    if (reference.empty()) reference = files;
+
+    const double every = TimeBatch(sources, 0);
+    if (every < 0) return 1;
+    ours = std::min(ours, every);
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+      if (Slurp(SurfacePathFor(sources[i])) != reference[i]) {
+        std::fprintf(stderr, "%s differs from the one-thread run\n", sources[i].c_str());
+        return 1;
+      }
+    }
+
     const auto start = std::chrono::steady_clock::now();
     if (Run(mogrify) != 0) {
       std::fprintf(stderr, "mogrify failed (install imagemagick)\n");

@@ -236,6 +236,8 @@ void FileChooser::Refresh() {
     return order != 0 ? order < 0 : a.name < b.name;
   });
 
+  // Names chosen in the folder left behind no longer stand in the name field.
+  if (!selectionText_.isEmpty() && name_->text() == selectionText_) name_->clear();
   list_->clear();
   selectionText_.clear();
   for (const Entry& e : entries) {

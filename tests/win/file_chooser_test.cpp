@@ -119,6 +119,16 @@ TEST(FileChooser, TypedNamesOpenFilesAndEnterFolders) {
     EXPECT_EQ(chooser.result(), QDialog::Accepted);
     EXPECT_EQ(chooser.Chosen(), std::vector<std::string>{f.Path(kQuoted)});
   }
+  // Names selected in one folder are not taken from the next one.
+  {
+    FileChooser chooser(request, true);
+    chooser.SelectNames({"plain.png"});
+    EXPECT_EQ(chooser.NameEdit()->text(), "plain.png");
+    chooser.SetFolder(f.Path("sub"));
+    EXPECT_EQ(chooser.NameEdit()->text(), "");
+    chooser.accept();
+    EXPECT_NE(chooser.result(), QDialog::Accepted);
+  }
   // A start path naming a file selects it, so that its bytes are kept.
   request.initialPath = f.Path(kNotUtf8);
   FileChooser chooser(request, false);
