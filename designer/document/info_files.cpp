@@ -92,12 +92,17 @@ BOOL CBCGPBaseInfoLoader::LoadFromFile(const char* path) {
   std::string text;
   int length = CBCGPTagManager::Utf8ToAnsi(bytes.data(), static_cast<int>(bytes.size()), text);
   if (length <= 1) return FALSE;
-  return LoadFromBuffer(text.c_str());
+  // As LoadFromBuffer, without copying the text once more (the conversion
+  // ends it at its first zero character).
+  if (auto* visual = dynamic_cast<CBCGPVisualInfo*>(&m_Info)) {
+    return visual->LoadFromTags(std::move(text));
+  }
+  return m_Info.LoadFromTags(text);
 }
 
 BOOL CBCGPBaseInfoLoader::LoadFromBuffer(const char* text) {
   if (text == nullptr) return FALSE;
-  return m_Info.LoadFromTags(text);
+  return m_Info.LoadFromTags(std::move(text));
 }
 
 // ---- writers ----

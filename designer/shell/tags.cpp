@@ -165,6 +165,7 @@ bool PairElements(const std::string& text, const char* tag1, const char* tag2,
 
 CBCGPTagManager::CBCGPTagManager(const char* text) { SetBuffer(text); }
 CBCGPTagManager::CBCGPTagManager(const std::string& text) : m_strBuffer(text) {}
+CBCGPTagManager::CBCGPTagManager(std::string&& text) : m_strBuffer(std::move(text)) {}
 CBCGPTagManager::~CBCGPTagManager() = default;
 
 void CBCGPTagManager::SetBuffer(const char* text) {
@@ -236,10 +237,12 @@ BOOL CBCGPTagManager::CutTagContent(const char* tag, std::string& out) {
   while (i + close.size() <= rest.size()) {
     i = rest.find('<', i);
     if (i == std::string_view::npos || i + close.size() > rest.size()) break;
-    if (rest.compare(i, open.size(), open) == 0) {
+    // The byte after "<" tells at once whether either tag can begin here.
+    const char next = rest[i + 1];
+    if (next == open[1] && rest.compare(i, open.size(), open) == 0) {
       ++depth;
       i += open.size();
-    } else if (rest.compare(i, close.size(), close) == 0) {
+    } else if (next == '/' && rest.compare(i, close.size(), close) == 0) {
       if (--depth == 0) {
         match = i;
         break;
@@ -254,15 +257,40 @@ BOOL CBCGPTagManager::CutTagContent(const char* tag, std::string& out) {
     return FALSE;
   }
 
-  out = std::string(TrimView(rest.substr(contentStart, match - contentStart)));
+  const std::string_view content = TrimView(rest.substr(contentStart, match - contentStart));
+  const std::size_t itemEnd = match + close.size();
+  const std::size_t cut = m_nGapStart + start;  // where the item begins, logically
+  // Joining the text around the cut can make an opening tag only where it
+  // begins less than its length before the cut.
+  const std::size_t freeUpTo = cut >= open.size() - 1 ? cut - (open.size() - 1) : 0;
+  const std::size_t remaining = LogicalSize() - (itemEnd - start);
+  if (content.size() >= 64 && content.size() > remaining) {
+    // An item holding most of the text (the root of a document, its element
+    // list) takes the buffer with it, and the little around it stays: the
+    // large text is moved, not copied.
+    std::string around;
+    around.reserve(remaining);
+    around.append(m_strBuffer, 0, m_nGapStart);
+    around.append(rest.substr(0, start));
+    around.append(rest.substr(itemEnd));
+    const std::size_t contentOffset = static_cast<std::size_t>(content.data() - m_strBuffer.data());
+    const std::size_t contentSize = content.size();
+    std::string taken = std::move(m_strBuffer);
+    taken.erase(contentOffset + contentSize);
+    taken.erase(0, contentOffset);
+    out = std::move(taken);
+    m_strBuffer = std::move(around);
+    m_nGapStart = m_nGapEnd = 0;
+    remember(freeUpTo);
+    return TRUE;
+  }
+  out = std::string(content);
   // The item leaves the text: the bytes in front of it join the part before
   // the gap, and the gap grows over the item.
   std::memmove(m_strBuffer.data() + m_nGapStart, m_strBuffer.data() + m_nGapEnd, start);
   m_nGapStart += start;
-  m_nGapEnd += match + close.size();
-  // Joining the text around the cut can make an opening tag only where it
-  // begins less than its length before the cut.
-  remember(m_nGapStart >= open.size() - 1 ? m_nGapStart - (open.size() - 1) : 0);
+  m_nGapEnd += itemEnd;
+  remember(freeUpTo);
   return TRUE;
 }
 

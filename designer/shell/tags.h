@@ -30,6 +30,8 @@ class CBCGPTagManager {
   // The buffer becomes a copy of the text; a null text gives an empty buffer.
   explicit CBCGPTagManager(const char* text = nullptr);
   explicit CBCGPTagManager(const std::string& text);
+  // Takes the text over instead of copying it.
+  explicit CBCGPTagManager(std::string&& text);
   virtual ~CBCGPTagManager();
   CBCGPTagManager(const CBCGPTagManager&) = delete;
   CBCGPTagManager& operator=(const CBCGPTagManager&) = delete;

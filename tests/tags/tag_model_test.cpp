@@ -33,7 +33,10 @@ TEST(TagReaderModel, CuttingGivesWhatThePlainModelGives) {
   std::uniform_int_distribution<int> length(0, 60);
   std::uniform_int_distribution<int> look(0, 7);
   for (int round = 0; round < 20000; ++round) {
-    const std::string text = RandomText(random, length(random));
+    // Every fourth text is long, so that items holding most of the text are
+    // met as well as small ones.
+    const int pieces = length(random) * (round % 4 == 0 ? 5 : 1);
+    const std::string text = RandomText(random, pieces);
     TM reader(text);
     tagmodel::Reader model(text);
     for (int step = 0; step < 12; ++step) {
