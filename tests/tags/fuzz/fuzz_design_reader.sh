@@ -44,6 +44,9 @@ case "$target" in
     printf '\x04<FAMILY>Arial</FAMILY><SIZE>12.5</SIZE><WEIGHT>700</WEIGHT><ANGLE>90</ANGLE>' \
       > "$work/corpus/format"
     printf '\x05<A><A>x</A></A>\r\n\t<AB>&amp;&lt;&#0A;</AB><B>1,,2, 3</B>' > "$work/corpus/nested"
+    # An item that holds most of the text, as a document's root does.
+    printf '\x06 <A>\r\n\t<B>1, 2, 3, 4</B>\r\n\t<AB><A>x</A>%s</AB>\r\n\t<B>5</B>\r\n</A><B>6</B>' \
+      "$(printf 'y%.0s' $(seq 1 120))" > "$work/corpus/root"
     max_len=4096
     ;;
   document)
