@@ -119,6 +119,15 @@ bool CompareLongNamePart(const char16_t* longName, const uint8_t* entry);
 void FillLongNamePart(const char16_t* longName, uint8_t* entry, uint8_t order, uint8_t checksum);
 void MakeNumberedName(uint8_t* out, const uint8_t* shortName, const char16_t* longName,
                       uint32_t number);
+// Further numbered names, for when the 99 above are all taken: "~" and
+// kWideTailDigits upper-case hexadecimal digits of `number` (below
+// kWideTailCount), put into the name part as MakeNumberedName puts its tail.
+// WideNameStart gives the number to try first for a long name.
+constexpr int kWideTailDigits = 5;
+constexpr uint32_t kWideTailBits = 4 * kWideTailDigits;
+constexpr uint32_t kWideTailCount = 1u << kWideTailBits;
+void MakeWideNumberedName(uint8_t* out, const uint8_t* shortName, uint32_t number);
+uint32_t WideNameStart(const char16_t* longName);
 uint8_t ShortNameChecksum(const uint8_t* name);
 int DirFind(FatDirCursor* cur);
 int DirRegister(FatDirCursor* cur);
@@ -128,6 +137,12 @@ int CheckBootSector(FatVolume* vol, uint32_t sector);
 int MountVolume(const char** path, FatVolume** cursorVolume);
 int FatCreateFile(FatFile* file, const char* path);
 int FatWrite(FatFile* file, const void* data, uint32_t length, uint32_t* written);
+// FatWrite with the bytes taken from an open host file, `length` bytes from
+// `hostOffset` on: the same image as FatWrite of those bytes, with whole
+// sectors copied by the device straight from the host file. A host file that
+// cannot be read (or ends early) throws HostReadError.
+int FatWriteFromHost(FatFile* file, int hostFd, uint64_t hostOffset, uint32_t length,
+                     uint32_t* written);
 int FatSync(FatFile* file);
 int FatOpenDir(FatDirCursor* cur, const char* path);
 int FatGetFree(uint32_t* freeCount);

@@ -49,6 +49,20 @@ void FillLongNamePart(const char16_t* longName, uint8_t* entry, uint8_t order, u
   entry[0] = order;
 }
 
+namespace {
+
+// Puts "~" and the tail digits into the name part after its last non-blank
+// character, cutting the name so that name and tail fill at most 8 bytes.
+void PutNumberTail(uint8_t* out, const char* tail, int tailLength) {
+  const int t = 8 - tailLength;
+  int j = 0;
+  while (j < t && out[j] != ' ') ++j;
+  int k = 0;
+  while (j < 8) out[j++] = k < tailLength ? static_cast<uint8_t>(tail[k++]) : ' ';
+}
+
+}  // namespace
+
 void MakeNumberedName(uint8_t* out, const uint8_t* shortName, const char16_t* longName,
                       uint32_t number) {
   std::memcpy(out, shortName, 11);
@@ -68,11 +82,30 @@ void MakeNumberedName(uint8_t* out, const uint8_t* shortName, const char16_t* lo
     n /= 16;
   } while (n != 0 && t > 1);
   tail[--t] = '~';
-  // The name part up to its last non-blank character, cut to leave room.
-  int j = 0;
-  while (j < t && out[j] != ' ') ++j;
-  int k = t;
-  while (j < 8) out[j++] = k < 8 ? static_cast<uint8_t>(tail[k++]) : ' ';
+  PutNumberTail(out, tail + t, 8 - t);
+}
+
+uint32_t WideNameStart(const char16_t* longName) {
+  // FNV-1a over the characters: names that differ in one digit land far
+  // apart, so a folder of numbered names rarely probes more than once.
+  uint32_t h = 2166136261u;
+  for (const char16_t* p = longName; *p; ++p) {
+    h ^= static_cast<uint32_t>(*p);
+    h *= 16777619u;
+  }
+  return (h ^ (h >> kWideTailBits)) & (kWideTailCount - 1);
+}
+
+void MakeWideNumberedName(uint8_t* out, const uint8_t* shortName, uint32_t number) {
+  std::memcpy(out, shortName, 11);
+  char tail[1 + kWideTailDigits];
+  tail[0] = '~';
+  for (int i = kWideTailDigits; i >= 1; --i) {
+    const uint32_t digit = number % 16;
+    tail[i] = static_cast<char>(digit < 10 ? '0' + digit : 'A' + digit - 10);
+    number /= 16;
+  }
+  PutNumberTail(out, tail, 1 + kWideTailDigits);
 }
 
 }  // namespace fatimage
@@ -351,9 +384,23 @@ int DirRegister(FatDirCursor* cur) {
       res = DirFind(cur);
       if (res != FAT_OK) break;
     }
+    if (n == 100) {
+      // All 99 numbered names are taken (names alike but for a few digits
+      // give nearly the same hash tails): go on with five-digit tails, from a
+      // place that depends on the long name, through all of them. A folder
+      // holds at most 65536 entries, far fewer than there are such tails, so
+      // only a folder that is really full ends up without a name.
+      const uint32_t start = WideNameStart(longName);
+      uint32_t k;
+      for (k = 0; k < kWideTailCount; ++k) {
+        MakeWideNumberedName(fn, saved, (start + k) & (kWideTailCount - 1));
+        res = DirFind(cur);
+        if (res != FAT_OK) break;
+      }
+      if (k == kWideTailCount) res = FAT_ERR_DENIED;
+    }
     cur->longName = longName;
     fn[11] = saved[11];
-    if (n == 100) return FAT_ERR_DENIED;
     if (res != FAT_ERR_NO_FILE) return res;
   }
   uint32_t count = (saved[11] & NAME_NEEDS_LONG) ? static_cast<uint32_t>(length + 25) / 13 : 1;
@@ -566,7 +613,32 @@ int CheckFile(const FatFile* file) {
 }
 }  // namespace
 
-int FatWrite(FatFile* file, const void* data, uint32_t length, uint32_t* written) {
+namespace {
+
+// Where FatWrite's bytes come from: the caller's memory, or a host file that
+// the device copies from directly. `offset` counts bytes from the start of
+// what this call writes.
+struct MemorySource {
+  const uint8_t* data;
+  void WriteSectors(uint64_t offset, uint32_t sector, uint32_t count) const {
+    WriteImageSectors(data + offset, sector, count);
+  }
+  void Read(uint64_t offset, uint8_t* out, uint32_t n) const { std::memcpy(out, data + offset, n); }
+};
+
+struct HostSource {
+  int fd;
+  uint64_t base;
+  void WriteSectors(uint64_t offset, uint32_t sector, uint32_t count) const {
+    CopyHostSectors(fd, base + offset, sector, count);
+  }
+  void Read(uint64_t offset, uint8_t* out, uint32_t n) const {
+    ReadHostBytes(fd, base + offset, out, n);
+  }
+};
+
+template <typename Source>
+int WriteFrom(FatFile* file, const Source& source, uint32_t length, uint32_t* written) {
   *written = 0;
   int res = CheckFile(file);
   if (res != FAT_OK) return res;
@@ -574,19 +646,20 @@ int FatWrite(FatFile* file, const void* data, uint32_t length, uint32_t* written
   if (!(file->flags & 0x02)) return FAT_ERR_DENIED;
   FatVolume* vol = file->volume;
   if (static_cast<uint64_t>(file->size) + length > 0xFFFFFFFFull) return FAT_OK;
-  const auto* src = static_cast<const uint8_t*>(data);
+  uint64_t offset = 0;  // bytes of the source taken so far
   const uint32_t spc = vol->sectorsPerCluster;
   // Whole sectors of clusters that follow each other on the volume reach the
   // device as one write; the bytes written are the same as cluster by cluster.
   struct PendingSectors {
-    const uint8_t* data = nullptr;
+    const Source& source;
+    uint64_t offset = 0;
     uint32_t sector = 0;
     uint32_t count = 0;
     void Flush() {
-      if (count) WriteImageSectors(data, sector, count);
+      if (count) source.WriteSectors(offset, sector, count);
       count = 0;
     }
-  } pending;
+  } pending{source};
   while (length > 0) {
     uint32_t count;
     if (file->position % 512 == 0) {
@@ -624,20 +697,20 @@ int FatWrite(FatFile* file, const void* data, uint32_t length, uint32_t* written
       if (whole > 0) {
         if (inCluster + whole > spc) whole = spc - inCluster;
         if (pending.count && pending.sector + pending.count == sector &&
-            pending.data + pending.count * 512 == src) {
+            pending.offset + pending.count * 512ull == offset) {
           pending.count += whole;
         } else {
           pending.Flush();
-          pending.data = src;
+          pending.offset = offset;
           pending.sector = sector;
           pending.count = whole;
         }
         if (file->bufferSector - sector < whole) {
-          std::memcpy(file->buffer, src + (file->bufferSector - sector) * 512, 512);
+          source.Read(offset + (file->bufferSector - sector) * 512ull, file->buffer, 512);
           file->flags &= ~0x40;
         }
         count = whole * 512;
-        src += count;
+        offset += count;
         file->position += count;
         *written += count;
         length -= count;
@@ -658,9 +731,9 @@ int FatWrite(FatFile* file, const void* data, uint32_t length, uint32_t* written
     }
     count = 512 - file->position % 512;
     if (count > length) count = length;
-    std::memcpy(file->buffer + file->position % 512, src, count);
+    source.Read(offset, file->buffer + file->position % 512, count);
     file->flags |= 0x40;
-    src += count;
+    offset += count;
     file->position += count;
     *written += count;
     length -= count;
@@ -669,6 +742,17 @@ int FatWrite(FatFile* file, const void* data, uint32_t length, uint32_t* written
   pending.Flush();
   file->flags |= 0x20;
   return FAT_OK;
+}
+
+}  // namespace
+
+int FatWrite(FatFile* file, const void* data, uint32_t length, uint32_t* written) {
+  return WriteFrom(file, MemorySource{static_cast<const uint8_t*>(data)}, length, written);
+}
+
+int FatWriteFromHost(FatFile* file, int hostFd, uint64_t hostOffset, uint32_t length,
+                     uint32_t* written) {
+  return WriteFrom(file, HostSource{hostFd, hostOffset}, length, written);
 }
 
 int FatSync(FatFile* file) {

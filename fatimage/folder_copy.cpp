@@ -1,9 +1,7 @@
 #include "fatimage/folder_copy.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -12,12 +10,16 @@
 #include <vector>
 
 #include "fatimage/fat_engine.h"
+#include "fatimage/image_device.h"
+#include "platform/files/host_files.h"
 
 namespace fatimage {
 
 namespace {
 
-constexpr uint32_t kChunk = 1048576;
+// Files up to this size are read in one piece and written from memory: one
+// read costs less than the copy of whole sectors and the tail apart.
+constexpr uint64_t kSmallFile = 64 * 1024;
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
@@ -59,13 +61,6 @@ struct DirCloser {
   void operator()(DIR* d) const { closedir(d); }
 };
 
-struct FdCloser {
-  int fd;
-  ~FdCloser() {
-    if (fd >= 0) close(fd);
-  }
-};
-
 // Ends a file that failed part-way so that the image stays consistent: what
 // was written keeps its clusters and its size.
 void SyncCutFile(FatFile& file) { FatSync(&file); }
@@ -74,15 +69,14 @@ void SyncCutFile(FatFile& file) { FatSync(&file); }
 
 bool CopyFileToImage(CopyContext& context, const std::string& hostPath,
                      const std::string& imagePath) {
-  // Non-blocking open, so that a FIFO put in place of the file never stalls.
-  FdCloser in{open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
-  struct stat st {};
-  if (in.fd < 0 || fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  // Only a regular file is opened, without blocking: a folder, FIFO or
+  // device put in place of the file is refused at once.
+  platform::InputFile in;
+  if (!in.Open(hostPath)) {
     context.errorText = "can not open " + Quoted(hostPath);
     return false;
   }
-  fcntl(in.fd, F_SETFL, 0);
-  const uint64_t length = static_cast<uint64_t>(st.st_size);
+  const uint64_t length = in.Size();
   uint32_t free = 0;
   int res = FatGetFree(&free);
   if (res != FAT_OK) {
@@ -105,33 +99,31 @@ bool CopyFileToImage(CopyContext& context, const std::string& hostPath,
   }
   context.lastEntry = static_cast<uint64_t>(file.entrySector) * 512 +
                       static_cast<uint64_t>(file.entry - file.volume->window);
-  std::vector<uint8_t> buffer(static_cast<size_t>(std::min<uint64_t>(kChunk, length)));
-  uint64_t left = length;
-  while (left > 0) {
-    const uint32_t want = static_cast<uint32_t>(std::min<uint64_t>(kChunk, left));
-    uint32_t got = 0;
-    while (got < want) {
-      const ssize_t n = read(in.fd, buffer.data() + got, want - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        context.errorText = "can not read " + Quoted(hostPath) +
-                            (n < 0 ? " : " + std::string(std::strerror(errno))
-                                   : std::string(" : the file became shorter"));
-        SyncCutFile(file);
-        return false;
+  // The whole file in one write. A small file is read in one piece and
+  // written from memory; of a larger one the device copies the whole sectors
+  // straight from the host file, without a buffer of ours in between.
+  uint32_t written = 0;
+  try {
+    if (length <= kSmallFile) {
+      static thread_local std::vector<uint8_t> small(kSmallFile);
+      if (!in.ReadExactly(small.data(), static_cast<size_t>(length))) {
+        throw HostReadError(in.Error() == "ends early" ? "the file became shorter" : in.Error());
       }
-      got += static_cast<uint32_t>(n);
+      res = FatWrite(&file, small.data(), static_cast<uint32_t>(length), &written);
+    } else {
+      res = FatWriteFromHost(&file, in.Descriptor(), 0, static_cast<uint32_t>(length), &written);
     }
-    uint32_t written = 0;
-    res = FatWrite(&file, buffer.data(), want, &written);
-    if (res != FAT_OK || written != want) {
-      context.errorText = "can not write " + Quoted(hostPath) + " : " +
-                          (res == FAT_OK ? std::string("volume is full")
-                                         : "error " + std::to_string(res) + " in the image");
-      SyncCutFile(file);
-      return false;
-    }
-    left -= want;
+  } catch (const HostReadError& e) {
+    context.errorText = "can not read " + Quoted(hostPath) + " : " + e.what();
+    SyncCutFile(file);
+    return false;
+  }
+  if (res != FAT_OK || written != length) {
+    context.errorText = "can not write " + Quoted(hostPath) + " : " +
+                        (res == FAT_OK ? std::string("volume is full")
+                                       : "error " + std::to_string(res) + " in the image");
+    SyncCutFile(file);
+    return false;
   }
   res = FatSync(&file);
   if (res != FAT_OK) {
@@ -167,14 +159,22 @@ bool CopyFolderToImage(CopyContext& context, const std::string& hostFolder,
     const char* name = d->d_name;
     if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
     const std::string hostPath = hostFolder + "/" + name;
-    struct stat st {};
-    if (lstat(hostPath.c_str(), &st) != 0) {
-      context.errorText = "can not open " + Quoted(hostPath);
-      return false;
+    // The listing tells most entries' kind; only where it does not is the
+    // entry looked at.
+    bool isDir = d->d_type == DT_DIR;
+    bool isFile = d->d_type == DT_REG;
+    bool isLink = d->d_type == DT_LNK;
+    if (d->d_type == DT_UNKNOWN) {
+      struct stat st {};
+      if (lstat(hostPath.c_str(), &st) != 0) {
+        context.errorText = "can not open " + Quoted(hostPath);
+        return false;
+      }
+      isDir = S_ISDIR(st.st_mode);
+      isFile = S_ISREG(st.st_mode);
+      isLink = S_ISLNK(st.st_mode);
     }
-    bool isDir = S_ISDIR(st.st_mode);
-    bool isFile = S_ISREG(st.st_mode);
-    if (S_ISLNK(st.st_mode)) {
+    if (isLink) {
       // A link to a file is copied as that file; a link to a folder is not
       // followed, so a tree that links back into itself cannot loop.
       struct stat target {};

@@ -33,11 +33,17 @@ std::optional<std::string> CheckMakeInputs(const std::string& sourceFolder,
                                            const std::string& outputPath) {
   if (sourceFolder.empty()) return "Please select source directory!";
   if (outputPath.empty()) return "Please select output file !";
-  std::error_code ec;
-  const auto source = std::filesystem::weakly_canonical(sourceFolder, ec);
-  if (ec) return std::nullopt;  // GenerateImage names the unreadable source
-  const auto output = std::filesystem::weakly_canonical(outputPath, ec);
-  if (ec) return std::nullopt;
+  // Both are taken from the working folder first: a bare output name such as
+  // "out.img" has no folder part of its own, yet lands in the working folder.
+  auto resolved = [](const std::string& path, std::filesystem::path& out) {
+    std::error_code ec;
+    const auto absolute = std::filesystem::absolute(path, ec);
+    if (!ec) out = std::filesystem::weakly_canonical(absolute, ec);
+    return !ec;
+  };
+  std::filesystem::path source, output;
+  // An unresolvable path is left to GenerateImage, which names it.
+  if (!resolved(sourceFolder, source) || !resolved(outputPath, output)) return std::nullopt;
   if (IsWithin(output.parent_path(), source)) {
     return "Error : Please select other Directory for destination!";
   }
@@ -65,7 +71,7 @@ GenerateResult GenerateImage(const std::string& sourceFolder, const std::string&
   FatRegisterVolume(&g_volumeRecord);
   try {
     if (FatFormat() != FAT_OK) {
-      CloseImageDevice(false);
+      DiscardImageDevice();
       FatRegisterVolume(nullptr);
       result.message = "can not format " + Quoted(outputPath);
       return result;
@@ -74,10 +80,9 @@ GenerateResult GenerateImage(const std::string& sourceFolder, const std::string&
     std::string top = sourceFolder;
     while (top.size() > 1 && top.back() == '/') top.pop_back();
     if (!CopyFolderToImage(context, top, "")) {
-      // Keep what was copied readable: the window and FSInfo reach the file.
-      if (g_volumeRecord.fatType != 0) SyncVolume(&g_volumeRecord);
-      std::string closeError;
-      CloseImageDevice(false, &closeError);
+      // No image of part of the tree is put in place: an older image of that
+      // name stays as it was, and without one no file is left.
+      DiscardImageDevice();
       FatRegisterVolume(nullptr);
       result.message = context.errorText.empty() ? "can not copy " + Quoted(sourceFolder)
                                                  : context.errorText;
@@ -85,7 +90,7 @@ GenerateResult GenerateImage(const std::string& sourceFolder, const std::string&
     }
     if (g_volumeRecord.fatType != 0) SyncVolume(&g_volumeRecord);
   } catch (const ImageFileError& e) {
-    CloseImageDevice(false);
+    DiscardImageDevice();
     FatRegisterVolume(nullptr);
     result.message = e.what();
     return result;

@@ -21,8 +21,9 @@ struct GenerateResult {
 
 // Builds the image: sizeMiB of device, one formatted FAT partition, every
 // file and folder of sourceFolder, trimmed, with the word sum when asked.
-// After a failed copy what was copied stays in the image, synced and
-// trimmed, without the sum.
+// The image is put in place of outputPath only when it is complete: after a
+// failed copy, a write error or a file-size limit an older file of that name
+// is left as it was, and no new or partial file stays behind.
 GenerateResult GenerateImage(const std::string& sourceFolder, const std::string& outputPath,
                              uint32_t sizeMiB, bool withSum);
 

@@ -20,15 +20,35 @@ struct PendingRun {
   uint32_t End() const { return startSector + sectors; }
 };
 
+// The last block of the file read for a sector that no pending run held: the
+// engine walks the FAT sector after sector, which one read of a block serves.
+// Writes to the block are copied into it, so it always shows the latest bytes.
+struct ReadBlock {
+  uint32_t startSector = 0;
+  uint32_t sectors = 0;  // 0: empty
+  std::unique_ptr<uint8_t[]> data;
+  uint32_t End() const { return startSector + sectors; }
+};
+
 namespace {
 
 constexpr uint64_t kSectorBytes = 512;
+constexpr uint32_t kReadBlockSectors = 128;  // 64 KiB
+// The image file is written in pieces that end on multiples of this size;
+// host bytes that do not go in the kernel are moved through a buffer of it.
+constexpr uint64_t kWritePiece = 256 * 1024;
+// The kernel's in-file copy fills the image's pages whole only when host
+// file and image agree on the place within its large pages.
+constexpr uint64_t kKernelCopyAlignment = 65536;
 // Up to this many separate runs are held at once (file data, FAT, directory,
-// FSInfo, ...); each grows up to the given number of sectors.
+// FSInfo, ...); each grows up to the given number of sectors (1 MiB, so that
+// a run is still in the processor's caches when it is written).
 constexpr size_t kMaxRuns = 8;
-constexpr uint32_t kRunSectors = 16384;  // 8 MiB
+constexpr uint32_t kRunSectors = 2048;
 // Writes at least this long are not worth merging: they go to the file at once.
 constexpr uint32_t kDirectSectors = 256;
+// Gaps of up to this many never-written sectors are bridged within a run.
+constexpr uint32_t kGapSectors = 16;
 constexpr size_t kSumChunk = 4 << 20;
 
 ImageDevice* g_device = nullptr;
@@ -36,17 +56,21 @@ std::function<uint32_t()> g_clock;
 
 std::string Reason() { return std::strerror(errno); }
 
+std::string WriteFailure(const ImageDevice& dev) {
+  return "can not write \"" + dev.path + "\" : " + dev.output->Error();
+}
+
+// Writes in pieces that end on multiples of kWritePiece in the file: the
+// kernel then takes fresh pages for the image in pieces that are still in
+// the processor's caches when it fills them (whole large pages of the size
+// of a long write cost more than the bytes written).
 void WriteAll(ImageDevice& dev, const uint8_t* data, uint64_t bytes, uint64_t offset) {
   while (bytes > 0) {
-    const ssize_t n = pwrite(dev.file, data, bytes, static_cast<off_t>(offset));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      throw ImageFileError("can not write \"" + dev.path + "\" : " +
-                           (n < 0 ? Reason() : std::string("nothing written")));
-    }
+    const uint64_t n = std::min(bytes, kWritePiece - offset % kWritePiece);
+    if (!dev.output->WriteAt(offset, data, n)) throw ImageFileError(WriteFailure(dev));
     data += n;
-    bytes -= static_cast<uint64_t>(n);
-    offset += static_cast<uint64_t>(n);
+    offset += n;
+    bytes -= n;
   }
 }
 
@@ -54,7 +78,11 @@ void ReadAll(ImageDevice& dev, uint8_t* data, uint64_t bytes, uint64_t offset) {
   while (bytes > 0) {
     const ssize_t n = pread(dev.file, data, bytes, static_cast<off_t>(offset));
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw ImageFileError("can not read \"" + dev.path + "\" : " + Reason());
+    if (n < 0) {
+      const std::string reason = Reason();
+      dev.output->Fail(reason);
+      throw ImageFileError("can not read \"" + dev.path + "\" : " + reason);
+    }
     if (n == 0) {  // past the end of the file: reads as zeros
       std::memset(data, 0, bytes);
       return;
@@ -71,6 +99,14 @@ void FlushRun(ImageDevice& dev, PendingRun& run) {
   run.sectors = 0;
 }
 
+// Writes out a run and keeps its memory for the next run, so that its pages
+// are not given back and faulted in again.
+void RetireRun(ImageDevice& dev, size_t index) {
+  FlushRun(dev, *dev.pending[index]);
+  dev.spareRuns.push_back(std::move(dev.pending[index]->data));
+  dev.pending.erase(dev.pending.begin() + static_cast<long>(index));
+}
+
 void FlushAll(ImageDevice& dev) {
   for (auto& run : dev.pending) FlushRun(dev, *run);
   dev.pending.clear();
@@ -82,24 +118,25 @@ bool Overlaps(const PendingRun& run, uint32_t sector, uint32_t count) {
 
 }  // namespace
 
+ImageDevice::~ImageDevice() = default;
+
 ImageDevice* CurrentImageDevice() { return g_device; }
 
 bool OpenImageDeviceSectors(const std::string& path, uint32_t sectorCount, std::string* error) {
   if (g_device) CloseImageDevice(false);
-  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    if (error) *error = Reason();
-    return false;
-  }
-  if (ftruncate(fd, static_cast<off_t>(sectorCount * kSectorBytes)) != 0) {
-    if (error) *error = Reason();
-    close(fd);
+  auto output = std::make_unique<platform::OutputFile>();
+  if (!output->Create(path) || !output->Truncate(sectorCount * kSectorBytes)) {
+    // A file-size limit below the image's size comes here as a plain error.
+    if (error) *error = output->Error();
+    output->Discard();
     return false;
   }
   auto* dev = new ImageDevice;
+  dev->readBlock = std::make_unique<ReadBlock>();
   dev->sectorCount = sectorCount;
-  dev->file = fd;
+  dev->file = output->Descriptor();
   dev->path = path;
+  dev->output = std::move(output);
   g_device = dev;
   return true;
 }
@@ -118,14 +155,35 @@ void ReadImageSector(uint32_t sector, uint8_t* buffer) {
       return;
     }
   }
-  ReadAll(dev, buffer, kSectorBytes, sector * kSectorBytes);
+  ReadBlock& block = *dev.readBlock;
+  if (block.sectors == 0 || sector < block.startSector || sector >= block.End()) {
+    // The block that holds the sector, cut where a pending run starts (its
+    // bytes are newer than the file's) and at the end of the device.
+    const uint32_t start = sector - sector % kReadBlockSectors;
+    uint32_t end = std::max(std::min(start + kReadBlockSectors, dev.sectorCount), sector + 1);
+    uint32_t from = start;
+    for (auto& run : dev.pending) {
+      if (run->sectors == 0) continue;
+      if (run->startSector > sector && run->startSector < end) end = run->startSector;
+      if (run->End() > from && run->End() <= sector) from = run->End();
+    }
+    if (!block.data) block.data.reset(new uint8_t[kReadBlockSectors * kSectorBytes]);
+    block.sectors = 0;
+    ReadAll(dev, block.data.get(), (end - from) * kSectorBytes, from * kSectorBytes);
+    block.startSector = from;
+    block.sectors = end - from;
+  }
+  std::memcpy(buffer, block.data.get() + (sector - block.startSector) * kSectorBytes, kSectorBytes);
 }
 
-int WriteImageSectors(const uint8_t* data, uint32_t sector, uint32_t count) {
-  if (count == 0) return 0;
-  ImageDevice& dev = *g_device;
+namespace {
+
+// Puts `count` sectors at `sector`: `fill(destination)` provides their bytes
+// where they are held in memory, `direct(byteOffset)` writes them to the file.
+template <typename Fill, typename Direct>
+void PlaceSectors(ImageDevice& dev, uint32_t sector, uint32_t count, Fill fill, Direct direct) {
+  const uint32_t highestBefore = dev.highestSector;
   dev.highestSector = std::max(dev.highestSector, sector + count - 1);
-  const uint64_t bytes = count * kSectorBytes;
 
   // A write inside a held run replaces its bytes there; a run that the write
   // only touches is handed to the file first, so runs never overlap and the
@@ -134,55 +192,152 @@ int WriteImageSectors(const uint8_t* data, uint32_t sector, uint32_t count) {
     PendingRun& run = *dev.pending[i];
     if (Overlaps(run, sector, count)) {
       if (sector >= run.startSector && sector + count <= run.End()) {
-        std::memcpy(run.data.get() + (sector - run.startSector) * kSectorBytes, data, bytes);
+        fill(run.data.get() + (sector - run.startSector) * kSectorBytes);
         run.lastUse = ++dev.useClock;
-        return 0;
+        return;
       }
-      FlushRun(dev, run);
-      dev.pending.erase(dev.pending.begin() + static_cast<long>(i));
+      RetireRun(dev, i);
       continue;
     }
     ++i;
   }
-  // Appended to the run that ends where this write starts.
+  // Appended to the run that ends where this write starts, or a few sectors
+  // before it where those sectors lie above every sector written so far
+  // (the unused end of a file's last cluster): they are zeros in the file
+  // and go into the run as zeros, so that the data of a folder of small
+  // files still reaches the disk in large writes.
   for (auto& run : dev.pending) {
     if (count >= kDirectSectors) break;
-    if (run->End() == sector && run->sectors + count <= kRunSectors) {
-      std::memcpy(run->data.get() + run->sectors * kSectorBytes, data, bytes);
-      run->sectors += count;
+    const bool follows = run->End() == sector ||
+                         (run->End() < sector && sector - run->End() <= kGapSectors &&
+                          highestBefore + 1 == run->End());
+    if (!follows) continue;
+    if (sector + count - run->startSector <= kRunSectors) {
+      std::memset(run->data.get() + run->sectors * kSectorBytes, 0,
+                  (sector - run->End()) * kSectorBytes);
+      fill(run->data.get() + (sector - run->startSector) * kSectorBytes);
+      run->sectors = sector + count - run->startSector;
       run->lastUse = ++dev.useClock;
-      return 0;
+      return;
     }
-    if (run->End() == sector) {  // full: write it out and go on after it
-      FlushRun(dev, *run);
-      if (count < kRunSectors) {
-        run->startSector = sector;
-        std::memcpy(run->data.get(), data, bytes);
-        run->sectors = count;
-        run->lastUse = ++dev.useClock;
-        return 0;
-      }
-      break;
-    }
+    // Full: write it out and go on after it in the same memory.
+    FlushRun(dev, *run);
+    run->startSector = sector;
+    fill(run->data.get());
+    run->sectors = count;
+    run->lastUse = ++dev.useClock;
+    return;
   }
   if (count >= kDirectSectors) {
-    WriteAll(dev, data, bytes, sector * kSectorBytes);
-    return 0;
+    direct(sector * kSectorBytes);
+    return;
   }
   if (dev.pending.size() >= kMaxRuns) {
     auto oldest = std::min_element(dev.pending.begin(), dev.pending.end(),
                                    [](const auto& a, const auto& b) { return a->lastUse < b->lastUse; });
-    FlushRun(dev, **oldest);
-    dev.pending.erase(oldest);
+    RetireRun(dev, static_cast<size_t>(oldest - dev.pending.begin()));
   }
   auto run = std::make_unique<PendingRun>();
-  run->data.reset(new uint8_t[kRunSectors * kSectorBytes]);
+  if (dev.spareRuns.empty()) {
+    run->data.reset(new uint8_t[kRunSectors * kSectorBytes]);
+  } else {
+    run->data = std::move(dev.spareRuns.back());
+    dev.spareRuns.pop_back();
+  }
+  fill(run->data.get());
   run->startSector = sector;
   run->sectors = count;
   run->lastUse = ++dev.useClock;
-  std::memcpy(run->data.get(), data, bytes);
   dev.pending.push_back(std::move(run));
+}
+
+// Copies host bytes into the image file through a buffer of ours, in
+// chunks that end where the image's write pieces end.
+void CopyThroughBuffer(ImageDevice& dev, int hostFd, uint64_t hostOffset, uint64_t imageOffset,
+                       uint64_t bytes) {
+  std::vector<uint8_t> buffer(static_cast<size_t>(std::min(bytes, kWritePiece)));
+  while (bytes > 0) {
+    const uint64_t n = std::min<uint64_t>(bytes, kWritePiece - imageOffset % kWritePiece);
+    ReadHostBytes(hostFd, hostOffset, buffer.data(), static_cast<uint32_t>(n));
+    WriteAll(dev, buffer.data(), n, imageOffset);
+    hostOffset += n;
+    imageOffset += n;
+    bytes -= n;
+  }
+}
+
+// Copies a long run of host bytes into the image file. Where the host file
+// and the image have the same place within the kernel's large pages, the
+// kernel copies them without our memory; elsewhere (the usual case, as the
+// image's clusters start anywhere) it would fill the image's pages in small
+// pieces, which is slower than one read into our buffer and one write.
+// Whatever the kernel cannot copy (another kind of file system, a host file
+// that became shorter, an error on either side) goes through the buffer,
+// which tells a host read error from an image write error.
+void CopyLongRun(ImageDevice& dev, int hostFd, uint64_t hostOffset, uint64_t imageOffset,
+                 uint64_t bytes) {
+  while (bytes > 0 && (imageOffset - hostOffset) % kKernelCopyAlignment == 0) {
+    auto in = static_cast<loff_t>(hostOffset);
+    auto out = static_cast<loff_t>(imageOffset);
+    const ssize_t n = copy_file_range(hostFd, &in, dev.file, &out,
+                                      static_cast<size_t>(std::min<uint64_t>(bytes, 1u << 30)), 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    hostOffset += static_cast<uint64_t>(n);
+    imageOffset += static_cast<uint64_t>(n);
+    bytes -= static_cast<uint64_t>(n);
+  }
+  if (bytes > 0) CopyThroughBuffer(dev, hostFd, hostOffset, imageOffset, bytes);
+}
+
+// Keeps the read block equal to the latest bytes of the sectors it holds.
+void NoteWritten(ImageDevice& dev, const uint8_t* data, uint32_t sector, uint32_t count) {
+  ReadBlock& block = *dev.readBlock;
+  if (block.sectors == 0 || sector >= block.End() || sector + count <= block.startSector) return;
+  if (!data) {
+    block.sectors = 0;
+    return;
+  }
+  const uint32_t from = std::max(sector, block.startSector);
+  const uint32_t to = std::min(sector + count, block.End());
+  std::memcpy(block.data.get() + (from - block.startSector) * kSectorBytes,
+              data + (from - sector) * kSectorBytes, (to - from) * kSectorBytes);
+}
+
+}  // namespace
+
+int WriteImageSectors(const uint8_t* data, uint32_t sector, uint32_t count) {
+  if (count == 0) return 0;
+  ImageDevice& dev = *g_device;
+  NoteWritten(dev, data, sector, count);
+  const uint64_t bytes = count * kSectorBytes;
+  PlaceSectors(
+      dev, sector, count, [&](uint8_t* to) { std::memcpy(to, data, bytes); },
+      [&](uint64_t offset) { WriteAll(dev, data, bytes, offset); });
   return 0;
+}
+
+void CopyHostSectors(int hostFd, uint64_t hostOffset, uint32_t sector, uint32_t count) {
+  if (count == 0) return;
+  ImageDevice& dev = *g_device;
+  NoteWritten(dev, nullptr, sector, count);
+  const uint64_t bytes = count * kSectorBytes;
+  PlaceSectors(
+      dev, sector, count,
+      [&](uint8_t* to) { ReadHostBytes(hostFd, hostOffset, to, static_cast<uint32_t>(bytes)); },
+      [&](uint64_t offset) { CopyLongRun(dev, hostFd, hostOffset, offset, bytes); });
+}
+
+void ReadHostBytes(int hostFd, uint64_t offset, uint8_t* out, uint32_t bytes) {
+  while (bytes > 0) {
+    const ssize_t n = pread(hostFd, out, bytes, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw HostReadError(Reason());
+    if (n == 0) throw HostReadError("the file became shorter");
+    out += n;
+    bytes -= static_cast<uint32_t>(n);
+    offset += static_cast<uint64_t>(n);
+  }
 }
 
 int ImageDeviceControl(int code, uint32_t* out) {
@@ -224,20 +379,26 @@ bool CloseImageDevice(bool withSum, std::string* error) {
       WriteAll(*dev, bytes, 4, length);
       length += 4;
     }
-    if (ftruncate(dev->file, static_cast<off_t>(length)) != 0) {
-      throw ImageFileError("can not write \"" + dev->path + "\" : " + Reason());
-    }
+    if (!dev->output->Truncate(length)) throw ImageFileError(WriteFailure(*dev));
+    // Closed and renamed over the target; an error that shows only at the
+    // close (a full disk on some file systems) keeps the older file too.
+    if (!dev->output->Commit()) throw ImageFileError(WriteFailure(*dev));
   } catch (const ImageFileError& e) {
     if (error) *error = e.what();
     ok = false;
   }
-  if (close(dev->file) != 0 && ok) {
-    if (error) *error = "can not write \"" + dev->path + "\" : " + Reason();
-    ok = false;
-  }
+  dev->output->Discard();  // nothing left to remove after a commit
   delete dev;
   g_device = nullptr;
   return ok;
+}
+
+void DiscardImageDevice() {
+  ImageDevice* dev = g_device;
+  if (!dev) return;
+  dev->output->Discard();
+  delete dev;
+  g_device = nullptr;
 }
 
 uint32_t PackFatTime(const std::tm& t) {

@@ -2,6 +2,7 @@
 #include <QApplication>
 
 #include "fatimage/diskcaster_dialog.h"
+#include "platform/files/host_files.h"
 #include "platform/win/codepage.h"
 
 namespace {
@@ -23,6 +24,8 @@ class CDiskCasterApp {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file-size limit makes an image write fail with a message, not end us.
+  platform::IgnoreFileSizeSignal();
   platform::InitLocale();
   QApplication app(argc, argv);
   CDiskCasterApp theApp;

@@ -1,13 +1,19 @@
 // Times the save and the open of a large design and a full repaint of the
-// canvas that shows it, on Qt's offscreen platform.
+// canvas that shows it, on Qt's offscreen platform; then the repaints while
+// widgets move (the last line: a widget dragged by the mouse, against the
+// full repaint).
 #include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 #include <unistd.h>
 
 #include "designer/shell/container_ctrl.h"
@@ -108,6 +114,75 @@ void PrintOpenScaling(const OpenScaling& s) {
   std::printf("open time ratio 8,000 / 2,000: %.2f (goal: at most 4.5)\n", s.large / s.small);
 }
 
+// Repaints while the mouse drags one widget (the topmost under the middle
+// of the canvas) by a pixel to and fro: the best time of a repaint that
+// follows one mouse move, window painted into a picture as the window system
+// asks for it.
+double TimeOneWidgetMove(CDiagramContainerCtrl& canvas, QImage& frame, int rounds) {
+  QWidget* view = canvas.viewport();
+  auto send = [view](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent event(type, QPointF(at), view->mapToGlobal(QPointF(at)), button, held,
+                      Qt::NoModifier);
+    QApplication::sendEvent(view, &event);
+  };
+  const QPoint start(400, 240);
+  send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+  view->render(&frame);
+  double best = 1e9;
+  for (int r = 0; r < rounds; ++r) {
+    send(QEvent::MouseMove, start + QPoint(1 + r % 2, 1), Qt::NoButton, Qt::LeftButton);
+    auto t0 = Clock::now();
+    view->render(&frame);
+    best = std::min(best, Milliseconds(t0, Clock::now()));
+  }
+  send(QEvent::MouseButtonRelease, start + QPoint(2, 1), Qt::LeftButton, Qt::NoButton);
+  return best;
+}
+
+// Repaints after one widget moved by a pixel through its setter, as a mouse
+// move does, for 40 widgets spread over the z-order (each the best of three):
+// the median and the slowest, in milliseconds.
+std::pair<double, double> TimeWidgetMovesAcrossTheOrder(CDiagramContainerCtrl& canvas,
+                                                        QImage& frame) {
+  kit::DiagramContainer* container = canvas.GetVisualContainer();
+  std::vector<double> times;
+  for (int k = 0; k < 40; ++k) {
+    kit::DiagramObject* object = container->GetObject(k * container->GetCount() / 40);
+    double best = 1e9;
+    for (int r = 0; r < 3; ++r) {
+      kit::Rect rect = object->GetRect();
+      rect.Offset(r % 2 == 0 ? 1.0 : -1.0, 1.0);
+      object->SetRect(rect, false);
+      auto t0 = Clock::now();
+      canvas.viewport()->render(&frame);
+      best = std::min(best, Milliseconds(t0, Clock::now()));
+    }
+    times.push_back(best);
+  }
+  std::sort(times.begin(), times.end());
+  return {times[times.size() / 2], times.back()};
+}
+
+// A repaint after every widget moved by a pixel (through the widgets'
+// setters, as a move of a selection of all would).
+double TimeEveryWidgetMove(CDiagramContainerCtrl& canvas, QImage& frame, int rounds) {
+  kit::DiagramContainer* container = canvas.GetVisualContainer();
+  double best = 1e9;
+  for (int r = 0; r < rounds; ++r) {
+    const double step = r % 2 == 0 ? 1.0 : -1.0;
+    for (int i = 0; i < container->GetCount(); ++i) {
+      kit::DiagramObject* object = container->GetObject(i);
+      kit::Rect rect = object->GetRect();
+      rect.Offset(step, 0);
+      object->SetRect(rect, false);
+    }
+    auto t0 = Clock::now();
+    canvas.viewport()->render(&frame);
+    best = std::min(best, Milliseconds(t0, Clock::now()));
+  }
+  return best;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -179,6 +254,10 @@ int main(int argc, char** argv) {
     repaint = std::min(repaint, Milliseconds(t0, Clock::now()));
   }
 
+  const double moveOne = TimeOneWidgetMove(canvas, frame, rounds * 5);
+  const double moveEvery = TimeEveryWidgetMove(canvas, frame, rounds);
+  const auto [moveMedian, moveSlowest] = TimeWidgetMovesAcrossTheOrder(canvas, frame);
+
   std::uintmax_t bytes = std::filesystem::file_size(path);
   std::printf("widgets: %d (13 kinds), design file: %ju bytes\n", canvas.GetVisualContainer()->GetCount(), bytes);
   std::printf("save:    %8.2f ms\n", save);
@@ -186,6 +265,11 @@ int main(int argc, char** argv) {
   std::printf("repaint, every object drawn again: %8.2f ms\n", redraw);
   std::printf("repaint, canvas unchanged:        %8.2f ms (one frame at 60 Hz is 16.67 ms)\n",
               repaint);
+  std::printf("repaint, every widget moved:      %8.2f ms\n", moveEvery);
+  std::printf("repaint, one of 40 widgets across the z-order moved: median %.2f ms, slowest %.2f ms\n",
+              moveMedian, moveSlowest);
+  std::printf("repaint, one widget moved by the mouse: %8.2f ms (%.1f times faster than drawing every object)\n",
+              moveOne, redraw / moveOne);
   if (!repaintOnly) PrintOpenScaling(scaling);
   std::filesystem::remove_all(dir);
   return 0;

@@ -8,8 +8,11 @@
 #include <string>
 
 #include "fatimage/generator.h"
+#include "platform/files/host_files.h"
 
 int main(int argc, char** argv) {
+  // A file-size limit makes an image write fail with a message, not end us.
+  platform::IgnoreFileSizeSignal();
   if (argc < 4 || argc > 5 || (argc == 5 && std::strcmp(argv[4], "--sum") != 0)) {
     std::fprintf(stderr, "usage: diskcaster_bench SOURCE OUTPUT SIZE_MIB [--sum]\n");
     return 2;

@@ -343,7 +343,12 @@ bool OutputFile::Create(const std::string& target) {
   // A folder that takes no new file: the target itself is written, as a
   // plain save would, when it exists and may be written.
   if (inPlaceAllowed_ && exists && (createError == EACCES || createError == EPERM)) {
-    fd_ = ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
+    // Open for reading too where allowed, as the new file is, so that a
+    // writer may read back what it wrote.
+    fd_ = ::open(target_.c_str(), O_RDWR | O_TRUNC | O_CLOEXEC | O_NOCTTY);
+    if (fd_ < 0 && errno == EACCES) {
+      fd_ = ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
+    }
     if (fd_ >= 0) {
       inPlace_ = true;
       working_ = target_;

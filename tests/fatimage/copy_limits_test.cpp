@@ -2,6 +2,7 @@
 // the free-space check, and a folder that holds all the entries it can.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -83,6 +84,32 @@ TEST(CopyLimits, FolderHoldingEveryEntryItCanIsReportedFull) {
   testsupport::WriteFile(host, "1");
   CopyContext context;
   EXPECT_FALSE(CopyFileToImage(context, host.string(), "full\\ONE.TXT"));
+  EXPECT_EQ(context.errorText, "can not create \"" + host.string() + "\" : directory is full");
+}
+
+// Names alike but for their digits take numbered 8.3 names until the folder
+// has no entry left: that, and nothing before it, ends the folder.
+TEST(CopyLimits, FolderOfAlikeLongNamesFillsUpToItsLastEntry) {
+  FormattedImage img(64);
+  ASSERT_EQ(FatMakeDir("full"), FAT_OK);
+  // 21 characters: two long-name entries and the short one per file, so the
+  // 65534 entries after "." and ".." take 21844 files.
+  int made = 0;
+  int res = FAT_OK;
+  for (; made < 30000; ++made) {
+    char name[48];
+    std::snprintf(name, sizeof name, "full\\file number %05d.dat", made);
+    FatFile f;
+    res = FatCreateFile(&f, name);
+    if (res != FAT_OK) break;
+  }
+  EXPECT_EQ(res, FAT_ERR_NO_FILE);
+  EXPECT_EQ(made, 21844);
+  SyncVolume(&img.vol);
+  const auto host = img.dir / "last file of all.txt";
+  testsupport::WriteFile(host, "1");
+  CopyContext context;
+  EXPECT_FALSE(CopyFileToImage(context, host.string(), "full\\last file of all.txt"));
   EXPECT_EQ(context.errorText, "can not create \"" + host.string() + "\" : directory is full");
 }
 

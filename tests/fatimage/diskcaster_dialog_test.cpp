@@ -91,6 +91,25 @@ TEST(DiskCasterDialog, EachInputCheckShowsItsText) {
   EXPECT_FALSE(fs::exists(data / "disk.img"));
 }
 
+// Started inside the source folder, a bare output name lies in the source.
+TEST(DiskCasterDialog, BareOutputNameInTheSourceFolderIsRefused) {
+  testsupport::TempDir dir;
+  const auto data = dir / "data";
+  fs::create_directories(data);
+  testsupport::WriteFile(data / "file.txt", "x");
+  const auto saved = fs::current_path();
+  fs::current_path(data);
+  const MakeRun byPath = Make(data.string(), "gui.img");
+  const MakeRun byDot = Make(".", "gui.img");
+  fs::current_path(saved);
+  for (const MakeRun& run : {byPath, byDot}) {
+    ASSERT_EQ(run.messages.size(), 1u);
+    EXPECT_EQ(run.messages[0].text, "Error : Please select other Directory for destination!");
+    EXPECT_EQ(run.messages[0].icon, platform::MessageIcon::Error);
+  }
+  EXPECT_FALSE(fs::exists(data / "gui.img"));
+}
+
 TEST(DiskCasterDialog, MakeWritesTheImageAndReportsIt) {
   testsupport::TempDir dir;
   fs::create_directories(dir / "data");
@@ -130,7 +149,7 @@ TEST(DiskCasterDialog, FailedCopyShowsItsText) {
   EXPECT_EQ(run.messages[0].text,
             "can not create \"" + (dir / "src" / "what?").string() + "\" : name not allowed");
   EXPECT_EQ(run.messages[0].icon, platform::MessageIcon::Error);
-  EXPECT_EQ(fs::file_size(output) % 512, 0u);  // kept, trimmed, without the sum
+  EXPECT_FALSE(fs::exists(output));  // no image of part of the tree
 
   run = Make((dir / "missing").string(), output.string());
   ASSERT_EQ(run.messages.size(), 1u);

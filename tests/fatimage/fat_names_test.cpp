@@ -132,6 +132,21 @@ TEST(NumberedNames, TailFollowsTheNameAndTurnsToAHashFromTheSixth) {
   EXPECT_EQ(out[3], '~');
 }
 
+TEST(NumberedNames, WideTailsHaveFiveDigitsAfterACutName) {
+  uint8_t out[12] = {};
+  const uint8_t numbers[] = "FILENUMBDAT";
+  MakeWideNumberedName(out, numbers, 0x3A0F1);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(out), 11), "FI~3A0F1DAT");
+  MakeWideNumberedName(out, numbers, 0x2A);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(out), 11), "FI~0002ADAT");
+  const uint8_t shortBody[] = "A_B     TXT";
+  MakeWideNumberedName(out, shortBody, kWideTailCount - 1);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(out), 11), "A_~FFFFFTXT");
+  // Names one digit apart start their search far apart.
+  EXPECT_NE(WideNameStart(u"file number 00001.dat"), WideNameStart(u"file number 00002.dat"));
+  EXPECT_LT(WideNameStart(u"Holiday photo 0001.jpeg"), kWideTailCount);
+}
+
 TEST(LongNameEntries, PartsAreFilledPaddedAndComparedWithoutCase) {
   const char16_t* name = u"Überlänge-Name-26-chars!!x";  // 26 characters: two parts
   ASSERT_EQ(std::u16string(name).size(), 26u);

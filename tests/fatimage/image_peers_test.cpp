@@ -7,9 +7,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <functional>
+#include <sstream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "fatimage/fat_engine.h"
 #include "fatimage/folder_copy.h"
@@ -172,6 +175,62 @@ TEST(ImagePeers, LongNamesAtEntryEdgesExtractIdentical) {
   ExpectReadableCopyOf(image, src, dir.path());
 }
 
+// The 8.3 names of one image folder, as mdir lists them ("NAME     EXT").
+std::vector<std::string> ShortNamesOf(const fs::path& image, const std::string& folder) {
+  std::string listing;
+  EXPECT_EQ(RunCommand("MTOOLS_SKIP_CHECK=1 mdir -a -i " + Q(image) + "@@32256 ::/" + folder,
+                       &listing),
+            0)
+      << listing;
+  std::vector<std::string> names;
+  std::istringstream lines(listing);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.size() < 13 || line[0] == ' ' || line.rfind("Directory for", 0) == 0) continue;
+    if (line.compare(0, 2, ". ") == 0 || line.compare(0, 3, ".. ") == 0) continue;
+    names.push_back(line.substr(0, 12));
+  }
+  return names;
+}
+
+struct AlikeNamesCase {
+  const char* label;
+  const char* pattern;  // printf form of the names, from number 1
+  int count;
+};
+
+class AlikeNames : public ::testing::TestWithParam<AlikeNamesCase> {};
+
+// Long names that differ only in a few digits: the numbered 8.3 names of the
+// usual rule run out after some hundreds of them, and the folder still goes
+// in whole, every file with an 8.3 name of its own.
+TEST_P(AlikeNames, FolderOfThousandsIsImagedWithDistinctShortNames) {
+  RequirePeers();
+  testsupport::TempDir dir;
+  const auto src = dir / "src";
+  const std::string folder = GetParam().label;
+  fs::create_directories(src / folder);
+  for (int i = 1; i <= GetParam().count; ++i) {
+    char name[64];
+    std::snprintf(name, sizeof name, GetParam().pattern, i);
+    testsupport::WriteFile(src / folder / name, std::to_string(i * 7919));
+  }
+  const auto image = dir / "alike.img";
+  const auto result = GenerateImage(src.string(), image.string(), 64, false);
+  ASSERT_TRUE(result.ok) << result.message;
+  ExpectReadableCopyOf(image, src, dir.path());
+  auto names = ShortNamesOf(image, folder);
+  EXPECT_EQ(names.size(), static_cast<size_t>(GetParam().count));
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
+  for (const auto& n : names) EXPECT_NE(n.find('~'), std::string::npos) << n;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, AlikeNames,
+    ::testing::Values(AlikeNamesCase{"numbers", "file number %05d.dat", 5000},
+                      AlikeNamesCase{"photos", "Holiday photo %04d.jpeg", 1000}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 // Devices at the edges of the FAT type choice, of the two total-sector fields
 // and of the MBR's cylinder byte: formatted, filled and read by the peers.
 struct LayoutCase {
@@ -265,12 +324,13 @@ TEST_P(FreeSpace, FileOfExactlyTheFreeSpaceFitsAndOneByteMoreIsRefused) {
   // With the sum: 4 bytes after the last sector.
   EXPECT_EQ(fs::file_size(image) % 512, 4u);
   ExpectReadableCopyOf(image, src, dir.path());
+  const std::string made = testsupport::ReadFile(image);
 
   fs::resize_file(src / "fill.bin", size + 1);
   result = GenerateImage(src.string(), image.string(), GetParam().mib, true);
   EXPECT_FALSE(result.ok);
   EXPECT_EQ(result.message, "Not enuough Free Space");
-  EXPECT_EQ(fs::file_size(image) % 512, 0u);  // kept without the sum
+  EXPECT_TRUE(testsupport::ReadFile(image) == made);  // the image made before stays
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, FreeSpace,
@@ -278,26 +338,23 @@ INSTANTIATE_TEST_SUITE_P(Sizes, FreeSpace,
                                            FreeSpaceCase{128, 130511ull * 1024}),
                          [](const auto& info) { return "MiB" + std::to_string(info.param.mib); });
 
-TEST(ImagePeers, FailedCopyLeavesASyncedReadableImage) {
+TEST(ImagePeers, FailedCopyLeavesTheOlderImageReadableAsItWas) {
   RequirePeers();
   testsupport::TempDir dir;
   const auto src = dir / "src";
   for (int i = 0; i < 40; ++i) Put(src / "part" / ("f" + std::to_string(i)), Random(3000, i));
+  const auto image = dir / "cut.img";
+  auto result = GenerateImage(src.string(), image.string(), 64, true);
+  ASSERT_TRUE(result.ok) << result.message;
+  const std::string made = testsupport::ReadFile(image);
   Put(src / "zz-too-big.bin", "");
   fs::resize_file(src / "zz-too-big.bin", 70ull << 20);
-  const auto image = dir / "cut.img";
-  const auto result = GenerateImage(src.string(), image.string(), 64, true);
+  result = GenerateImage(src.string(), image.string(), 64, true);
   EXPECT_FALSE(result.ok);
   EXPECT_EQ(result.message, "Not enuough Free Space");
-  std::string out;
-  EXPECT_EQ(Fsck(image, dir.path(), &out), 0) << out;
-  ASSERT_EQ(Extract(image, dir / "extracted", &out), 0) << out;
-  // Whatever was copied before the failure reads back whole.
-  for (const auto& e : fs::recursive_directory_iterator(dir / "extracted")) {
-    if (!e.is_regular_file()) continue;
-    const auto rel = fs::relative(e.path(), dir / "extracted");
-    EXPECT_EQ(testsupport::ReadFile(e.path()), testsupport::ReadFile(src / rel)) << rel;
-  }
+  EXPECT_TRUE(testsupport::ReadFile(image) == made);
+  fs::remove(src / "zz-too-big.bin");
+  ExpectReadableCopyOf(image, src, dir.path());
 }
 
 struct FailureCase {
@@ -396,6 +453,50 @@ TEST(CopyFailureTexts, SourceGivenWithATrailingSlashNamesPathsOnce) {
       GenerateImage((dir / "src").string() + "/", (dir / "o.img").string(), 64, false);
   EXPECT_EQ(result.message,
             "can not create \"" + (dir / "src" / "bad|name").string() + "\" : name not allowed");
+}
+
+// Runs in another working folder for the lifetime of the object.
+class WorkingFolder {
+ public:
+  explicit WorkingFolder(const fs::path& folder) : saved_(fs::current_path()) {
+    fs::current_path(folder);
+  }
+  ~WorkingFolder() { fs::current_path(saved_); }
+
+ private:
+  fs::path saved_;
+};
+
+// Outputs named relative to the working folder are placed before the check,
+// as the generator's command line and the dialog take them.
+TEST(CopyFailureTexts, RelativeOutputInsideTheSourceIsRefused) {
+  testsupport::TempDir dir;
+  const auto src = dir / "src";
+  Put(src / "inner" / "file.txt", "x");
+  const std::string refused = "Error : Please select other Directory for destination!";
+  struct Case {
+    fs::path workingFolder;
+    std::string source, output;
+    bool refuse;
+  } cases[] = {
+      {src, ".", "out.img", true},
+      {src, src.string(), "out.img", true},
+      {src, src.string(), "./inner/out.img", true},
+      {src / "inner", "..", "out.img", true},
+      {dir.path(), "src", "src/out.img", true},
+      {src, src.string(), "../out.img", false},
+      {dir.path(), "src", "out.img", false},
+  };
+  for (const auto& c : cases) {
+    WorkingFolder here(c.workingFolder);
+    const auto check = CheckMakeInputs(c.source, c.output);
+    EXPECT_EQ(check.has_value(), c.refuse) << c.source << " " << c.output;
+    if (check) {
+      EXPECT_EQ(*check, refused);
+    }
+  }
+  EXPECT_FALSE(fs::exists(src / "out.img"));
+  EXPECT_FALSE(fs::exists(src / "inner" / "out.img"));
 }
 
 TEST(CopyFailureTexts, MissingSourceAndUncreatableOutput) {

@@ -274,7 +274,10 @@ TEST(OutputFileTest, WritesInPlaceWhereTheFolderTakesNoNewFile) {
     if (!platform::ReadWholeFile((folder / "design.xml").string(), old) || old != "old") return 6;
     platform::OutputFile file((folder / "design.xml").string());
     if (!file.IsOpen() || !file.InPlace()) return 1;
-    if (!file.Write("new", 3) || !file.Commit()) return 2;
+    if (!file.Write("new", 3)) return 2;
+    char back[3] = {};  // a writer can read back what it wrote, as in a new file
+    if (pread(file.Descriptor(), back, 3, 0) != 3 || std::string(back, 3) != "new") return 5;
+    if (!file.Commit()) return 2;
     platform::OutputFile refused((folder / "readonly.xml").string());
     if (refused.IsOpen() || refused.Error() != "Permission denied") return 3;
     platform::OutputFile fresh((folder / "fresh.xml").string());

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -235,6 +237,45 @@ TEST_F(CanvasTest, ManyObjectsDrawnBySeveralThreadsLookAsDrawnByOne) {
     }
   }
   EXPECT_LE(worst, 2);  // the same picture but for rounding where edges blend
+}
+
+TEST_F(CanvasTest, ChangesThroughSettersRepaintOnlyTheirAreaAsAFullRepaintWould) {
+  // Shapes overlapping b beneath and above, and one far away that counts
+  // its drawings: while it is not drawn again, the repaints were partial.
+  AddShape(Rect(120, 20, 200, 70), "under");
+  container->MoveToBack(container->GetObject(2));
+  AddShape(Rect(90, 30, 170, 60), "over");
+  auto* counted = new CountingShape(Rect(330, 230, 380, 280), kit::Brush(kit::Color(0, 1, 0)),
+                                    kit::Brush(), kit::Brush());
+  container->Add(counted);
+  // More of the design far from b: a change there stays a small part of it.
+  for (int k = 0; k < 10; ++k) AddShape(Rect(10 + 30 * k, 250, 30 + 30 * k, 280), "far");
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  } changes[] = {
+      {"a new fill", [&] { b->SetFillBrush(kit::Brush(kit::Color(0, 0, 1))); }},
+      {"a caption running far out of the shape",
+       [&] { b->SetTextItem(0, "a caption much longer than the shape", kit::Color(0, 0, 0)); }},
+      {"a short caption again", [&] { b->SetTextItem(0, "b", kit::Color(0, 0, 0)); }},
+      {"a move", [&] { b->SetRect(Rect(130, 40, 180, 70), false); }},
+      {"a larger rectangle", [&] { b->SetRect(Rect(110, 35, 230, 110), false); }},
+      {"a thick outline", [&] { b->SetThickness(6); }},
+  };
+  for (size_t threads : {size_t{0}, size_t{1}}) {
+    canvas.SetParallelDrawing(threads);
+    canvas.UpdateCanvas();
+    view()->grab();
+    for (const Change& change : changes) {
+      const int drawn = counted->draws;
+      change.apply();
+      const QImage partial = view()->grab().toImage();
+      EXPECT_EQ(counted->draws, drawn) << change.what << ": every object was drawn again";
+      canvas.UpdateCanvas();
+      const QImage full = view()->grab().toImage();
+      EXPECT_TRUE(partial == full) << change.what << " (threads " << threads << ")";
+    }
+  }
 }
 
 }  // namespace
