@@ -90,8 +90,8 @@ OpenScaling MeasureOpenScaling(const std::string& path) {
     }
     return fastest;
   };
-  result.small = best(smallPath, 9);
-  result.large = best(largePath, 7);
+  result.small = best(smallPath, 25);
+  result.large = best(largePath, 15);
   // One rectangle value of 80,000 comma-separated numbers (refused: a
   // rectangle has four), read in time linear in its length.
   std::string longRect;
