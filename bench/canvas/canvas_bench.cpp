@@ -48,6 +48,72 @@ void FillDesign(kit::DiagramContainer& container, int count, int onlyItem) {
   }
 }
 
+// Opening time against design size: designs of 2,000 and 8,000 widgets
+// saved, then each opened into a canvas several times, the best of the
+// rounds of each, and the ratio of the two (linear reading gives about 4).
+bool SaveDesignOf(const std::string& path, int count) {
+  CDiagramContainerCtrl source;
+  kit::DiagramContainer* design = source.GetVisualContainer();
+  design->SetRect(kit::Rect(0, 0, 800, 480));
+  FillDesign(*design, count, -1);
+  return static_cast<CDiagramContainer*>(design)->SaveToXmlFile(path) != FALSE;
+}
+
+double OpenMilliseconds(CDiagramContainerCtrl& canvas, const std::string& path) {
+  CDiagramContainer* target = canvas.GetDiagramContainer();
+  target->RemoveAll();
+  auto t0 = Clock::now();
+  if (!target->LoadFromXmlFile(path)) return -1.0;
+  return Milliseconds(t0, Clock::now());
+}
+
+struct OpenScaling {
+  double small = -1.0;  // ms for 2,000 widgets
+  double large = -1.0;  // ms for 8,000 widgets
+  double longRect = -1.0;
+};
+
+// Measured before the rest of the bench, in a fresh process.
+OpenScaling MeasureOpenScaling(const std::string& path) {
+  OpenScaling result;
+  const std::string smallPath = path + ".2000.xml", largePath = path + ".8000.xml";
+  if (!SaveDesignOf(smallPath, 2000) || !SaveDesignOf(largePath, 8000)) return result;
+  // Each size in rounds of its own, the best round counting (the machine's
+  // allocator then serves every round alike).
+  auto best = [](const std::string& design, int rounds) {
+    CDiagramContainerCtrl canvas;
+    double fastest = 1e12;
+    for (int r = 0; r < rounds; ++r) {
+      const double t = OpenMilliseconds(canvas, design);
+      if (t < 0) return -1.0;
+      fastest = std::min(fastest, t);
+    }
+    return fastest;
+  };
+  result.small = best(smallPath, 25);
+  result.large = best(largePath, 15);
+  // One rectangle value of 80,000 comma-separated numbers (refused: a
+  // rectangle has four), read in time linear in its length.
+  std::string longRect;
+  for (int i = 0; i < 80000; ++i) longRect += std::to_string(i) + ", ";
+  kit::IntRect rect;
+  const auto t0 = Clock::now();
+  CBCGPTagManager::ParseRectValue(longRect, rect);
+  result.longRect = Milliseconds(t0, Clock::now());
+  return result;
+}
+
+void PrintOpenScaling(const OpenScaling& s) {
+  if (s.small <= 0 || s.large <= 0) {
+    std::printf("open 2,000 / 8,000 widgets: failed\n");
+    return;
+  }
+  std::printf("open 2,000 widgets: %8.2f ms\n", s.small);
+  std::printf("open 8,000 widgets: %8.2f ms\n", s.large);
+  std::printf("one RECT of 80,000 values: %8.2f ms\n", s.longRect);
+  std::printf("open time ratio 8,000 / 2,000: %.2f (goal: at most 4.5)\n", s.large / s.small);
+}
+
 // Repaints while the mouse drags one widget (the topmost under the middle
 // of the canvas) by a pixel to and fro: the best time of a repaint that
 // follows one mouse move, window painted into a picture as the window system
@@ -133,6 +199,8 @@ int main(int argc, char** argv) {
                               ("canvas_bench_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   std::string path = (dir / "design.xml").string();
+  const OpenScaling scaling =
+      repaintOnly ? OpenScaling{} : MeasureOpenScaling((dir / "scaling").string());
 
   CDiagramContainerCtrl source;
   source.resize(820, 500);
@@ -202,6 +270,7 @@ int main(int argc, char** argv) {
               moveMedian, moveSlowest);
   std::printf("repaint, one widget moved by the mouse: %8.2f ms (%.1f times faster than drawing every object)\n",
               moveOne, redraw / moveOne);
+  if (!repaintOnly) PrintOpenScaling(scaling);
   std::filesystem::remove_all(dir);
   return 0;
 }

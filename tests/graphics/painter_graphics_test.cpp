@@ -1,6 +1,8 @@
 // The QPainter graphics manager, checked by the pixels it leaves in a QImage.
 #include "platform/kit/image_resources.h"
 #include "platform/kit/painter_graphics.h"
+#include "platform/kit/picture_source.h"
+#include "tests/support/fifo_watch.h"
 #include "tests/support/temp_dir.h"
 
 #include <QBuffer>
@@ -276,6 +278,25 @@ TEST(PainterGraphics, DrawsPictureFilesScaledIntoTheirRectangle) {
   EXPECT_EQ(At(image, 45, 25), QColor(0, 0, 255));
   EXPECT_TRUE(IsWhite(At(image, 55, 25)));
   EXPECT_TRUE(IsWhite(At(image, 75, 75)));
+}
+
+// Picture files are read only when they are regular files: a folder, FIFO
+// or device gives no picture at once. A picture whose name's extension is
+// not its form is still read by its content.
+TEST(PainterGraphics, PictureFilesAreReadByContentAndOnlyFromRegularFiles) {
+  testsupport::TempDir dir;
+  const QByteArray png = Png(6, 3, Qt::green);
+  testsupport::WriteFile(dir / "named.bmp", std::string_view(png.data(), png.size()));
+  std::filesystem::create_directory(dir / "folder.png");
+  testsupport::FifoWatch fifo(dir / "pipe.png");
+  EXPECT_EQ(kit::PictureSize(kit::Image::FromFile((dir / "named.bmp").string())),
+            (kit::Size{6, 3}));
+  for (const std::string& path :
+       std::vector<std::string>{(dir / "folder.png").string(), fifo.path().string(),
+                                "/dev/zero"}) {
+    EXPECT_TRUE(kit::DecodePicture(kit::Image::FromFile(path)).isNull()) << path;
+  }
+  EXPECT_FALSE(fifo.WasOpened());
 }
 
 TEST(PainterGraphics, DrawsRegisteredResourcePictures) {
