@@ -1,8 +1,12 @@
 #include "platform/kit/diagram_canvas.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QCursor>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -18,6 +22,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/files/host_files.h"
 #include "platform/kit/painter_graphics.h"
 #include "platform/kit/object_drawer.h"
 
@@ -696,7 +701,19 @@ QImage DiagramCanvas::RenderToImage() {
 bool DiagramCanvas::ExportToImage(const QString& path) {
   QImage image = RenderToImage();
   if (image.isNull()) return false;
-  return image.convertToFormat(QImage::Format_RGB32).save(path);
+  // Encoded in memory (the format from the name's extension, as a plain
+  // save picks it) and written through the host-file layer, so a failed
+  // write leaves an older picture of that name as it was.
+  const QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
+  if (format.isEmpty()) return false;
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, format);
+  if (!writer.write(image.convertToFormat(QImage::Format_RGB32))) return false;
+  const QByteArray native = QFile::encodeName(path);
+  return platform::WriteWholeFile(native.toStdString(), bytes.constData(),
+                                  static_cast<std::size_t>(bytes.size()));
 }
 
 void DiagramCanvas::CopyToClipboard() {

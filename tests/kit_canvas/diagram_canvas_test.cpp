@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include <QApplication>
@@ -168,6 +169,22 @@ TEST_F(CanvasTest, RendersTheWholeCanvasWithoutSelection) {
   QImage back(QString::fromStdString(path));
   EXPECT_EQ(back.size(), QSize(800, 480));
   EXPECT_FALSE(canvas.ExportToImage(QString::fromStdString((dir / "no/such/dir/x.png").string())));
+  // A picture that cannot be written whole leaves the older one as it was.
+  const std::string older = testsupport::ReadFile(path);
+  for (const char* name : {"canvas.png", "canvas.bmp"}) {
+    const std::string target = (dir / name).string();
+    testsupport::WriteFile(target, older);
+    {
+      testsupport::FileSizeLimit limit(1000);
+      EXPECT_FALSE(canvas.ExportToImage(QString::fromStdString(target))) << name;
+    }
+    EXPECT_EQ(testsupport::ReadFile(target), older) << name;
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                          std::filesystem::directory_iterator()),
+            2);
+  EXPECT_TRUE(canvas.ExportToImage(QString::fromStdString((dir / "canvas.bmp").string())));
+  EXPECT_EQ(QImage(QString::fromStdString((dir / "canvas.bmp").string())).size(), QSize(800, 480));
 }
 
 // A shape that counts how often it is drawn.
