@@ -22,6 +22,8 @@
 #include "tests/support/fifo_watch.h"
 #include "tests/support/temp_dir.h"
 
+using testsupport::RunAsNobody;
+
 namespace fs = std::filesystem;
 using testsupport::ReadFile;
 using testsupport::TempDir;
@@ -205,18 +207,6 @@ std::vector<std::string> Names(const fs::path& folder) {
   return names;
 }
 
-// Runs `body` in a child process as an unprivileged user, so that folder
-// permissions hold also when the tests run as root; its exit status.
-int RunAsNobody(const std::function<int()>& body) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(90);
-    _exit(body());
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
-}
 
 TEST(DesignFile, OpeningAnythingButARegularFileFailsAtOnce) {
   TempDir dir;
@@ -258,7 +248,7 @@ TEST(DesignFile, SaveWritesInPlaceWhereTheFolderTakesNoNewFile) {
   fs::create_directory(folder);
   WriteFile(folder / "design.xml", "older design");
   chmod(dir.path().c_str(), 0755);
-  chown((folder / "design.xml").c_str(), 65534, 65534);
+  chown((folder / "design.xml").c_str(), testsupport::kNobodyId, testsupport::kNobodyId);
   chmod((folder / "design.xml").c_str(), 0644);
   chmod(folder.c_str(), 0555);
   CDiagramContainer c;

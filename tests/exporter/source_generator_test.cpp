@@ -21,6 +21,8 @@
 #include "tests/support/fifo_watch.h"
 #include "tests/support/temp_dir.h"
 
+using testsupport::RunAsNobody;
+
 namespace fs = std::filesystem;
 using designfixture::DesignXml;
 using designfixture::Drawn;
@@ -723,23 +725,6 @@ TEST(ExporterWindowFile, ImagePathWithAmpersandIsOpenedAsWritten) {
 
 // ---------------------------------------------------------------------------
 // Host files: what the exporter reads and how its files are put in place.
-
-namespace {
-
-// Runs `body` in a child process as an unprivileged user, so that folder
-// permissions hold also when the tests run as root; its exit status.
-int RunAsNobody(const std::function<int()>& body) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(90);
-    _exit(body());
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
-}
-
-}  // namespace
 
 TEST(ExporterHostFiles, DesignOrPictureThatIsNoRegularFileFailsAtOnce) {
   TempDir dir;
