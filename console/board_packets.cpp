@@ -209,10 +209,8 @@ bool CLinkWarden::FlashRead(DWORD address, BYTE* buffer, int length) {
       std::memcpy(buffer + done, m_pSendBuf + (at - from), 3);
       got = 3;
     } else {
-      const int decoded = UnescapeBinary(m_pReplyBuf, reply, m_pSendBuf, m_nBufSize);
-      got = std::min(decoded, request);
+      got = TakeBinaryReply(reply, request, buffer + done);
       if (got <= 0) return false;
-      std::memcpy(buffer + done, m_pSendBuf, static_cast<size_t>(got));
     }
     done += got;
     request = std::min(request, length - done);

@@ -448,6 +448,12 @@ bool CLinkWarden::ReadMemoryHex(DWORD address, BYTE* buffer, int length) {
   return true;
 }
 
+int CLinkWarden::TakeBinaryReply(int reply, int request, BYTE* to) {
+  const int got = std::min(UnescapeBinary(m_pReplyBuf, reply, m_pSendBuf, m_nBufSize), request);
+  if (got > 0) std::memcpy(to, m_pSendBuf, static_cast<size_t>(got));
+  return got;
+}
+
 bool CLinkWarden::ReadMemoryBinary(DWORD address, BYTE* buffer, int length) {
   int request = std::min(m_nBufSize / 2, length);
   int done = 0;
@@ -465,10 +471,8 @@ bool CLinkWarden::ReadMemoryBinary(DWORD address, BYTE* buffer, int length) {
       if (request < 3 || !ReadMemoryHex(at, buffer + done, 3)) return false;
       got = 3;
     } else {
-      const int decoded = UnescapeBinary(m_pReplyBuf, reply, m_pSendBuf, m_nBufSize);
-      got = std::min(decoded, request);
+      got = TakeBinaryReply(reply, request, buffer + done);
       if (got <= 0) return false;
-      std::memcpy(buffer + done, m_pSendBuf, static_cast<size_t>(got));
     }
     done += got;
     request = std::min(length - done, got);

@@ -137,6 +137,10 @@ class CLinkWarden {
   bool ConnectSerial(const std::string& device, int baud);
   // The hexadecimal `m` form of ReadMemory, whatever the mode.
   bool ReadMemoryHex(DWORD address, BYTE* buffer, int length);
+  // Takes the data of a binary read reply of `reply` bytes: undoes its
+  // escapes and copies at most `request` bytes to `to`. The count copied;
+  // 0 or less when the reply held none.
+  int TakeBinaryReply(int reply, int request, BYTE* to);
   int SendFrame(const BYTE* payload, int length, BYTE sum);
   int ReceivePacket(BYTE* buffer);
   bool SkipStrayPacket();

@@ -198,25 +198,29 @@ FatResult FollowPath(FatDirCursor* cur, const char* path) {
   }
 }
 
+FatResult MountAndFollow(FatDirCursor* cur, const char* path) {
+  const FatResult res = MountVolume(&path, &cur->volume);
+  if (res != FAT_OK) return res;
+  cur->mountId = cur->volume->mountId;
+  return FollowPath(cur, path);
+}
+
 FatResult FatOpenDir(FatDirCursor* cur, const char* path) {
   NameBuffers names;
   names.Attach(*cur);
-  FatResult res = MountVolume(&path, &cur->volume);
+  FatResult res = MountAndFollow(cur, path);
   if (res == FAT_OK) {
-    cur->mountId = cur->volume->mountId;
-    res = FollowPath(cur, path);
-    if (res == FAT_OK) {
-      if (cur->entry) {
-        if (cur->entry[kEntryAttributes] & kAttrDirectory) {
-          cur->startCluster = EntryCluster(cur->volume, cur->entry);
-        } else {
-          res = FAT_ERR_NO_PATH;
-        }
+    if (cur->entry) {
+      if (cur->entry[kEntryAttributes] & kAttrDirectory) {
+        cur->startCluster = EntryCluster(cur->volume, cur->entry);
+      } else {
+        res = FAT_ERR_NO_PATH;
       }
-      if (res == FAT_OK) res = DirSeek(cur, 0);
     }
-    if (res == FAT_ERR_NO_FILE) res = FAT_ERR_NO_PATH;
+    if (res == FAT_OK) res = DirSeek(cur, 0);
   }
+  // Mounting never answers FAT_ERR_NO_FILE: this is the path's.
+  if (res == FAT_ERR_NO_FILE) res = FAT_ERR_NO_PATH;
   cur->shortName = nullptr;
   cur->longName = nullptr;
   if (res != FAT_OK) cur->volume = nullptr;
@@ -228,13 +232,10 @@ FatResult FatMakeDir(const char* path) {
   FatDirCursor cur;
   NameBuffers names;
   names.Attach(cur);
-  FatResult res = MountVolume(&path, &cur.volume);
-  if (res != FAT_OK) return res;
-  FatVolume* vol = cur.volume;
-  cur.mountId = vol->mountId;
-  res = FollowPath(&cur, path);
+  FatResult res = MountAndFollow(&cur, path);
   if (res == FAT_OK) return FAT_ERR_EXISTS;
   if (res != FAT_ERR_NO_FILE) return res;
+  FatVolume* vol = cur.volume;
   if (cur.shortName[kNameStatus] & NAME_DOT) return FAT_ERR_BAD_NAME;
   const uint32_t cluster = ExtendChain(vol, 0);
   if (cluster == kNoCluster) return FAT_ERR_DENIED;
@@ -281,10 +282,7 @@ FatResult FatLocate(const char* path, uint64_t* location) {
   FatDirCursor cur;
   NameBuffers names;
   names.Attach(cur);
-  FatResult res = MountVolume(&path, &cur.volume);
-  if (res != FAT_OK) return res;
-  cur.mountId = cur.volume->mountId;
-  res = FollowPath(&cur, path);
+  const FatResult res = MountAndFollow(&cur, path);
   if (res != FAT_OK) return res;
   if (!cur.entry) return FAT_ERR_BAD_NAME;
   *location = static_cast<uint64_t>(cur.sector) * kSectorSize +

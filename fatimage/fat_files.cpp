@@ -11,11 +11,8 @@ FatResult FatCreateFile(FatFile* file, const char* path) {
   FatDirCursor cur;
   NameBuffers names;
   names.Attach(cur);
-  FatResult res = MountVolume(&path, &cur.volume);
-  if (res != FAT_OK) return res;
+  FatResult res = MountAndFollow(&cur, path);
   FatVolume* vol = cur.volume;
-  cur.mountId = vol->mountId;
-  res = FollowPath(&cur, path);
   if (res == FAT_OK && !cur.entry) res = FAT_ERR_BAD_NAME;
   if (res == FAT_ERR_NO_FILE) {
     res = DirRegister(&cur);

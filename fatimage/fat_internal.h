@@ -246,6 +246,9 @@ uint32_t WideNameStart(const char16_t* longName);
 FatResult DirFind(FatDirCursor* cur);
 FatResult DirRegister(FatDirCursor* cur);
 FatResult FollowPath(FatDirCursor* cur, const char* path);
+// Mounts the volume a path names (a "0:" drive prefix or none), then follows
+// the rest of the path with the cursor: a mount failure, or FollowPath's answer.
+FatResult MountAndFollow(FatDirCursor* cur, const char* path);
 FatResult FatOpenDir(FatDirCursor* cur, const char* path);
 
 // Mounting.

@@ -1,8 +1,10 @@
 // Short names of the FAT engine: the long and 8.3 names of a path segment,
 // and numbered 8.3 names for names that do not fit the 8.3 form.
 #include <cstring>
+#include <string_view>
 
 #include "fatimage/fat_internal.h"
+#include "platform/win/codepage.h"
 
 namespace fatimage {
 
@@ -104,30 +106,11 @@ uint8_t UpperCp437(uint8_t b) {
 // One character of a host name. Host names are UTF-8; a byte that does not
 // start a valid UTF-8 sequence is taken as a code page 437 byte.
 uint32_t NextHostChar(const char*& p) {
-  const auto* s = reinterpret_cast<const uint8_t*>(p);
-  const uint8_t b = s[0];
-  if (b < 0x80) {
-    ++p;
-    return b;
-  }
-  int length = 0;
-  uint32_t c = 0;
-  uint32_t min = 0;
-  if ((b & 0xE0) == 0xC0) length = 2, c = b & 0x1F, min = 0x80;
-  else if ((b & 0xF0) == 0xE0) length = 3, c = b & 0x0F, min = 0x800;
-  else if ((b & 0xF8) == 0xF0) length = 4, c = b & 0x07, min = 0x10000;
-  bool ok = length > 0;
-  for (int i = 1; ok && i < length; ++i) {
-    if ((s[i] & 0xC0) != 0x80) ok = false;
-    else c = c << 6 | (s[i] & 0x3F);
-  }
-  if (ok && (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))) ok = false;
-  if (!ok) {
-    ++p;
-    return Cp437ToUnicode(b);
-  }
-  p += length;
-  return c;
+  // A character is four bytes at the most; the name's end is never read past.
+  const platform::Utf8Char c = platform::DecodeUtf8Char(std::string_view(p, ::strnlen(p, 4)), 0);
+  if (c.length == 0) return Cp437ToUnicode(static_cast<uint8_t>(*p++));
+  p += c.length;
+  return c.codePoint;
 }
 
 }  // namespace

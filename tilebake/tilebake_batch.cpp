@@ -47,14 +47,19 @@ struct Converted {
   std::vector<std::uint8_t> jpeg;  // JPEG runs
 };
 
+// Loads the picture a conversion starts from; false, with the failure line
+// in c, when it does not load.
+bool LoadSource(const std::string& sourcePath, platform::Picture& picture, Converted& c) {
+  c.sourcePath = sourcePath;
+  if (picture.Load(sourcePath)) return true;
+  c.outcome.logLine = FailedToOpen(sourcePath);
+  return false;
+}
+
 Converted ConvertToSurface(const std::string& sourcePath, bool depth16) {
   Converted c;
-  c.sourcePath = sourcePath;
   platform::Picture picture;
-  if (!picture.Load(sourcePath)) {
-    c.outcome.logLine = FailedToOpen(sourcePath);
-    return c;
-  }
+  if (!LoadSource(sourcePath, picture, c)) return c;
   SurfaceBuildResult built = BuildSurfaceImage(sourcePath, picture, depth16);
   if (built.error == SurfaceBuildError::TooBig) {
     c.outcome.logLine =
@@ -74,12 +79,8 @@ Converted ConvertToSurface(const std::string& sourcePath, bool depth16) {
 
 Converted ConvertToJpeg(const std::string& sourcePath, const std::string& outputDir) {
   Converted c;
-  c.sourcePath = sourcePath;
   platform::Picture picture;
-  if (!picture.Load(sourcePath)) {
-    c.outcome.logLine = FailedToOpen(sourcePath);
-    return c;
-  }
+  if (!LoadSource(sourcePath, picture, c)) return c;
   c.outcome.outputPath = JpegPathFor(outputDir, sourcePath);
   c.jpeg = picture.EncodeJpeg();
   if (c.jpeg.empty()) {

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "designer/shell/tags.h"
+#include "platform/win/codepage.h"
 
 namespace {
 
@@ -100,25 +101,6 @@ const char* LoaderFor(std::string_view ext) {
   return nullptr;
 }
 
-// Appends the UTF-8 form of a code point.
-void AppendUtf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 // The five entities of XML and the characters they stand for.
 struct Entity {
   std::string_view text;
@@ -165,7 +147,7 @@ std::size_t DecodeXmlReference(std::string_view text, std::size_t at, std::strin
   const bool allowed = cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) ||
                        (cp >= 0xE000 && cp <= 0xFFFD) || (cp >= 0x10000 && cp <= 0x10FFFF);
   if (!allowed) return 0;
-  AppendUtf8(out, cp);
+  platform::AppendUtf8(out, cp);
   return i + 1;
 }
 

@@ -18,33 +18,58 @@ constexpr char32_t kReplacement = 0xFFFD;
 // Decodes one UTF-8 sequence at s[i]; advances i. Malformed input yields
 // U+FFFD and consumes one byte, as the usual decoders do.
 char32_t DecodeUtf8(std::string_view s, size_t& i) {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  if (b0 < 0x80) {
+  const Utf8Char c = DecodeUtf8Char(s, i);
+  if (c.length == 0) {
     ++i;
-    return b0;
+    return kReplacement;
   }
-  int len = 0;
+  i += c.length;
+  return c.codePoint;
+}
+
+std::string CleanUtf8(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  size_t i = 0;
+  while (i < s.size()) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {  // fast path for ASCII
+      out += s[i++];
+      continue;
+    }
+    AppendUtf8(out, DecodeUtf8(s, i));
+  }
+  return out;
+}
+
+bool IsAsciiName(const std::string& set) {
+  return set == "ANSI_X3.4-1968" || set == "ASCII" || set == "US-ASCII" || set.empty();
+}
+
+}  // namespace
+
+Utf8Char DecodeUtf8Char(std::string_view s, size_t at) {
+  if (at >= s.size()) return {};
+  const auto b0 = static_cast<unsigned char>(s[at]);
+  if (b0 < 0x80) return {b0, 1};
+  size_t len = 0;
   char32_t cp = 0;
   char32_t min = 0;
   if ((b0 & 0xE0) == 0xC0) { len = 2; cp = b0 & 0x1F; min = 0x80; }
   else if ((b0 & 0xF0) == 0xE0) { len = 3; cp = b0 & 0x0F; min = 0x800; }
   else if ((b0 & 0xF8) == 0xF0) { len = 4; cp = b0 & 0x07; min = 0x10000; }
-  else { ++i; return kReplacement; }
-  if (i + len > s.size()) { ++i; return kReplacement; }
-  for (int k = 1; k < len; ++k) {
-    const auto b = static_cast<unsigned char>(s[i + k]);
-    if ((b & 0xC0) != 0x80) { ++i; return kReplacement; }
+  else return {};
+  if (len > s.size() - at) return {};
+  for (size_t k = 1; k < len; ++k) {
+    const auto b = static_cast<unsigned char>(s[at + k]);
+    if ((b & 0xC0) != 0x80) return {};
     cp = (cp << 6) | (b & 0x3F);
   }
-  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-    ++i;
-    return kReplacement;
-  }
-  i += len;
-  return cp;
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {};
+  return {cp, len};
 }
 
-void EncodeUtf8(char32_t cp, std::string& out) {
+void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
   } else if (cp < 0x800) {
@@ -61,27 +86,6 @@ void EncodeUtf8(char32_t cp, std::string& out) {
     out += static_cast<char>(0x80 | (cp & 0x3F));
   }
 }
-
-std::string CleanUtf8(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  size_t i = 0;
-  while (i < s.size()) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    if (b < 0x80) {  // fast path for ASCII
-      out += s[i++];
-      continue;
-    }
-    EncodeUtf8(DecodeUtf8(s, i), out);
-  }
-  return out;
-}
-
-bool IsAsciiName(const std::string& set) {
-  return set == "ANSI_X3.4-1968" || set == "ASCII" || set == "US-ASCII" || set.empty();
-}
-
-}  // namespace
 
 void InitLocale() { std::setlocale(LC_ALL, ""); }
 
@@ -197,7 +201,7 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
     } else if (cp >= 0xD800 && cp <= 0xDFFF) {
       cp = kReplacement;
     }
-    EncodeUtf8(cp, out);
+    AppendUtf8(out, cp);
   }
   return out;
 }

@@ -2,6 +2,7 @@
 // the Windows ANSI code page), UTF-8 and UTF-16.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,22 @@ std::string Utf8ToAnsi(std::string_view utf8);
 // surrogates become U+FFFD on the way back.
 std::u16string Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view utf16);
+
+// One character decoded from UTF-8: its code point and how many bytes it
+// took; length 0 when no valid sequence starts there.
+struct Utf8Char {
+  char32_t codePoint = 0;
+  size_t length = 0;
+};
+
+// Decodes the UTF-8 sequence that starts at s[at]. A stray continuation
+// byte, a sequence cut short by the end of `s`, an overlong form, a
+// surrogate or a value past U+10FFFF is no character (length 0): each caller
+// decides what such a byte stands for.
+Utf8Char DecodeUtf8Char(std::string_view s, size_t at);
+
+// Appends the UTF-8 form of a code point (at most U+10FFFF).
+void AppendUtf8(std::string& out, char32_t cp);
 
 // Converts between two named character sets with iconv. Characters that the
 // target cannot hold become `fallback`; invalid input bytes become

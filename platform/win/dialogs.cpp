@@ -99,27 +99,14 @@ MessageResult ShowMessage(const std::string& text, MessageButtons buttons, Messa
 }
 
 std::string QtFilterFromWindows(const std::string& filter) {
-  // Pairs of (description, patterns) separated by '|', ending in "||".
-  std::vector<std::string> fields;
-  std::string field;
-  for (char c : filter) {
-    if (c == '|') {
-      fields.push_back(field);
-      field.clear();
-    } else {
-      field += c;
-    }
-  }
-  if (!field.empty()) fields.push_back(field);
   std::string out;
-  for (size_t i = 0; i + 1 < fields.size(); i += 2) {
-    if (fields[i].empty()) break;
+  for (const FileFilter& pair : ParseWindowsFilter(filter)) {
     // "*.*" is every file on Windows, with a dot or without: "*" here.
     std::string patterns;
     size_t start = 0;
     for (;;) {
-      const size_t end = fields[i + 1].find(';', start);
-      std::string pattern = fields[i + 1].substr(start, end == std::string::npos ? end : end - start);
+      const size_t end = pair.patterns.find(';', start);
+      std::string pattern = pair.patterns.substr(start, end == std::string::npos ? end : end - start);
       while (!pattern.empty() && pattern.front() == ' ') pattern.erase(0, 1);
       while (!pattern.empty() && pattern.back() == ' ') pattern.pop_back();
       if (pattern == "*.*") pattern = "*";
@@ -127,7 +114,7 @@ std::string QtFilterFromWindows(const std::string& filter) {
       if (end == std::string::npos) break;
       start = end + 1;
     }
-    std::string description = fields[i];
+    std::string description = pair.description;
     const auto open = description.find('(');
     if (open != std::string::npos) description = description.substr(0, open);
     while (!description.empty() && description.back() == ' ') description.pop_back();

@@ -4,14 +4,10 @@
 #   fuzz_avi_reader.sh SOURCE_DIR WORK_DIR SECONDS
 set -euo pipefail
 src=$1 work=$2 seconds=${3:-30}
-if ! command -v clang++ >/dev/null; then
-  echo "clang++ is missing: install clang and libclang-rt-14-dev (scripts/test does)" >&2
-  exit 1
-fi
-mkdir -p "$work/corpus"
-clang++ -std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  -I"$src" "$src/tests/avi/fuzz/avi_reader_fuzz.cpp" "$src/platform/avi/avi_reader.cpp" \
-  "$src/platform/files/host_files.cpp" -o "$work/avi_reader_fuzz"
+source "$src/tests/support/libfuzzer.sh"
+fuzz_prepare
+fuzz_build "$work/avi_reader_fuzz" -fPIC "$src/tests/avi/fuzz/avi_reader_fuzz.cpp" \
+  "$src/platform/avi/avi_reader.cpp" "$src/platform/files/host_files.cpp"
 
 # Seeds: a small AVI with one video stream of two samples (one odd-sized,
 # one in a "rec " group), and one with an audio stream first and an "AVIX"
@@ -38,6 +34,4 @@ chunk RIFF "$tmp/riff" > "$work/corpus/simple"
 { printf 'AVIX'; chunk LIST "$tmp/movi2"; } > "$tmp/avix"
 { cat "$work/corpus/simple"; chunk RIFF "$tmp/avix"; } > "$work/corpus/avix"
 
-cd "$work"
-exec ./avi_reader_fuzz -max_total_time="$seconds" -max_len=4096 -rss_limit_mb=2048 \
-  -print_final_stats=1 corpus
+fuzz_run avi_reader_fuzz 4096

@@ -5,14 +5,11 @@
 #   fuzz_wave_reader.sh SOURCE_DIR WORK_DIR SECONDS
 set -euo pipefail
 src=$1 work=$2 seconds=${3:-30}
-if ! command -v clang++ >/dev/null; then
-  echo "clang++ is missing: install clang and libclang-rt-14-dev (scripts/test does)" >&2
-  exit 1
-fi
-mkdir -p "$work/corpus"
-clang++ -std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  -I"$src" "$src/tests/movie/fuzz/wave_reader_fuzz.cpp" "$src/movie/wave_audio.cpp" "$src/movie/movie_file.cpp" \
-  "$src/movie/movie_format.cpp" "$src/platform/files/host_files.cpp" -o "$work/wave_reader_fuzz"
+source "$src/tests/support/libfuzzer.sh"
+fuzz_prepare
+fuzz_build "$work/wave_reader_fuzz" -fPIC "$src/tests/movie/fuzz/wave_reader_fuzz.cpp" \
+  "$src/movie/wave_audio.cpp" "$src/movie/movie_file.cpp" "$src/movie/movie_format.cpp" \
+  "$src/platform/files/host_files.cpp"
 
 # Seeds: a plain PCM WAV, one with a LIST chunk and an odd-sized chunk
 # before its sound, and one with "WAVE" at offset 4.
@@ -22,6 +19,4 @@ printf "RIFF\x40\x00\x00\x00WAVEJUNK\x03\x00\x00\x00abc${fmt}LIST\x08\x00\x00\x0
   > "$work/corpus/chunks"
 printf "xxxxWAVEyyyy${fmt}data\x02\x00\x00\x00ab" > "$work/corpus/offset4"
 
-cd "$work"
-exec ./wave_reader_fuzz -max_total_time="$seconds" -max_len=4096 -rss_limit_mb=2048 \
-  -print_final_stats=1 corpus
+fuzz_run wave_reader_fuzz 4096

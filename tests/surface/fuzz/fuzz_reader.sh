@@ -4,16 +4,12 @@
 #   fuzz_reader.sh SOURCE_DIR WORK_DIR SECONDS
 set -euo pipefail
 src=$1 work=$2 seconds=${3:-30}
-if ! command -v clang++ >/dev/null; then
-  echo "clang++ is missing: install clang and libclang-rt-14-dev (scripts/test does)" >&2
-  exit 1
-fi
-mkdir -p "$work/corpus"
-clang++ -std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  -I"$src" $(pkg-config --cflags Qt6Gui) \
+source "$src/tests/support/libfuzzer.sh"
+fuzz_prepare
+fuzz_build "$work/surface_reader_fuzz" -fPIC $(pkg-config --cflags Qt6Gui) \
   "$src/tests/surface/fuzz/surface_reader_fuzz.cpp" "$src/surface/surface_reader.cpp" \
   "$src/surface/surface_format.cpp" "$src/platform/files/host_files.cpp" \
-  $(pkg-config --libs Qt6Gui) -o "$work/surface_reader_fuzz"
+  $(pkg-config --libs Qt6Gui)
 
 # Seeds: one small surface of each form, raw and run-length.
 seed() { printf "$2" > "$work/corpus/$1"; }
@@ -23,6 +19,4 @@ seed argb 'SURF\x00\x01\x00\x00\x01\x00\x02\x00\x04\x00\x00\x20\x10\x20\x30\x40\
 seed runs 'SURF\x00\x01\x00\x00\x04\x00\x04\x00\x10\x00\x01\x20\x33\x40'
 seed runs8 'SURF\x00\x01\x00\x00\x03\x00\x02\x00\x04\x00\x01\x08\x05\x08\x00\xff\x00\xff\x00\xff\x00\xff\x0a\x04'
 
-cd "$work"
-exec ./surface_reader_fuzz -max_total_time="$seconds" -max_len=4096 -rss_limit_mb=2048 \
-  -print_final_stats=1 corpus
+fuzz_run surface_reader_fuzz 4096

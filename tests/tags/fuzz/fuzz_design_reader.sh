@@ -7,13 +7,8 @@
 #           collect and write back
 set -euo pipefail
 target=$1 src=$2 build=$3 work=$4 seconds=${5:-30}
-if ! command -v clang++ >/dev/null; then
-  echo "clang++ is missing: install clang and libclang-rt-14-dev (scripts/test does)" >&2
-  exit 1
-fi
-mkdir -p "$work/corpus"
-flags=(-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
-       -I"$src")
+source "$src/tests/support/libfuzzer.sh"
+fuzz_prepare
 tags=("$src/designer/shell/tags.cpp" "$src/platform/win/codepage.cpp"
       "$src/platform/kit/diagram_object.cpp" "$src/platform/kit/diagram_container.cpp"
       "$src/platform/kit/diagram_table.cpp")
@@ -34,8 +29,7 @@ printf '"&amp;"\n"&lt;"\n"&#0A;"\n"&#09;"\n"2147483647"\n"-2147483648"\n", "\n' 
 
 case "$target" in
   tags)
-    clang++ "${flags[@]}" "$src/tests/tags/fuzz/tag_reader_fuzz.cpp" "${tags[@]}" \
-      -o "$work/fuzz_target"
+    fuzz_build "$work/fuzz_target" "$src/tests/tags/fuzz/tag_reader_fuzz.cpp" "${tags[@]}"
     printf '\x01<RECT>10, 20, 110, 70</RECT>' > "$work/corpus/rect"
     printf '\x02<OFFSET>5, 5</OFFSET><SIZE><WIDTH>10</WIDTH><HEIGHT>20</HEIGHT></SIZE>' \
       > "$work/corpus/offset"
@@ -50,12 +44,11 @@ case "$target" in
     max_len=4096
     ;;
   document)
-    clang++ "${flags[@]}" "$src/tests/records/fuzz/design_loader_fuzz.cpp" "${tags[@]}" \
+    fuzz_build "$work/fuzz_target" "$src/tests/records/fuzz/design_loader_fuzz.cpp" "${tags[@]}" \
       "$src/designer/document/records.cpp" "$src/designer/document/visual_constructor.cpp" \
       "$src/designer/document/visual_collector.cpp" "$src/designer/shell/widgets.cpp" \
       "$src/designer/shell/widget_drawing.cpp" "$src/designer/shell/widget_geometry.cpp" \
-      "$src/platform/kit/image_resources.cpp" "$build/designer/shell/widget_pictures_data.cpp" \
-      -o "$work/fuzz_target"
+      "$src/platform/kit/image_resources.cpp" "$build/designer/shell/widget_pictures_data.cpp"
     cp "$src/tests/design_files/data/one_button.xml" "$work/corpus/one_button.xml"
     max_len=16384
     ;;
@@ -65,6 +58,4 @@ case "$target" in
     ;;
 esac
 
-cd "$work"
-exec ./fuzz_target -max_total_time="$seconds" -max_len="$max_len" -rss_limit_mb=2048 \
-  -timeout=10 -dict="$dict" -print_final_stats=1 corpus
+fuzz_run fuzz_target "$max_len" -timeout=10 -dict="$dict"
