@@ -10,7 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "designer/shell/tags.h"
+#include "designer/document/tags.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "designer/shell/tags.h"
+#include "designer/document/tags.h"
 #include "platform/kit/diagram_canvas.h"
 #include "platform/kit/diagram_container.h"
 

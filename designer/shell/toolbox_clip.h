@@ -15,7 +15,7 @@
 #include <QString>
 #include <string>
 
-#include "designer/shell/tags.h"
+#include "designer/document/tags.h"
 
 class QMimeData;
 class QWidget;

@@ -1,7 +1,8 @@
-// The designer's widgets: the thirteen widget kinds and the two classes that
-// carry them on the canvas. CVeskCustom is a kit diagram shape that the
-// designer draws itself (buttons, boxes, bars, gauges); CCustomImageObject is
-// a kit diagram image object that shows a picture file. Each adds its
+// The designer's widgets: the two classes that carry the thirteen widget
+// kinds (designer/document/widget_kind.h) on the canvas. CVeskCustom is a kit
+// diagram shape that the designer draws itself (buttons, boxes, bars,
+// gauges); CCustomImageObject is a kit diagram image object that shows a
+// picture file. Each adds its
 // per-kind fields, a copy for the internal clipboard, and the two document
 // hooks that write the fields as tagged text and read them back (the custom
 // properties). The fields of each class are listed once, in its field table
@@ -11,28 +12,11 @@
 #include <span>
 #include <string>
 
-#include "designer/shell/tags.h"
+#include "designer/document/tags.h"
+#include "designer/document/widget_kind.h"
 #include "designer/shell/widget_fields.h"
 #include "platform/kit/diagram.h"
 #include "platform/kit/values.h"
-
-// The value of m_nShapeType and of the SHAPE_TYPE custom property.
-enum class WidgetKind : int {
-  Button = 0,
-  ImageButton = 1,
-  ToggleButton = 2,
-  CheckBox = 3,
-  RadioButton = 4,
-  ListBox = 5,
-  Label = 6,
-  Slider = 7,
-  ScrollBar = 8,
-  ProgressBar = 9,
-  CircleGauge = 10,
-  BarGauge = 11,
-  Picture = 12,
-  None = 13,  // names no kind: no display name, no kind data, draws nothing
-};
 
 // The text the property pane shows for a kind; empty for any other value.
 const char* WidgetKindDisplayName(int kind);

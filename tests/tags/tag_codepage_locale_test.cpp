@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "designer/shell/tags.h"
+#include "designer/document/tags.h"
 #include "platform/win/codepage.h"
 #include "tests/support/temp_dir.h"
 

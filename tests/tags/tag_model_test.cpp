@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "designer/shell/tags.h"
+#include "designer/document/tags.h"
 #include "tests/tags/reference_reader.h"
 
 namespace {

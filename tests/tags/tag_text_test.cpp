@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "designer/shell/tags.h"
+#include "designer/document/tags.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "designer/shell/tags.h"
+#include "designer/document/tags.h"
 
 namespace {
 

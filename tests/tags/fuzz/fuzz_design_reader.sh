@@ -14,7 +14,7 @@ fi
 mkdir -p "$work/corpus"
 flags=(-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
        -I"$src")
-tags=("$src/designer/shell/tags.cpp" "$src/platform/win/codepage.cpp"
+tags=("$src/designer/document/tags.cpp" "$src/platform/win/codepage.cpp"
       "$src/platform/kit/diagram_object.cpp" "$src/platform/kit/diagram_container.cpp"
       "$src/platform/kit/diagram_table.cpp")
 

@@ -1,4 +1,4 @@
-#include "designer/shell/tags.h"
+#include "designer/document/tags.h"
 
 #include <locale.h>
 #include <stdlib.h>
