@@ -7,12 +7,12 @@
 
 #include <filesystem>
 
+#include "designer/canvas/toolbox_clip.h"
 #include "designer/document/source_generator.h"
 #include "designer/shell/command_ids.h"
 #include "designer/shell/diagram_document.h"
 #include "designer/shell/main_frame.h"
 #include "designer/shell/property_grid.h"
-#include "designer/shell/toolbox_clip.h"
 #include "platform/files/host_files.h"
 #include "platform/kit/toolbox.h"
 #include "platform/win/codepage.h"

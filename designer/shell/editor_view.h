@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "designer/shell/container_ctrl.h"
+#include "designer/canvas/container_ctrl.h"
 #include "designer/shell/designer_app.h"
 #include "platform/kit/diagram.h"
 

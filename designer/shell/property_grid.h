@@ -11,7 +11,7 @@
 #include <string>
 
 #include "designer/shell/designer_app.h"
-#include "designer/shell/widget_fields.h"
+#include "designer/widgets/widget_fields.h"
 #include "platform/kit/property_list.h"
 
 class QDockWidget;

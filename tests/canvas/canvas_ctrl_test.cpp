@@ -10,9 +10,9 @@
 #include <QSignalSpy>
 #include <memory>
 
-#include "designer/shell/container_ctrl.h"
-#include "designer/shell/toolbox_clip.h"
-#include "designer/shell/widgets.h"
+#include "designer/canvas/container_ctrl.h"
+#include "designer/canvas/toolbox_clip.h"
+#include "designer/widgets/widgets.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include <string>
 
-#include "designer/shell/container_ctrl.h"
-#include "designer/shell/widgets.h"
+#include "designer/canvas/container_ctrl.h"
+#include "designer/widgets/widgets.h"
 
 namespace {
 

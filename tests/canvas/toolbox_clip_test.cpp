@@ -4,7 +4,7 @@
 #include <QMimeData>
 #include <memory>
 
-#include "designer/shell/toolbox_clip.h"
+#include "designer/canvas/toolbox_clip.h"
 
 namespace {
 

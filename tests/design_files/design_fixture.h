@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "designer/shell/container_ctrl.h"
-#include "designer/shell/widgets.h"
+#include "designer/canvas/container_ctrl.h"
+#include "designer/widgets/widgets.h"
 
 namespace designfiles {
 

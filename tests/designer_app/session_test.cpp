@@ -28,7 +28,7 @@
 #include "designer/shell/editor_view.h"
 #include "designer/shell/main_frame.h"
 #include "designer/shell/property_grid.h"
-#include "designer/shell/widgets.h"
+#include "designer/widgets/widgets.h"
 #include "platform/kit/property_list.h"
 #include "platform/kit/toolbox.h"
 #include "platform/win/dialogs.h"

@@ -2,8 +2,8 @@
 // creation table and painted by the canvas through the widget drawing, on
 // Qt's offscreen platform: chosen pixels of the window and of the canvas
 // picture.
-#include "designer/shell/container_ctrl.h"
-#include "designer/shell/widgets.h"
+#include "designer/canvas/container_ctrl.h"
+#include "designer/widgets/widgets.h"
 
 #include <QApplication>
 #include <QImage>

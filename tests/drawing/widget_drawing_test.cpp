@@ -1,8 +1,8 @@
 // What each widget draws, read back from the recording graphics manager:
 // the worked examples of the widget looks, a table over kinds and
 // properties, pictures and the needle, and degenerate values.
-#include "designer/shell/widget_drawing.h"
-#include "designer/shell/widgets.h"
+#include "designer/widgets/widget_drawing.h"
+#include "designer/widgets/widgets.h"
 #include "platform/kit/object_drawer.h"
 #include "platform/kit/recording_graphics.h"
 #include "tests/drawing/widget_fixtures.h"

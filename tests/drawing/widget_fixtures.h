@@ -2,7 +2,7 @@
 // alignment by kind, with the top-left corner at (x, y).
 #pragma once
 
-#include "designer/shell/widgets.h"
+#include "designer/widgets/widgets.h"
 
 #include <memory>
 

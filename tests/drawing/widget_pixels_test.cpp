@@ -1,8 +1,8 @@
 // Every kind rendered through the QPainter graphics manager on Qt's
 // offscreen platform, checked at a few chosen pixels: fill colours,
 // outlines, the check mark, the needle, pictures.
-#include "designer/shell/widget_drawing.h"
-#include "designer/shell/widgets.h"
+#include "designer/widgets/widget_drawing.h"
+#include "designer/widgets/widgets.h"
 #include "platform/kit/object_drawer.h"
 #include "platform/kit/painter_graphics.h"
 #include "tests/drawing/widget_fixtures.h"

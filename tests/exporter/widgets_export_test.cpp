@@ -8,7 +8,7 @@
 
 #include "designer/document/records.h"
 #include "designer/document/source_generator.h"
-#include "designer/shell/widgets.h"
+#include "designer/widgets/widgets.h"
 #include "tests/support/temp_dir.h"
 
 using Info = CBCGPVisualInfo;

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "designer/shell/widgets.h"
+#include "designer/widgets/widgets.h"
 
 namespace {
 

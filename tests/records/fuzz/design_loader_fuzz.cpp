@@ -11,7 +11,7 @@
 #include "designer/document/records.h"
 #include "designer/document/visual_collector.h"
 #include "designer/document/visual_constructor.h"
-#include "designer/shell/widgets.h"
+#include "designer/widgets/widgets.h"
 #include "platform/kit/diagram_container.h"
 
 namespace {

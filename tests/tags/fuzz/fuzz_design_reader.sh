@@ -52,9 +52,9 @@ case "$target" in
   document)
     clang++ "${flags[@]}" "$src/tests/records/fuzz/design_loader_fuzz.cpp" "${tags[@]}" \
       "$src/designer/document/records.cpp" "$src/designer/document/visual_constructor.cpp" \
-      "$src/designer/document/visual_collector.cpp" "$src/designer/shell/widgets.cpp" \
-      "$src/designer/shell/widget_drawing.cpp" "$src/designer/shell/widget_geometry.cpp" \
-      "$src/platform/kit/image_resources.cpp" "$build/designer/shell/widget_pictures_data.cpp" \
+      "$src/designer/document/visual_collector.cpp" "$src/designer/widgets/widgets.cpp" \
+      "$src/designer/widgets/widget_drawing.cpp" "$src/designer/widgets/widget_geometry.cpp" \
+      "$src/platform/kit/image_resources.cpp" "$build/designer/widgets/widget_pictures_data.cpp" \
       -o "$work/fuzz_target"
     cp "$src/tests/design_files/data/one_button.xml" "$work/corpus/one_button.xml"
     max_len=16384

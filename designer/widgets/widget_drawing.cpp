@@ -1,9 +1,9 @@
 // OnDraw and OnDrawText of the widget classes: every drawn kind in its own
 // look, the image widgets' pictures and the circle gauge's needle.
-#include "designer/shell/widget_drawing.h"
+#include "designer/widgets/widget_drawing.h"
 
-#include "designer/shell/widget_geometry.h"
-#include "designer/shell/widgets.h"
+#include "designer/widgets/widget_geometry.h"
+#include "designer/widgets/widgets.h"
 #include "platform/kit/graphics_manager.h"
 #include "platform/kit/image_resources.h"
 #include "platform/kit/object_drawer.h"

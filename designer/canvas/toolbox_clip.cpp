@@ -1,4 +1,4 @@
-#include "designer/shell/toolbox_clip.h"
+#include "designer/canvas/toolbox_clip.h"
 
 #include <QBuffer>
 #include <QDrag>

@@ -1,4 +1,4 @@
-#include "designer/shell/widget_geometry.h"
+#include "designer/widgets/widget_geometry.h"
 
 #include <algorithm>
 #include <cmath>

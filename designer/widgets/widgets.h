@@ -14,7 +14,7 @@
 
 #include "designer/document/tags.h"
 #include "designer/document/widget_kind.h"
-#include "designer/shell/widget_fields.h"
+#include "designer/widgets/widget_fields.h"
 #include "platform/kit/diagram.h"
 #include "platform/kit/values.h"
 

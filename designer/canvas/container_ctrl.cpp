@@ -1,4 +1,4 @@
-#include "designer/shell/container_ctrl.h"
+#include "designer/canvas/container_ctrl.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -11,9 +11,9 @@
 #include <QMouseEvent>
 #include <new>
 
+#include "designer/canvas/toolbox_clip.h"
 #include "designer/document/info_files.h"
-#include "designer/shell/toolbox_clip.h"
-#include "designer/shell/widgets.h"
+#include "designer/widgets/widgets.h"
 
 namespace {
 

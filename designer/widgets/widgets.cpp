@@ -1,4 +1,4 @@
-#include "designer/shell/widgets.h"
+#include "designer/widgets/widgets.h"
 
 #include <algorithm>
 #include <new>
