@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "designer/canvas/toolbox_clip.h"
+#include "designer/document/info_files.h"
 #include "designer/document/source_generator.h"
 #include "designer/shell/app_title.h"
 #include "designer/shell/command_ids.h"
@@ -430,20 +431,22 @@ void CDiagramEditorView::OnExportCSource() {
 
 BOOL CDiagramEditorView::LoadDesign(const std::string& path, bool giveShapesText) {
   // A file that is not a design leaves the canvas as it was: it is read
-  // once on its own before the canvas is emptied for it.
+  // into the document records before the canvas is emptied for it, and the
+  // canvas is built from those records (the file is read once).
+  BOOL loaded = FALSE;
   {
-    CDiagramContainer trial;
-    if (!trial.LoadFromXmlFile(path)) {
-      platform::Dialogs().ShowMessage("Failed to open the design " + path + ".",
-                                      kDesignerTitle, platform::MessageButtons::Ok,
+    CBCGPVisualInfo design;
+    if (!ReadDesignFile(design, path)) {
+      platform::Dialogs().ShowMessage("Failed to open the design " + path + ".", kDesignerTitle,
+                                      platform::MessageButtons::Ok,
                                       platform::MessageIcon::Warning, this);
       return FALSE;
     }
+    notifying_ = true;
+    container_->RemoveAll();
+    loaded = BuildFromRecords(*GetDiagramContainer(), design);
+    notifying_ = false;
   }
-  notifying_ = true;
-  container_->RemoveAll();
-  const BOOL loaded = GetDiagramContainer()->LoadFromXmlFile(path);
-  notifying_ = false;
   if (giveShapesText) {
     // Shapes of a design opened as a document always carry a text.
     for (int i = 0; i < container_->GetCount(); ++i) {

@@ -116,6 +116,27 @@ TEST(DesignFile, SaveOpenSaveGivesTheSameBytesForEveryKind) {
   }
 }
 
+TEST(DesignFile, ReadingThenBuildingOpensAsOneLoadDoes) {
+  TempDir dir;
+  CDiagramContainer source;
+  designfiles::SetUpNewDesign(source);
+  designfiles::AddEveryKind(source, true);
+  const std::string saved = SaveBytes(source, dir, "a.xml");
+
+  // The reading tells a design from anything else and builds nothing.
+  CBCGPVisualInfo records;
+  ASSERT_TRUE(ReadDesignFile(records, (dir / "a.xml").string()));
+  WriteFile(dir / "notes.xml", "hello");
+  CBCGPVisualInfo notes;
+  EXPECT_FALSE(ReadDesignFile(notes, (dir / "notes.xml").string()));
+
+  // The build from those records is the design, byte for byte.
+  CDiagramContainer built;
+  ASSERT_TRUE(BuildFromRecords(built, records));
+  ASSERT_EQ(built.GetCount(), 13);
+  EXPECT_EQ(SaveBytes(built, dir, "b.xml"), saved);
+}
+
 TEST(DesignFile, SavingOverAReadOnlyFileFailsAndKeepsIt) {
   TempDir dir;
   fs::path path = dir / "locked.xml";
