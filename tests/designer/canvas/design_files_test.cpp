@@ -18,7 +18,7 @@
 #include "designer/document/info_files.h"
 #include "designer/document/source_generator.h"
 #include "platform/win/codepage.h"
-#include "tests/design_files/design_fixture.h"
+#include "tests/designer/canvas/design_fixture.h"
 #include "tests/support/fifo_watch.h"
 #include "tests/support/temp_dir.h"
 
@@ -33,7 +33,7 @@ namespace {
 
 fs::path DataDir() {
   const char* dir = std::getenv("VESK_TEST_DATA");
-  return dir != nullptr ? fs::path(dir) : fs::path("tests/design_files/data");
+  return dir != nullptr ? fs::path(dir) : fs::path("tests/designer/canvas/data");
 }
 
 std::string SaveBytes(CDiagramContainer& c, const TempDir& dir, const std::string& name) {

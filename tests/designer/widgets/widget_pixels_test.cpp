@@ -5,7 +5,7 @@
 #include "designer/widgets/widgets.h"
 #include "platform/kit/object_drawer.h"
 #include "platform/kit/painter_graphics.h"
-#include "tests/drawing/widget_fixtures.h"
+#include "tests/designer/widgets/widget_fixtures.h"
 
 #include <QImage>
 #include <QPainter>

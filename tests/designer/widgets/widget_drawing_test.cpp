@@ -5,7 +5,7 @@
 #include "designer/widgets/widgets.h"
 #include "platform/kit/object_drawer.h"
 #include "platform/kit/recording_graphics.h"
-#include "tests/drawing/widget_fixtures.h"
+#include "tests/designer/widgets/widget_fixtures.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>

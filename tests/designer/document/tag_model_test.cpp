@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "designer/document/tags.h"
-#include "tests/tags/reference_reader.h"
+#include "tests/designer/document/reference_reader.h"
 
 namespace {
 

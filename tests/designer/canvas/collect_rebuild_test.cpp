@@ -10,7 +10,7 @@
 #include "designer/document/info_files.h"
 #include "designer/document/visual_collector.h"
 #include "designer/document/visual_constructor.h"
-#include "tests/design_files/design_fixture.h"
+#include "tests/designer/canvas/design_fixture.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "designer/document/records.h"
-#include "tests/exporter/design_fixture.h"
+#include "tests/designer/document/design_text_fixture.h"
 #include "tests/support/fifo_watch.h"
 #include "tests/support/temp_dir.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "designer/document/source_generator.h"
-#include "tests/exporter/design_fixture.h"
+#include "tests/designer/document/design_text_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -41,7 +41,7 @@ std::string Quote(const std::string& text) {
 
 fs::path StubFolder() {
   const char* data = std::getenv("VESK_TEST_DATA");
-  return data != nullptr ? fs::path(data) : fs::path("tests/exporter/data");
+  return data != nullptr ? fs::path(data) : fs::path("tests/designer/document/data");
 }
 
 class ExporterGccPeer : public testing::Test {

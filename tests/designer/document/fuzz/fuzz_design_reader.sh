@@ -34,7 +34,7 @@ printf '"&amp;"\n"&lt;"\n"&#0A;"\n"&#09;"\n"2147483647"\n"-2147483648"\n", "\n' 
 
 case "$target" in
   tags)
-    clang++ "${flags[@]}" "$src/tests/tags/fuzz/tag_reader_fuzz.cpp" "${tags[@]}" \
+    clang++ "${flags[@]}" "$src/tests/designer/document/fuzz/tag_reader_fuzz.cpp" "${tags[@]}" \
       -o "$work/fuzz_target"
     printf '\x01<RECT>10, 20, 110, 70</RECT>' > "$work/corpus/rect"
     printf '\x02<OFFSET>5, 5</OFFSET><SIZE><WIDTH>10</WIDTH><HEIGHT>20</HEIGHT></SIZE>' \
@@ -50,13 +50,13 @@ case "$target" in
     max_len=4096
     ;;
   document)
-    clang++ "${flags[@]}" "$src/tests/records/fuzz/design_loader_fuzz.cpp" "${tags[@]}" \
+    clang++ "${flags[@]}" "$src/tests/designer/widgets/fuzz/design_loader_fuzz.cpp" "${tags[@]}" \
       "$src/designer/document/records.cpp" "$src/designer/document/visual_constructor.cpp" \
       "$src/designer/document/visual_collector.cpp" "$src/designer/widgets/widgets.cpp" \
       "$src/designer/widgets/widget_drawing.cpp" "$src/designer/widgets/widget_geometry.cpp" \
       "$src/platform/kit/image_resources.cpp" "$build/designer/widgets/widget_pictures_data.cpp" \
       -o "$work/fuzz_target"
-    cp "$src/tests/design_files/data/one_button.xml" "$work/corpus/one_button.xml"
+    cp "$src/tests/designer/canvas/data/one_button.xml" "$work/corpus/one_button.xml"
     max_len=16384
     ;;
   *)
