@@ -10,13 +10,9 @@
 #include <cstring>
 #include <filesystem>
 
-<<<<<<< HEAD
-#include "designer/shell/tags.h"
-#include "platform/win/codepage.h"
-=======
 #include "designer/document/tags.h"
 #include "designer/document/widget_kind.h"
->>>>>>> designer-layers
+#include "platform/win/codepage.h"
 
 namespace {
 
