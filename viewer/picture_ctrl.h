@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+namespace viewer {
+
 // A rectangle with exclusive right and bottom edges, as the view computes it.
 struct ViewRect {
   int left = 0;
@@ -65,3 +67,5 @@ class CPictureCtrl2 : public QAbstractScrollArea {
   const QImage* m_pImage = nullptr;
   QSize scrollSize_;
 };
+
+}  // namespace viewer

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+using namespace movie;
+
 namespace {
 
 using avitest::Bytes;

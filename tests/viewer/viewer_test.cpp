@@ -27,6 +27,9 @@
 #include <cstdio>
 #include <thread>
 
+using namespace surface;
+using namespace viewer;
+
 namespace fs = std::filesystem;
 
 namespace {
