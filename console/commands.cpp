@@ -51,6 +51,43 @@ bool Allocate(std::vector<BYTE>& buffer, size_t size, BYTE fill = 0) {
 
 }  // namespace
 
+bool CMyLinkWarden::ParseArgument(const char* text, DWORD& value) {
+  if (ParseNumber(text, value)) return true;
+  Print("argument is invalid\n");
+  return false;
+}
+
+bool CMyLinkWarden::ParseTransfer(const char* addressText, const char* sizeText, DWORD& address,
+                                  DWORD& size) {
+  if (ParseNumber(addressText, address) && ParseNumber(sizeText, size) && size <= kMaxTransfer) {
+    return true;
+  }
+  Print("argument is invalid\n");
+  return false;
+}
+
+bool CMyLinkWarden::AllocateOrRefuse(std::vector<BYTE>& buffer, size_t size, BYTE fill) {
+  if (Allocate(buffer, size, fill)) return true;
+  PrintMessage(Message::FileTooBig);
+  return false;
+}
+
+int CMyLinkWarden::SaveTargetRange(char** argv, TargetRead read, bool reportSaveFailure) {
+  DWORD address = 0, size = 0;
+  if (!ParseTransfer(argv[1], argv[2], address, size)) return 0;
+  std::vector<BYTE> data;
+  if (!AllocateOrRefuse(data, size)) return 0;
+  if (!(this->*read)(address, data.data(), static_cast<int>(size))) {
+    PrintMessage(Message::TargetReadFailed);
+    return 0;
+  }
+  if (!SaveToFile(argv[3], data.data(), static_cast<int>(size))) {
+    if (reportSaveFailure) PrintMessage(Message::FileWriteFailed);
+    return 0;
+  }
+  return 1;
+}
+
 bool CMyLinkWarden::ReadHostFile(const char* path, std::vector<BYTE>& data, const char* readError) {
   // Only a regular file is read: a folder, FIFO or device is refused at once.
   platform::InputFile in;
@@ -63,10 +100,7 @@ bool CMyLinkWarden::ReadHostFile(const char* path, std::vector<BYTE>& data, cons
     PrintMessage(Message::FileTooBig);
     return false;
   }
-  if (!Allocate(data, static_cast<size_t>(size))) {
-    PrintMessage(Message::FileTooBig);
-    return false;
-  }
+  if (!AllocateOrRefuse(data, static_cast<size_t>(size))) return false;
   if (size > 0 && !in.ReadExactly(data.data(), static_cast<size_t>(size))) {
     Print("%s", readError);
     return false;
@@ -233,10 +267,7 @@ int CMyLinkWarden::OnRead(int argc, char** argv) {
     return 0;
   }
   std::vector<BYTE> data;
-  if (!Allocate(data, size)) {
-    PrintMessage(Message::FileTooBig);
-    return 0;
-  }
+  if (!AllocateOrRefuse(data, size)) return 0;
   if (!ReadMemory(address, data.data(), static_cast<int>(size))) return 0;
   DumpMemory(address, data.data(), static_cast<int>(size));
   return 1;
@@ -249,15 +280,9 @@ int CMyLinkWarden::OnWriteTest(int argc, char** argv) {
   }
   if (!m_bConnected) return 0;
   DWORD address = 0, length = 0;
-  if (!ParseNumber(argv[1], address) || !ParseNumber(argv[2], length) || length > kMaxTransfer) {
-    Print("argument is invalid\n");
-    return 0;
-  }
+  if (!ParseTransfer(argv[1], argv[2], address, length)) return 0;
   std::vector<BYTE> pattern, back;
-  if (!Allocate(pattern, length) || !Allocate(back, length)) {
-    PrintMessage(Message::FileTooBig);
-    return 0;
-  }
+  if (!AllocateOrRefuse(pattern, length) || !AllocateOrRefuse(back, length)) return 0;
   for (DWORD i = 0; i < length; ++i) pattern[i] = static_cast<BYTE>(i % 256);
   const int n = static_cast<int>(length);
   Print("start write(%d byte)...\n", n);
@@ -290,10 +315,7 @@ int CMyLinkWarden::WriteValue(int argc, char** argv, int bytes) {
   }
   if (!m_bConnected) return 0;
   DWORD address = 0, value = 0;
-  if (!ParseNumber(argv[1], address) || !ParseNumber(argv[2], value)) {
-    Print("argument is invalid\n");
-    return 0;
-  }
+  if (!ParseArgument(argv[1], address) || !ParseArgument(argv[2], value)) return 0;
   const BYTE data[4] = {static_cast<BYTE>(value), static_cast<BYTE>(value >> 8),
                         static_cast<BYTE>(value >> 16), static_cast<BYTE>(value >> 24)};
   if (!WriteMemory(address, data, bytes)) {
@@ -314,10 +336,7 @@ int CMyLinkWarden::OnFileWrite(int argc, char** argv) {
   }
   if (!m_bConnected) return 0;
   DWORD address = 0;
-  if (!ParseNumber(argv[1], address)) {
-    Print("argument is invalid\n");
-    return 0;
-  }
+  if (!ParseArgument(argv[1], address)) return 0;
   bool verify = false;
   if (argc >= 4) {
     if (std::strcmp(argv[3], "verify") == 0) verify = true;
@@ -342,10 +361,7 @@ int CMyLinkWarden::OnFileWrite(int argc, char** argv) {
   if (!verify) return 1;
   Print("verify...\n");
   std::vector<BYTE> back;
-  if (!Allocate(back, size)) {
-    PrintMessage(Message::FileTooBig);
-    return 0;
-  }
+  if (!AllocateOrRefuse(back, size)) return 0;
   const ChunkCheck check{file.data(), back.data(), [&] { Print("verify error!\n"); }};
   const bool verified = RunChunkPass(
       size, chunk, size,
@@ -366,25 +382,7 @@ int CMyLinkWarden::OnFileRead(int argc, char** argv) {
     return 0;
   }
   if (!m_bConnected) return 0;
-  DWORD address = 0, size = 0;
-  if (!ParseNumber(argv[1], address) || !ParseNumber(argv[2], size) || size > kMaxTransfer) {
-    Print("argument is invalid\n");
-    return 0;
-  }
-  std::vector<BYTE> data;
-  if (!Allocate(data, size)) {
-    PrintMessage(Message::FileTooBig);
-    return 0;
-  }
-  if (!ReadMemory(address, data.data(), static_cast<int>(size))) {
-    PrintMessage(Message::TargetReadFailed);
-    return 0;
-  }
-  if (!SaveToFile(argv[3], data.data(), static_cast<int>(size))) {
-    PrintMessage(Message::FileWriteFailed);
-    return 0;
-  }
-  return 1;
+  return SaveTargetRange(argv, &CMyLinkWarden::ReadMemory, true);
 }
 
 bool CMyLinkWarden::ReadEntryPoint(const char* path, DWORD& entry) {
@@ -418,18 +416,12 @@ int CMyLinkWarden::FlashFileWrite(int argc, char** argv, std::vector<BYTE>& file
   }
   if (!m_bConnected) return 0;
   DWORD address = 0;
-  if (!ParseNumber(argv[1], address)) {
-    Print("argument is invalid\n");
-    return 0;
-  }
+  if (!ParseArgument(argv[1], address)) return 0;
   if (!ReadHostFile(argv[2], file, "can not read file\n")) return 0;
   if (RefuseEmpty(argv[2], file.size())) return 0;
   const DWORD size = static_cast<DWORD>(file.size());
   std::vector<BYTE> back;
-  if (!Allocate(back, size)) {
-    PrintMessage(Message::FileTooBig);
-    return 0;
-  }
+  if (!AllocateOrRefuse(back, size)) return 0;
   PrintMessage(Message::FlashErasing);
   Print("Erase From %#x to%#x \n", address, address + size);
   FlashErase(address, size);
@@ -485,21 +477,7 @@ int CMyLinkWarden::OnFlashFileRead(int argc, char** argv) {
     return 0;
   }
   if (!m_bConnected) return 0;
-  DWORD address = 0, size = 0;
-  if (!ParseNumber(argv[1], address) || !ParseNumber(argv[2], size) || size > kMaxTransfer) {
-    Print("argument is invalid\n");
-    return 0;
-  }
-  std::vector<BYTE> data;
-  if (!Allocate(data, size)) {
-    PrintMessage(Message::FileTooBig);
-    return 0;
-  }
-  if (!FlashRead(address, data.data(), static_cast<int>(size))) {
-    PrintMessage(Message::TargetReadFailed);
-    return 0;
-  }
-  return SaveToFile(argv[3], data.data(), static_cast<int>(size)) ? 1 : 0;
+  return SaveTargetRange(argv, &CMyLinkWarden::FlashRead, false);
 }
 
 int CMyLinkWarden::OnFlashErase(int argc, char** argv) {
@@ -509,10 +487,7 @@ int CMyLinkWarden::OnFlashErase(int argc, char** argv) {
   }
   if (!m_bConnected) return 0;
   DWORD first = 0, count = 0;
-  if (!ParseNumber(argv[1], first) || !ParseNumber(argv[2], count)) {
-    Print("argument is invalid\n");
-    return 0;
-  }
+  if (!ParseArgument(argv[1], first) || !ParseArgument(argv[2], count)) return 0;
   return FlashErase(first, count) ? 1 : 0;
 }
 
@@ -523,10 +498,7 @@ int CMyLinkWarden::OnNandFileWrite(int argc, char** argv) {
   }
   if (!m_bConnected) return 0;
   DWORD address = 0;
-  if (!ParseNumber(argv[1], address)) {
-    Print("argument is invalid\n");
-    return 0;
-  }
+  if (!ParseArgument(argv[1], address)) return 0;
   // The memory map must give a usable geometry: whole pages in each block.
   const DWORD blockSize = m_nNandBlock, pageSize = m_nNandPage;
   if (blockSize == 0 || pageSize == 0 || blockSize % pageSize != 0) {
@@ -548,10 +520,7 @@ int CMyLinkWarden::OnNandFileWrite(int argc, char** argv) {
   }
   // The pages behind the end of the file go out erased.
   std::vector<BYTE> pages, back;
-  if (!Allocate(pages, bufferSize, 0xFF) || !Allocate(back, bufferSize)) {
-    PrintMessage(Message::FileTooBig);
-    return 0;
-  }
+  if (!AllocateOrRefuse(pages, bufferSize, 0xFF) || !AllocateOrRefuse(back, bufferSize)) return 0;
   std::copy(file.begin(), file.end(), pages.begin());
   PrintMessage(Message::NandErasing);
   Print("Erase From %d to %d \n", static_cast<int>(firstBlock),

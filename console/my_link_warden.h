@@ -95,6 +95,19 @@ class CMyLinkWarden : public CLinkWarden {
   // Reads a host file whole; false (with the command's message printed) when
   // it cannot be opened or read.
   bool ReadHostFile(const char* path, std::vector<BYTE>& data, const char* readError);
+  // A number argument; "argument is invalid" (after ParseNumber's own line)
+  // when it is not one.
+  bool ParseArgument(const char* text, DWORD& value);
+  // An address and a byte count, the count no more than a transfer holds;
+  // "argument is invalid" otherwise.
+  bool ParseTransfer(const char* addressText, const char* sizeText, DWORD& address, DWORD& size);
+  // Sizes a buffer; FileTooBig (false) when the memory is not there.
+  bool AllocateOrRefuse(std::vector<BYTE>& buffer, size_t size, BYTE fill = 0);
+  // The file-read commands after their argument count: reads the range of
+  // argv[1] (address) and argv[2] (count) with `read` into the host file
+  // argv[3]; a failed save says FileWriteFailed when `reportSaveFailure`.
+  using TargetRead = bool (CLinkWarden::*)(DWORD address, BYTE* buffer, int length);
+  int SaveTargetRange(char** argv, TargetRead read, bool reportSaveFailure);
   int FlashFileWrite(int argc, char** argv, std::vector<BYTE>& file);
   // The little-endian word at the start of a host file, where a program
   // keeps its entry address.
