@@ -143,6 +143,24 @@ bool CMyLinkWarden::RunChunkPass(uint64_t span, DWORD chunk, uint64_t total, con
   return true;
 }
 
+int CMyLinkWarden::VerifyProgrammed(const BYTE* expected, BYTE* back, uint64_t span, DWORD chunk,
+                                    uint64_t total, const ChunkStep& read) {
+  PrintMessage(Message::VerifyStart);
+  const ChunkCheck check{expected, back, [&] { PrintMessage(Message::VerifyFailed); }};
+  const bool verified = RunChunkPass(
+      span, chunk, total,
+      [&](DWORD offset, DWORD n) {
+        if (read(offset, n)) return true;
+        Print("Read Error \n");
+        return false;
+      },
+      &check);
+  if (!verified) return 0;
+  Print("\n");
+  PrintMessage(Message::VerifyOk);
+  return 1;
+}
+
 void CMyLinkWarden::PrintProgrammingSpeed(const char* label, uint64_t size) {
   const double seconds = StopTimer(label);
   Print("\t%s sec for %dKbyte, %s BPS\n", FormatFixed(seconds, 1).c_str(),
@@ -438,20 +456,11 @@ int CMyLinkWarden::FlashFileWrite(int argc, char** argv, std::vector<BYTE>& file
   });
   Print("\n");
   PrintProgrammingSpeed("flash programming", size);
-  PrintMessage(Message::VerifyStart);
-  const ChunkCheck check{file.data(), back.data(), [&] { PrintMessage(Message::VerifyFailed); }};
-  const bool verified = RunChunkPass(
-      size, TenthChunk(size), size,
-      [&](DWORD offset, DWORD n) {
-        if (FlashRead(address + offset, back.data() + offset, static_cast<int>(n))) return true;
-        Print("Read Error \n");
-        return false;
-      },
-      &check);
-  if (!verified) return 0;
-  Print("\n");
-  PrintMessage(Message::VerifyOk);
-  return 1;
+  return VerifyProgrammed(file.data(), back.data(), size, TenthChunk(size), size,
+                          [&](DWORD offset, DWORD n) {
+                            return FlashRead(address + offset, back.data() + offset,
+                                             static_cast<int>(n));
+                          });
 }
 
 int CMyLinkWarden::OnFlashFileWrite(int argc, char** argv) {
@@ -549,22 +558,11 @@ int CMyLinkWarden::OnNandFileWrite(int argc, char** argv) {
   if (!written) return 0;
   Print("\n");
   PrintProgrammingSpeed("nand programming", size);
-  PrintMessage(Message::VerifyStart);
   // The verification's progress counts whole pages, so its last line may
   // show more bytes than the file has.
-  const ChunkCheck check{pages.data(), back.data(), [&] { PrintMessage(Message::VerifyFailed); }};
-  const bool verified = RunChunkPass(
-      span, pageSize, size,
-      [&](DWORD offset, DWORD) {
-        if (NandReadPage(back.data() + offset, firstPage + offset / pageSize)) return true;
-        Print("Read Error \n");
-        return false;
-      },
-      &check);
-  if (!verified) return 0;
-  Print("\n");
-  PrintMessage(Message::VerifyOk);
-  return 1;
+  return VerifyProgrammed(pages.data(), back.data(), span, pageSize, size, [&](DWORD offset, DWORD) {
+    return NandReadPage(back.data() + offset, firstPage + offset / pageSize);
+  });
 }
 
 int CMyLinkWarden::OnRemoteFileRead(int argc, char** argv) {

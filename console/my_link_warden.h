@@ -137,6 +137,12 @@ class CMyLinkWarden : public CLinkWarden {
   using ChunkProgress = std::function<void(uint64_t index, uint64_t done)>;
   bool RunChunkPass(uint64_t span, DWORD chunk, uint64_t total, const ChunkStep& move,
                     const ChunkCheck* check = nullptr, const ChunkProgress& progress = {});
+  // The verify pass after flash or NAND programming: VerifyStart, then the
+  // pass over `span` bytes in which `read` reads each piece into `back` at
+  // its offset, compared with `expected`; a failed read says "Read Error", a
+  // difference VerifyFailed (0). 1 after the closing VerifyOk line.
+  int VerifyProgrammed(const BYTE* expected, BYTE* back, uint64_t span, DWORD chunk,
+                       uint64_t total, const ChunkStep& read);
   // Stops the timer with `label` and prints the programming speed line of
   // the flash and NAND writes.
   void PrintProgrammingSpeed(const char* label, uint64_t size);
