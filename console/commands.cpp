@@ -565,15 +565,27 @@ int CMyLinkWarden::OnNandFileWrite(int argc, char** argv) {
   });
 }
 
-int CMyLinkWarden::OnRemoteFileRead(int argc, char** argv) {
-  if (argc != 3) {
+bool CMyLinkWarden::RemoteFileArguments(int argc, char** argv, int count) {
+  if (argc != count) {
     PrintMessage(Message::InvalidArgument);
-    return 0;
+    return false;
   }
+  return !RefuseFileName(argv[1]);
+}
+
+bool CMyLinkWarden::FinishRemoteFile(DWORD descriptor, bool transferred) {
+  DWORD closed = 0;
+  const bool closedOk = RemoteFileClose(descriptor, closed);
+  if (transferred && closedOk) return true;
+  PrintMessage(Message::CommandNotCompleted);
+  return false;
+}
+
+int CMyLinkWarden::OnRemoteFileRead(int argc, char** argv) {
+  if (!RemoteFileArguments(argc, argv, 3)) return 0;
   const char* name = argv[1];
   const char* local = argv[2];
-  if (RefuseFileName(name)) return 0;
-  DWORD size = 0, descriptor = 0, closed = 0;
+  DWORD size = 0, descriptor = 0;
   if (!RemoteFileSize(name, size) || size > kMaxTransfer || !RemoteFileOpen(name, 0, descriptor, &errno)) {
     PrintMessage(Message::CommandNotCompleted);
     return 0;
@@ -584,11 +596,7 @@ int CMyLinkWarden::OnRemoteFileRead(int argc, char** argv) {
                     RemoteFileRead(descriptor, data.data(), static_cast<int>(size), got, &errno) &&
                     got == static_cast<int>(size);
   // The remote file is closed whatever the read gave.
-  const bool closedOk = RemoteFileClose(descriptor, closed);
-  if (!read || !closedOk) {
-    PrintMessage(Message::CommandNotCompleted);
-    return 0;
-  }
+  if (!FinishRemoteFile(descriptor, read)) return 0;
   // Written beside the local file and put in place when complete, so a
   // failure leaves an older file of that name as it was.
   platform::OutputFile out;
@@ -601,20 +609,16 @@ int CMyLinkWarden::OnRemoteFileRead(int argc, char** argv) {
 }
 
 int CMyLinkWarden::OnRemoteFileWrite(int argc, char** argv) {
-  if (argc != 3) {
-    PrintMessage(Message::InvalidArgument);
-    return 0;
-  }
+  if (!RemoteFileArguments(argc, argv, 3)) return 0;
   const char* name = argv[1];
   const char* local = argv[2];
-  if (RefuseFileName(name)) return 0;
   platform::InputFile in;
   if (!in.Open(local) || in.Size() > kMaxTransfer) {
     PrintMessage(Message::FileNotFound);
     return 0;
   }
   const uint64_t length = in.Size();
-  DWORD descriptor = 0, closed = 0;
+  DWORD descriptor = 0;
   if (!RemoteFileOpen(name, 1, descriptor, &errno)) {
     PrintMessage(Message::CommandNotCompleted);
     return 0;
@@ -624,21 +628,13 @@ int CMyLinkWarden::OnRemoteFileWrite(int argc, char** argv) {
   const bool ok = Allocate(data, static_cast<size_t>(length)) &&
                   (length == 0 || in.ReadExactly(data.data(), static_cast<size_t>(length))) &&
                   RemoteFileWrite(descriptor, data.data(), static_cast<int>(length), written, &errno);
-  const bool closedOk = RemoteFileClose(descriptor, closed);
-  if (!ok || !closedOk) {
-    PrintMessage(Message::CommandNotCompleted);
-    return 0;
-  }
+  if (!FinishRemoteFile(descriptor, ok)) return 0;
   Print("Write Done(%s)\n", local);
   return 1;
 }
 
 int CMyLinkWarden::OnRemoteFileDelete(int argc, char** argv) {
-  if (argc != 2) {
-    PrintMessage(Message::InvalidArgument);
-    return 0;
-  }
-  if (RefuseFileName(argv[1])) return 0;
+  if (!RemoteFileArguments(argc, argv, 2)) return 0;
   DWORD result = 0;
   return RemoteFileUnlink(argv[1], result) ? 1 : 0;
 }

@@ -116,6 +116,12 @@ class CMyLinkWarden : public CLinkWarden {
   bool RefuseEmpty(const char* path, size_t size);
   // A target file name that the framing cannot carry is refused.
   bool RefuseFileName(const char* name);
+  // The remote-file commands' arguments: exactly `count` words (InvalidArgument
+  // otherwise), the first a target file name that can be sent.
+  bool RemoteFileArguments(int argc, char** argv, int count);
+  // Closes a remote file whatever the transfer gave; CommandNotCompleted
+  // (false) when the transfer or the close failed.
+  bool FinishRemoteFile(DWORD descriptor, bool transferred);
   // "\t%d%% (%d/%d)\r", computed without overflow.
   void PrintProgress(uint64_t done, uint64_t total);
 
