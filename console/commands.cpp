@@ -51,6 +51,14 @@ bool Allocate(std::vector<BYTE>& buffer, size_t size, BYTE fill = 0) {
 
 }  // namespace
 
+bool CMyLinkWarden::TargetCommandReady(bool enoughArguments) {
+  if (!enoughArguments) {
+    Print("argument is too few\n");
+    return false;
+  }
+  return m_bConnected;
+}
+
 bool CMyLinkWarden::ParseArgument(const char* text, DWORD& value) {
   if (ParseNumber(text, value)) return true;
   Print("argument is invalid\n");
@@ -273,11 +281,7 @@ int CMyLinkWarden::OnRun(int argc, char** argv) {
 }
 
 int CMyLinkWarden::OnRead(int argc, char** argv) {
-  if (argc != 2 && argc != 3) {
-    Print("argument is too few\n");
-    return 0;
-  }
-  if (!m_bConnected) return 0;
+  if (!TargetCommandReady(argc == 2 || argc == 3)) return 0;
   DWORD address = 0, size = 1;
   if (!ParseNumber(argv[1], address) || (argc == 3 && !ParseNumber(argv[2], size)) ||
       size > kMaxTransfer) {
@@ -292,11 +296,7 @@ int CMyLinkWarden::OnRead(int argc, char** argv) {
 }
 
 int CMyLinkWarden::OnWriteTest(int argc, char** argv) {
-  if (argc < 3) {
-    Print("argument is too few\n");
-    return 0;
-  }
-  if (!m_bConnected) return 0;
+  if (!TargetCommandReady(argc >= 3)) return 0;
   DWORD address = 0, length = 0;
   if (!ParseTransfer(argv[1], argv[2], address, length)) return 0;
   std::vector<BYTE> pattern, back;
@@ -327,11 +327,7 @@ int CMyLinkWarden::OnWriteTest(int argc, char** argv) {
 }
 
 int CMyLinkWarden::WriteValue(int argc, char** argv, int bytes) {
-  if (argc < 3) {
-    Print("argument is too few\n");
-    return 0;
-  }
-  if (!m_bConnected) return 0;
+  if (!TargetCommandReady(argc >= 3)) return 0;
   DWORD address = 0, value = 0;
   if (!ParseArgument(argv[1], address) || !ParseArgument(argv[2], value)) return 0;
   const BYTE data[4] = {static_cast<BYTE>(value), static_cast<BYTE>(value >> 8),
@@ -348,11 +344,7 @@ int CMyLinkWarden::OnWriteHalfWord(int argc, char** argv) { return WriteValue(ar
 int CMyLinkWarden::OnWriteWord(int argc, char** argv) { return WriteValue(argc, argv, 4); }
 
 int CMyLinkWarden::OnFileWrite(int argc, char** argv) {
-  if (argc < 3) {
-    Print("argument is too few\n");
-    return 0;
-  }
-  if (!m_bConnected) return 0;
+  if (!TargetCommandReady(argc >= 3)) return 0;
   DWORD address = 0;
   if (!ParseArgument(argv[1], address)) return 0;
   bool verify = false;
@@ -395,11 +387,7 @@ int CMyLinkWarden::OnFileWrite(int argc, char** argv) {
 }
 
 int CMyLinkWarden::OnFileRead(int argc, char** argv) {
-  if (argc != 4) {
-    Print("argument is too few\n");
-    return 0;
-  }
-  if (!m_bConnected) return 0;
+  if (!TargetCommandReady(argc == 4)) return 0;
   return SaveTargetRange(argv, &CMyLinkWarden::ReadMemory, true);
 }
 
@@ -428,11 +416,7 @@ int CMyLinkWarden::OnFileRun(int argc, char** argv) {
 }
 
 int CMyLinkWarden::FlashFileWrite(int argc, char** argv, std::vector<BYTE>& file) {
-  if (argc < 3) {
-    Print("argument is too few\n");
-    return 0;
-  }
-  if (!m_bConnected) return 0;
+  if (!TargetCommandReady(argc >= 3)) return 0;
   DWORD address = 0;
   if (!ParseArgument(argv[1], address)) return 0;
   if (!ReadHostFile(argv[2], file, "can not read file\n")) return 0;
@@ -501,11 +485,7 @@ int CMyLinkWarden::OnFlashErase(int argc, char** argv) {
 }
 
 int CMyLinkWarden::OnNandFileWrite(int argc, char** argv) {
-  if (argc < 3) {
-    Print("argument is too few\n");
-    return 0;
-  }
-  if (!m_bConnected) return 0;
+  if (!TargetCommandReady(argc >= 3)) return 0;
   DWORD address = 0;
   if (!ParseArgument(argv[1], address)) return 0;
   // The memory map must give a usable geometry: whole pages in each block.

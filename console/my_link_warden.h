@@ -95,6 +95,10 @@ class CMyLinkWarden : public CLinkWarden {
   // Reads a host file whole; false (with the command's message printed) when
   // it cannot be opened or read.
   bool ReadHostFile(const char* path, std::vector<BYTE>& data, const char* readError);
+  // The opening of the target commands: "argument is too few" (false) when
+  // the words do not fit, then false without a word when no target is
+  // connected.
+  bool TargetCommandReady(bool enoughArguments);
   // A number argument; "argument is invalid" (after ParseNumber's own line)
   // when it is not one.
   bool ParseArgument(const char* text, DWORD& value);
