@@ -51,6 +51,51 @@ bool Allocate(std::vector<BYTE>& buffer, size_t size, BYTE fill = 0) {
 
 }  // namespace
 
+bool CMyLinkWarden::TargetCommandReady(bool enoughArguments) {
+  if (!enoughArguments) {
+    Print("argument is too few\n");
+    return false;
+  }
+  return m_bConnected;
+}
+
+bool CMyLinkWarden::ParseArgument(const char* text, DWORD& value) {
+  if (ParseNumber(text, value)) return true;
+  Print("argument is invalid\n");
+  return false;
+}
+
+bool CMyLinkWarden::ParseTransfer(const char* addressText, const char* sizeText, DWORD& address,
+                                  DWORD& size) {
+  if (ParseNumber(addressText, address) && ParseNumber(sizeText, size) && size <= kMaxTransfer) {
+    return true;
+  }
+  Print("argument is invalid\n");
+  return false;
+}
+
+bool CMyLinkWarden::AllocateOrRefuse(std::vector<BYTE>& buffer, size_t size, BYTE fill) {
+  if (Allocate(buffer, size, fill)) return true;
+  PrintMessage(Message::FileTooBig);
+  return false;
+}
+
+int CMyLinkWarden::SaveTargetRange(char** argv, TargetRead read, bool reportSaveFailure) {
+  DWORD address = 0, size = 0;
+  if (!ParseTransfer(argv[1], argv[2], address, size)) return 0;
+  std::vector<BYTE> data;
+  if (!AllocateOrRefuse(data, size)) return 0;
+  if (!(this->*read)(address, data.data(), static_cast<int>(size))) {
+    PrintMessage(Message::TargetReadFailed);
+    return 0;
+  }
+  if (!SaveToFile(argv[3], data.data(), static_cast<int>(size))) {
+    if (reportSaveFailure) PrintMessage(Message::FileWriteFailed);
+    return 0;
+  }
+  return 1;
+}
+
 bool CMyLinkWarden::ReadHostFile(const char* path, std::vector<BYTE>& data, const char* readError) {
   // Only a regular file is read: a folder, FIFO or device is refused at once.
   platform::InputFile in;
@@ -63,10 +108,7 @@ bool CMyLinkWarden::ReadHostFile(const char* path, std::vector<BYTE>& data, cons
     PrintMessage(Message::FileTooBig);
     return false;
   }
-  if (!Allocate(data, static_cast<size_t>(size))) {
-    PrintMessage(Message::FileTooBig);
-    return false;
-  }
+  if (!AllocateOrRefuse(data, static_cast<size_t>(size))) return false;
   if (size > 0 && !in.ReadExactly(data.data(), static_cast<size_t>(size))) {
     Print("%s", readError);
     return false;
@@ -107,6 +149,24 @@ bool CMyLinkWarden::RunChunkPass(uint64_t span, DWORD chunk, uint64_t total, con
     else PrintProgress(offset, total);
   }
   return true;
+}
+
+int CMyLinkWarden::VerifyProgrammed(const BYTE* expected, BYTE* back, uint64_t span, DWORD chunk,
+                                    uint64_t total, const ChunkStep& read) {
+  PrintMessage(Message::VerifyStart);
+  const ChunkCheck check{expected, back, [&] { PrintMessage(Message::VerifyFailed); }};
+  const bool verified = RunChunkPass(
+      span, chunk, total,
+      [&](DWORD offset, DWORD n) {
+        if (read(offset, n)) return true;
+        Print("Read Error \n");
+        return false;
+      },
+      &check);
+  if (!verified) return 0;
+  Print("\n");
+  PrintMessage(Message::VerifyOk);
+  return 1;
 }
 
 void CMyLinkWarden::PrintProgrammingSpeed(const char* label, uint64_t size) {
@@ -221,11 +281,7 @@ int CMyLinkWarden::OnRun(int argc, char** argv) {
 }
 
 int CMyLinkWarden::OnRead(int argc, char** argv) {
-  if (argc != 2 && argc != 3) {
-    Print("argument is too few\n");
-    return 0;
-  }
-  if (!m_bConnected) return 0;
+  if (!TargetCommandReady(argc == 2 || argc == 3)) return 0;
   DWORD address = 0, size = 1;
   if (!ParseNumber(argv[1], address) || (argc == 3 && !ParseNumber(argv[2], size)) ||
       size > kMaxTransfer) {
@@ -233,31 +289,18 @@ int CMyLinkWarden::OnRead(int argc, char** argv) {
     return 0;
   }
   std::vector<BYTE> data;
-  if (!Allocate(data, size)) {
-    PrintMessage(Message::FileTooBig);
-    return 0;
-  }
+  if (!AllocateOrRefuse(data, size)) return 0;
   if (!ReadMemory(address, data.data(), static_cast<int>(size))) return 0;
   DumpMemory(address, data.data(), static_cast<int>(size));
   return 1;
 }
 
 int CMyLinkWarden::OnWriteTest(int argc, char** argv) {
-  if (argc < 3) {
-    Print("argument is too few\n");
-    return 0;
-  }
-  if (!m_bConnected) return 0;
+  if (!TargetCommandReady(argc >= 3)) return 0;
   DWORD address = 0, length = 0;
-  if (!ParseNumber(argv[1], address) || !ParseNumber(argv[2], length) || length > kMaxTransfer) {
-    Print("argument is invalid\n");
-    return 0;
-  }
+  if (!ParseTransfer(argv[1], argv[2], address, length)) return 0;
   std::vector<BYTE> pattern, back;
-  if (!Allocate(pattern, length) || !Allocate(back, length)) {
-    PrintMessage(Message::FileTooBig);
-    return 0;
-  }
+  if (!AllocateOrRefuse(pattern, length) || !AllocateOrRefuse(back, length)) return 0;
   for (DWORD i = 0; i < length; ++i) pattern[i] = static_cast<BYTE>(i % 256);
   const int n = static_cast<int>(length);
   Print("start write(%d byte)...\n", n);
@@ -284,16 +327,9 @@ int CMyLinkWarden::OnWriteTest(int argc, char** argv) {
 }
 
 int CMyLinkWarden::WriteValue(int argc, char** argv, int bytes) {
-  if (argc < 3) {
-    Print("argument is too few\n");
-    return 0;
-  }
-  if (!m_bConnected) return 0;
+  if (!TargetCommandReady(argc >= 3)) return 0;
   DWORD address = 0, value = 0;
-  if (!ParseNumber(argv[1], address) || !ParseNumber(argv[2], value)) {
-    Print("argument is invalid\n");
-    return 0;
-  }
+  if (!ParseArgument(argv[1], address) || !ParseArgument(argv[2], value)) return 0;
   const BYTE data[4] = {static_cast<BYTE>(value), static_cast<BYTE>(value >> 8),
                         static_cast<BYTE>(value >> 16), static_cast<BYTE>(value >> 24)};
   if (!WriteMemory(address, data, bytes)) {
@@ -308,16 +344,9 @@ int CMyLinkWarden::OnWriteHalfWord(int argc, char** argv) { return WriteValue(ar
 int CMyLinkWarden::OnWriteWord(int argc, char** argv) { return WriteValue(argc, argv, 4); }
 
 int CMyLinkWarden::OnFileWrite(int argc, char** argv) {
-  if (argc < 3) {
-    Print("argument is too few\n");
-    return 0;
-  }
-  if (!m_bConnected) return 0;
+  if (!TargetCommandReady(argc >= 3)) return 0;
   DWORD address = 0;
-  if (!ParseNumber(argv[1], address)) {
-    Print("argument is invalid\n");
-    return 0;
-  }
+  if (!ParseArgument(argv[1], address)) return 0;
   bool verify = false;
   if (argc >= 4) {
     if (std::strcmp(argv[3], "verify") == 0) verify = true;
@@ -342,10 +371,7 @@ int CMyLinkWarden::OnFileWrite(int argc, char** argv) {
   if (!verify) return 1;
   Print("verify...\n");
   std::vector<BYTE> back;
-  if (!Allocate(back, size)) {
-    PrintMessage(Message::FileTooBig);
-    return 0;
-  }
+  if (!AllocateOrRefuse(back, size)) return 0;
   const ChunkCheck check{file.data(), back.data(), [&] { Print("verify error!\n"); }};
   const bool verified = RunChunkPass(
       size, chunk, size,
@@ -361,30 +387,8 @@ int CMyLinkWarden::OnFileWrite(int argc, char** argv) {
 }
 
 int CMyLinkWarden::OnFileRead(int argc, char** argv) {
-  if (argc != 4) {
-    Print("argument is too few\n");
-    return 0;
-  }
-  if (!m_bConnected) return 0;
-  DWORD address = 0, size = 0;
-  if (!ParseNumber(argv[1], address) || !ParseNumber(argv[2], size) || size > kMaxTransfer) {
-    Print("argument is invalid\n");
-    return 0;
-  }
-  std::vector<BYTE> data;
-  if (!Allocate(data, size)) {
-    PrintMessage(Message::FileTooBig);
-    return 0;
-  }
-  if (!ReadMemory(address, data.data(), static_cast<int>(size))) {
-    PrintMessage(Message::TargetReadFailed);
-    return 0;
-  }
-  if (!SaveToFile(argv[3], data.data(), static_cast<int>(size))) {
-    PrintMessage(Message::FileWriteFailed);
-    return 0;
-  }
-  return 1;
+  if (!TargetCommandReady(argc == 4)) return 0;
+  return SaveTargetRange(argv, &CMyLinkWarden::ReadMemory, true);
 }
 
 bool CMyLinkWarden::ReadEntryPoint(const char* path, DWORD& entry) {
@@ -412,24 +416,14 @@ int CMyLinkWarden::OnFileRun(int argc, char** argv) {
 }
 
 int CMyLinkWarden::FlashFileWrite(int argc, char** argv, std::vector<BYTE>& file) {
-  if (argc < 3) {
-    Print("argument is too few\n");
-    return 0;
-  }
-  if (!m_bConnected) return 0;
+  if (!TargetCommandReady(argc >= 3)) return 0;
   DWORD address = 0;
-  if (!ParseNumber(argv[1], address)) {
-    Print("argument is invalid\n");
-    return 0;
-  }
+  if (!ParseArgument(argv[1], address)) return 0;
   if (!ReadHostFile(argv[2], file, "can not read file\n")) return 0;
   if (RefuseEmpty(argv[2], file.size())) return 0;
   const DWORD size = static_cast<DWORD>(file.size());
   std::vector<BYTE> back;
-  if (!Allocate(back, size)) {
-    PrintMessage(Message::FileTooBig);
-    return 0;
-  }
+  if (!AllocateOrRefuse(back, size)) return 0;
   PrintMessage(Message::FlashErasing);
   Print("Erase From %#x to%#x \n", address, address + size);
   FlashErase(address, size);
@@ -446,20 +440,11 @@ int CMyLinkWarden::FlashFileWrite(int argc, char** argv, std::vector<BYTE>& file
   });
   Print("\n");
   PrintProgrammingSpeed("flash programming", size);
-  PrintMessage(Message::VerifyStart);
-  const ChunkCheck check{file.data(), back.data(), [&] { PrintMessage(Message::VerifyFailed); }};
-  const bool verified = RunChunkPass(
-      size, TenthChunk(size), size,
-      [&](DWORD offset, DWORD n) {
-        if (FlashRead(address + offset, back.data() + offset, static_cast<int>(n))) return true;
-        Print("Read Error \n");
-        return false;
-      },
-      &check);
-  if (!verified) return 0;
-  Print("\n");
-  PrintMessage(Message::VerifyOk);
-  return 1;
+  return VerifyProgrammed(file.data(), back.data(), size, TenthChunk(size), size,
+                          [&](DWORD offset, DWORD n) {
+                            return FlashRead(address + offset, back.data() + offset,
+                                             static_cast<int>(n));
+                          });
 }
 
 int CMyLinkWarden::OnFlashFileWrite(int argc, char** argv) {
@@ -485,21 +470,7 @@ int CMyLinkWarden::OnFlashFileRead(int argc, char** argv) {
     return 0;
   }
   if (!m_bConnected) return 0;
-  DWORD address = 0, size = 0;
-  if (!ParseNumber(argv[1], address) || !ParseNumber(argv[2], size) || size > kMaxTransfer) {
-    Print("argument is invalid\n");
-    return 0;
-  }
-  std::vector<BYTE> data;
-  if (!Allocate(data, size)) {
-    PrintMessage(Message::FileTooBig);
-    return 0;
-  }
-  if (!FlashRead(address, data.data(), static_cast<int>(size))) {
-    PrintMessage(Message::TargetReadFailed);
-    return 0;
-  }
-  return SaveToFile(argv[3], data.data(), static_cast<int>(size)) ? 1 : 0;
+  return SaveTargetRange(argv, &CMyLinkWarden::FlashRead, false);
 }
 
 int CMyLinkWarden::OnFlashErase(int argc, char** argv) {
@@ -509,24 +480,14 @@ int CMyLinkWarden::OnFlashErase(int argc, char** argv) {
   }
   if (!m_bConnected) return 0;
   DWORD first = 0, count = 0;
-  if (!ParseNumber(argv[1], first) || !ParseNumber(argv[2], count)) {
-    Print("argument is invalid\n");
-    return 0;
-  }
+  if (!ParseArgument(argv[1], first) || !ParseArgument(argv[2], count)) return 0;
   return FlashErase(first, count) ? 1 : 0;
 }
 
 int CMyLinkWarden::OnNandFileWrite(int argc, char** argv) {
-  if (argc < 3) {
-    Print("argument is too few\n");
-    return 0;
-  }
-  if (!m_bConnected) return 0;
+  if (!TargetCommandReady(argc >= 3)) return 0;
   DWORD address = 0;
-  if (!ParseNumber(argv[1], address)) {
-    Print("argument is invalid\n");
-    return 0;
-  }
+  if (!ParseArgument(argv[1], address)) return 0;
   // The memory map must give a usable geometry: whole pages in each block.
   const DWORD blockSize = m_nNandBlock, pageSize = m_nNandPage;
   if (blockSize == 0 || pageSize == 0 || blockSize % pageSize != 0) {
@@ -548,10 +509,7 @@ int CMyLinkWarden::OnNandFileWrite(int argc, char** argv) {
   }
   // The pages behind the end of the file go out erased.
   std::vector<BYTE> pages, back;
-  if (!Allocate(pages, bufferSize, 0xFF) || !Allocate(back, bufferSize)) {
-    PrintMessage(Message::FileTooBig);
-    return 0;
-  }
+  if (!AllocateOrRefuse(pages, bufferSize, 0xFF) || !AllocateOrRefuse(back, bufferSize)) return 0;
   std::copy(file.begin(), file.end(), pages.begin());
   PrintMessage(Message::NandErasing);
   Print("Erase From %d to %d \n", static_cast<int>(firstBlock),
@@ -580,33 +538,34 @@ int CMyLinkWarden::OnNandFileWrite(int argc, char** argv) {
   if (!written) return 0;
   Print("\n");
   PrintProgrammingSpeed("nand programming", size);
-  PrintMessage(Message::VerifyStart);
   // The verification's progress counts whole pages, so its last line may
   // show more bytes than the file has.
-  const ChunkCheck check{pages.data(), back.data(), [&] { PrintMessage(Message::VerifyFailed); }};
-  const bool verified = RunChunkPass(
-      span, pageSize, size,
-      [&](DWORD offset, DWORD) {
-        if (NandReadPage(back.data() + offset, firstPage + offset / pageSize)) return true;
-        Print("Read Error \n");
-        return false;
-      },
-      &check);
-  if (!verified) return 0;
-  Print("\n");
-  PrintMessage(Message::VerifyOk);
-  return 1;
+  return VerifyProgrammed(pages.data(), back.data(), span, pageSize, size, [&](DWORD offset, DWORD) {
+    return NandReadPage(back.data() + offset, firstPage + offset / pageSize);
+  });
+}
+
+bool CMyLinkWarden::RemoteFileArguments(int argc, char** argv, int count) {
+  if (argc != count) {
+    PrintMessage(Message::InvalidArgument);
+    return false;
+  }
+  return !RefuseFileName(argv[1]);
+}
+
+bool CMyLinkWarden::FinishRemoteFile(DWORD descriptor, bool transferred) {
+  DWORD closed = 0;
+  const bool closedOk = RemoteFileClose(descriptor, closed);
+  if (transferred && closedOk) return true;
+  PrintMessage(Message::CommandNotCompleted);
+  return false;
 }
 
 int CMyLinkWarden::OnRemoteFileRead(int argc, char** argv) {
-  if (argc != 3) {
-    PrintMessage(Message::InvalidArgument);
-    return 0;
-  }
+  if (!RemoteFileArguments(argc, argv, 3)) return 0;
   const char* name = argv[1];
   const char* local = argv[2];
-  if (RefuseFileName(name)) return 0;
-  DWORD size = 0, descriptor = 0, closed = 0;
+  DWORD size = 0, descriptor = 0;
   if (!RemoteFileSize(name, size) || size > kMaxTransfer || !RemoteFileOpen(name, 0, descriptor, &errno)) {
     PrintMessage(Message::CommandNotCompleted);
     return 0;
@@ -617,11 +576,7 @@ int CMyLinkWarden::OnRemoteFileRead(int argc, char** argv) {
                     RemoteFileRead(descriptor, data.data(), static_cast<int>(size), got, &errno) &&
                     got == static_cast<int>(size);
   // The remote file is closed whatever the read gave.
-  const bool closedOk = RemoteFileClose(descriptor, closed);
-  if (!read || !closedOk) {
-    PrintMessage(Message::CommandNotCompleted);
-    return 0;
-  }
+  if (!FinishRemoteFile(descriptor, read)) return 0;
   // Written beside the local file and put in place when complete, so a
   // failure leaves an older file of that name as it was.
   platform::OutputFile out;
@@ -634,20 +589,16 @@ int CMyLinkWarden::OnRemoteFileRead(int argc, char** argv) {
 }
 
 int CMyLinkWarden::OnRemoteFileWrite(int argc, char** argv) {
-  if (argc != 3) {
-    PrintMessage(Message::InvalidArgument);
-    return 0;
-  }
+  if (!RemoteFileArguments(argc, argv, 3)) return 0;
   const char* name = argv[1];
   const char* local = argv[2];
-  if (RefuseFileName(name)) return 0;
   platform::InputFile in;
   if (!in.Open(local) || in.Size() > kMaxTransfer) {
     PrintMessage(Message::FileNotFound);
     return 0;
   }
   const uint64_t length = in.Size();
-  DWORD descriptor = 0, closed = 0;
+  DWORD descriptor = 0;
   if (!RemoteFileOpen(name, 1, descriptor, &errno)) {
     PrintMessage(Message::CommandNotCompleted);
     return 0;
@@ -657,21 +608,13 @@ int CMyLinkWarden::OnRemoteFileWrite(int argc, char** argv) {
   const bool ok = Allocate(data, static_cast<size_t>(length)) &&
                   (length == 0 || in.ReadExactly(data.data(), static_cast<size_t>(length))) &&
                   RemoteFileWrite(descriptor, data.data(), static_cast<int>(length), written, &errno);
-  const bool closedOk = RemoteFileClose(descriptor, closed);
-  if (!ok || !closedOk) {
-    PrintMessage(Message::CommandNotCompleted);
-    return 0;
-  }
+  if (!FinishRemoteFile(descriptor, ok)) return 0;
   Print("Write Done(%s)\n", local);
   return 1;
 }
 
 int CMyLinkWarden::OnRemoteFileDelete(int argc, char** argv) {
-  if (argc != 2) {
-    PrintMessage(Message::InvalidArgument);
-    return 0;
-  }
-  if (RefuseFileName(argv[1])) return 0;
+  if (!RemoteFileArguments(argc, argv, 2)) return 0;
   DWORD result = 0;
   return RemoteFileUnlink(argv[1], result) ? 1 : 0;
 }

@@ -96,12 +96,16 @@ class CLinkWarden {
                        int* errorNumber);
   bool RemoteFileUnlink(const char* name, DWORD& result);
 
+  // The transport state that Connect leaves, read by tests.
+  const platform::SerialPort& serial() const { return m_serial; }
+  const usb_device& usb() const { return m_usb; }
+  int transport() const { return m_nTransport; }
+  DWORD targetVersion() const { return m_nTargetVersion; }
+
   // --- State ------------------------------------------------------------
-  platform::SerialPort m_serial;
-  usb_device m_usb;
-  int m_nTransport = TRANSPORT_USB;
+  // The mode, the connection flag and the memory map are the shell's to
+  // read and set (its commands and its tests' rigs).
   int m_bBinaryMode = 1;
-  DWORD m_nTargetVersion = 0;
   bool m_bConnected = false;
   DWORD m_nFlashStart = 0;
   DWORD m_nFlashSize = 0;
@@ -151,6 +155,10 @@ class CLinkWarden {
   // What is left of the current wait (the reply limit outside an exchange).
   int WaitMs() const;
 
+  platform::SerialPort m_serial;
+  usb_device m_usb;
+  int m_nTransport = TRANSPORT_USB;
+  DWORD m_nTargetVersion = 0;
   // Every request is formatted into m_pSendBuf (65536 bytes) and its reply
   // received into m_pReplyBuf (m_nBufSize bytes).
   BYTE* m_pSendBuf = nullptr;

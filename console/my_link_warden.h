@@ -95,6 +95,23 @@ class CMyLinkWarden : public CLinkWarden {
   // Reads a host file whole; false (with the command's message printed) when
   // it cannot be opened or read.
   bool ReadHostFile(const char* path, std::vector<BYTE>& data, const char* readError);
+  // The opening of the target commands: "argument is too few" (false) when
+  // the words do not fit, then false without a word when no target is
+  // connected.
+  bool TargetCommandReady(bool enoughArguments);
+  // A number argument; "argument is invalid" (after ParseNumber's own line)
+  // when it is not one.
+  bool ParseArgument(const char* text, DWORD& value);
+  // An address and a byte count, the count no more than a transfer holds;
+  // "argument is invalid" otherwise.
+  bool ParseTransfer(const char* addressText, const char* sizeText, DWORD& address, DWORD& size);
+  // Sizes a buffer; FileTooBig (false) when the memory is not there.
+  bool AllocateOrRefuse(std::vector<BYTE>& buffer, size_t size, BYTE fill = 0);
+  // The file-read commands after their argument count: reads the range of
+  // argv[1] (address) and argv[2] (count) with `read` into the host file
+  // argv[3]; a failed save says FileWriteFailed when `reportSaveFailure`.
+  using TargetRead = bool (CLinkWarden::*)(DWORD address, BYTE* buffer, int length);
+  int SaveTargetRange(char** argv, TargetRead read, bool reportSaveFailure);
   int FlashFileWrite(int argc, char** argv, std::vector<BYTE>& file);
   // The little-endian word at the start of a host file, where a program
   // keeps its entry address.
@@ -103,6 +120,12 @@ class CMyLinkWarden : public CLinkWarden {
   bool RefuseEmpty(const char* path, size_t size);
   // A target file name that the framing cannot carry is refused.
   bool RefuseFileName(const char* name);
+  // The remote-file commands' arguments: exactly `count` words (InvalidArgument
+  // otherwise), the first a target file name that can be sent.
+  bool RemoteFileArguments(int argc, char** argv, int count);
+  // Closes a remote file whatever the transfer gave; CommandNotCompleted
+  // (false) when the transfer or the close failed.
+  bool FinishRemoteFile(DWORD descriptor, bool transferred);
   // "\t%d%% (%d/%d)\r", computed without overflow.
   void PrintProgress(uint64_t done, uint64_t total);
 
@@ -124,6 +147,12 @@ class CMyLinkWarden : public CLinkWarden {
   using ChunkProgress = std::function<void(uint64_t index, uint64_t done)>;
   bool RunChunkPass(uint64_t span, DWORD chunk, uint64_t total, const ChunkStep& move,
                     const ChunkCheck* check = nullptr, const ChunkProgress& progress = {});
+  // The verify pass after flash or NAND programming: VerifyStart, then the
+  // pass over `span` bytes in which `read` reads each piece into `back` at
+  // its offset, compared with `expected`; a failed read says "Read Error", a
+  // difference VerifyFailed (0). 1 after the closing VerifyOk line.
+  int VerifyProgrammed(const BYTE* expected, BYTE* back, uint64_t span, DWORD chunk,
+                       uint64_t total, const ChunkStep& read);
   // Stops the timer with `label` and prints the programming speed line of
   // the flash and NAND writes.
   void PrintProgrammingSpeed(const char* label, uint64_t size);

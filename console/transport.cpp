@@ -19,15 +19,10 @@ int MsLeft(Clock::time_point end) {
 
 bool SerialTransport::ReadByte(uint8_t& byte, int timeoutMs) {
   if (!port_.IsOpen()) return false;
-  if (pos_ < fill_) {
-    byte = cache_[pos_++];
-    return true;
-  }
+  if (cache_.Take(byte)) return true;
   size_t got = 0;
-  if (!port_.Read(cache_, sizeof cache_, got, std::max(timeoutMs, 0)) || got == 0) return false;
-  fill_ = got;
-  pos_ = 1;
-  byte = cache_[0];
+  if (!port_.Read(cache_.data(), cache_.size(), got, std::max(timeoutMs, 0)) || got == 0) return false;
+  byte = cache_.Refill(got);
   return true;
 }
 
@@ -44,8 +39,7 @@ bool SerialTransport::WriteBytes(const uint8_t* data, size_t length, int timeout
 }
 
 size_t SerialTransport::Discard(int quietMs, int maxMs) {
-  size_t dropped = fill_ - pos_;
-  pos_ = fill_ = 0;
+  size_t dropped = cache_.Drop();
   if (!port_.IsOpen()) return dropped;
   const Clock::time_point end = Clock::now() + std::chrono::milliseconds(maxMs);
   for (;;) {
@@ -53,7 +47,7 @@ size_t SerialTransport::Discard(int quietMs, int maxMs) {
     // line to fall quiet.
     const int wait = dropped == 0 ? 0 : std::min(quietMs, MsLeft(end));
     size_t got = 0;
-    if (!port_.Read(cache_, sizeof cache_, got, wait) || got == 0) break;
+    if (!port_.Read(cache_.data(), cache_.size(), got, wait) || got == 0) break;
     dropped += got;
     if (MsLeft(end) == 0) break;
   }
@@ -69,15 +63,10 @@ bool UsbTransport::ReadUsbBulk(int& count, int timeoutMs) {
 }
 
 bool UsbTransport::ReadByte(uint8_t& byte, int timeoutMs) {
-  if (pos_ < fill_) {
-    byte = cache_[pos_++];
-    return true;
-  }
+  if (cache_.Take(byte)) return true;
   int count = 0;
   if (!ReadUsbBulk(count, timeoutMs) || count <= 0) return false;
-  fill_ = count;
-  pos_ = 1;
-  byte = cache_[0];
+  byte = cache_.Refill(static_cast<size_t>(count));
   return true;
 }
 
@@ -87,8 +76,7 @@ bool UsbTransport::WriteBytes(const uint8_t* data, size_t length, int timeoutMs)
 }
 
 size_t UsbTransport::Discard(int quietMs, int maxMs) {
-  size_t dropped = static_cast<size_t>(fill_ - pos_);
-  pos_ = fill_ = 0;
+  size_t dropped = cache_.Drop();
   if (!usb_.port.IsOpen()) return dropped;
   const Clock::time_point end = Clock::now() + std::chrono::milliseconds(maxMs);
   for (;;) {
@@ -98,7 +86,7 @@ size_t UsbTransport::Discard(int quietMs, int maxMs) {
     dropped += static_cast<size_t>(count);
     if (MsLeft(end) == 0) break;
   }
-  pos_ = fill_ = 0;
+  cache_.Drop();
   return dropped;
 }
 

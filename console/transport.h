@@ -39,29 +39,54 @@ class ByteTransport {
   virtual int BytesPerSecond() const { return 0; }
 };
 
+// The bytes of a line's last read, served one at a time.
+class ReceiveCache {
+ public:
+  explicit ReceiveCache(size_t size) : bytes_(size) {}
+  uint8_t* data() { return bytes_.data(); }
+  size_t size() const { return bytes_.size(); }
+  // The next byte not yet served; false when every byte has been.
+  bool Take(uint8_t& byte) {
+    if (pos_ >= fill_) return false;
+    byte = bytes_[pos_++];
+    return true;
+  }
+  // The first `count` bytes (at least one) were just read: serves the first.
+  uint8_t Refill(size_t count) {
+    fill_ = count;
+    pos_ = 1;
+    return bytes_[0];
+  }
+  // Forgets the bytes not yet served; how many there were.
+  size_t Drop() {
+    const size_t left = fill_ - pos_;
+    pos_ = fill_ = 0;
+    return left;
+  }
+
+ private:
+  std::vector<uint8_t> bytes_;
+  size_t pos_ = 0;
+  size_t fill_ = 0;
+};
+
 // The serial port. Input is taken in as large reads as the line offers and
 // served a byte at a time.
 class SerialTransport : public ByteTransport {
  public:
   explicit SerialTransport(platform::SerialPort& port) : port_(port) {}
   bool ReadByte(uint8_t& byte, int timeoutMs) override;
-  bool ReadWaitingByte(uint8_t& byte) override {
-    if (pos_ >= fill_) return false;
-    byte = cache_[pos_++];
-    return true;
-  }
+  bool ReadWaitingByte(uint8_t& byte) override { return cache_.Take(byte); }
   bool WriteBytes(const uint8_t* data, size_t length, int timeoutMs) override;
   size_t Discard(int quietMs, int maxMs) override;
   // 8 data bits, no parity, one stop bit: ten bit times a byte.
   int BytesPerSecond() const override { return baud_ / 10; }
   void SetBaud(int baud) { baud_ = baud; }
-  void Reset() { pos_ = fill_ = 0; }
+  void Reset() { cache_.Drop(); }
 
  private:
   platform::SerialPort& port_;
-  uint8_t cache_[4096];
-  size_t pos_ = 0;
-  size_t fill_ = 0;
+  ReceiveCache cache_{4096};
   int baud_ = 115200;
 };
 
@@ -76,27 +101,21 @@ struct usb_device {
 // and bytes are served from it one at a time.
 class UsbTransport : public ByteTransport {
  public:
-  explicit UsbTransport(usb_device& usb) : usb_(usb), cache_(65536) {}
+  explicit UsbTransport(usb_device& usb) : usb_(usb) {}
   bool ReadByte(uint8_t& byte, int timeoutMs) override;
-  bool ReadWaitingByte(uint8_t& byte) override {
-    if (pos_ >= fill_) return false;
-    byte = cache_[pos_++];
-    return true;
-  }
+  bool ReadWaitingByte(uint8_t& byte) override { return cache_.Take(byte); }
   bool WriteBytes(const uint8_t* data, size_t length, int timeoutMs) override;
   size_t Discard(int quietMs, int maxMs) override;
   // A full-speed bulk pipe carries about a megabyte a second.
   int BytesPerSecond() const override { return 1000000; }
   // One bulk read of up to 65536 bytes into the cache.
   bool ReadUsbBulk(int& count, int timeoutMs);
-  void Reset() { pos_ = fill_ = 0; }
+  void Reset() { cache_.Drop(); }
   int BulkReads() const { return bulkReads_; }
 
  private:
   usb_device& usb_;
-  std::vector<uint8_t> cache_;
-  int pos_ = 0;
-  int fill_ = 0;
+  ReceiveCache cache_{65536};
   int bulkReads_ = 0;
 };
 

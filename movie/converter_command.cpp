@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstdio>
 
+namespace movie {
+
 namespace {
 
 const char* const kPcmPieces[4][3] = {
@@ -191,3 +193,5 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
   if (process.Start(program, arguments)) process.WaitForFinished();
   return process.Result();
 }
+
+}  // namespace movie

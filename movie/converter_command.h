@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace movie {
+
 // The converter program, looked for on PATH.
 inline constexpr const char kConverterProgram[] = "ffmpeg";
 
@@ -100,3 +102,5 @@ class ConverterProcess : public QObject {
 
 // Runs `program` as ConverterProcess does and waits for it to end.
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments);
+
+}  // namespace movie

@@ -27,6 +27,8 @@
 #include <cstdio>
 #include <optional>
 
+namespace movie {
+
 namespace {
 
 const char kCaption[] = "FilmPress";
@@ -482,3 +484,5 @@ void CFilmPressDlg::GiveBack() {
   SetButtonsEnabled(true);
   emit RunFinished();
 }
+
+}  // namespace movie

@@ -28,6 +28,8 @@ class QProgressBar;
 class QPushButton;
 class QSlider;
 
+namespace movie {
+
 // Control ids; the widgets are named after them (see control_names.h).
 enum FilmPressControl {
   IDD_FILMPRESS_DIALOG = 102,
@@ -151,3 +153,5 @@ class CFilmPressDlg : public QDialog {
   std::map<std::string, FileIdentity> leftBehind_;  // intermediate files kept by an earlier run
   std::thread worker_;
 };
+
+}  // namespace movie

@@ -14,6 +14,8 @@
 #include <optional>
 #include <thread>
 
+namespace movie {
+
 namespace {
 
 const char kTooLargeFrameText[] = "\"%s\":Imge Width or Height is too big  (>4096) is too big\n";
@@ -296,3 +298,5 @@ bool ConvertThreadProc(const ConvertJob& job, PackerHost& host) {
   host.GiveBack();
   return true;
 }
+
+}  // namespace movie

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace movie {
+
 // Frames are read through one buffer of this size.
 constexpr size_t kFrameBufferSize = 8388608;
 
@@ -71,3 +73,5 @@ struct ConvertJob {
 // outcome and gives the window back on every path. True when the movie was
 // written whole.
 bool ConvertThreadProc(const ConvertJob& job, PackerHost& host);
+
+}  // namespace movie

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 
+namespace movie {
+
 class CFilmPressApp : public QApplication {
  public:
   CFilmPressApp(int& argc, char** argv) : QApplication(argc, argv) {
@@ -20,9 +22,11 @@ class CFilmPressApp : public QApplication {
   }
 };
 
+}  // namespace movie
+
 int main(int argc, char** argv) {
   // A file size limit is a write error reported like any other.
   platform::IgnoreFileSizeSignal();
-  CFilmPressApp app(argc, argv);
+  movie::CFilmPressApp app(argc, argv);
   return app.InitInstance() ? app.exec() : 0;
 }

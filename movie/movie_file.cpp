@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace movie {
+
 bool MovieFile::Failed(const char* what) {
   writeFailed_ = true;
   if (error_.empty()) error_ = std::string(what) + " " + path_.string() + ": " + file_.Error();
@@ -82,3 +84,5 @@ bool MovieFile::Commit() {
 }
 
 void MovieFile::Discard() { file_.Discard(); }
+
+}  // namespace movie

@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <string>
 
+namespace movie {
+
 class MovieFile {
  public:
   MovieFile() = default;
@@ -58,3 +60,5 @@ class MovieFile {
   bool writeFailed_ = false;
   std::string error_;
 };
+
+}  // namespace movie

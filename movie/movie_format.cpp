@@ -1,5 +1,7 @@
 #include "movie/movie_format.h"
 
+namespace movie {
+
 void EncodeMovieHeader(const MovieHeader& h, uint8_t out[kMovieHeaderSize]) {
   const uint32_t fields[12] = {h.magic,      h.version,          h.frameFormat,     h.width,
                                h.height,     h.fps,              h.frameCount,      h.frameTableOffset,
@@ -15,3 +17,5 @@ MovieHeader DecodeMovieHeader(const uint8_t in[kMovieHeaderSize]) {
   for (int i = 0; i < 12; ++i) *fields[i] = GetU32(in + 4 * i);
   return h;
 }
+
+}  // namespace movie

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace movie {
+
 constexpr uint32_t MOVIE_MAGIC = 0x53474D49;  // "IMGS"
 constexpr uint32_t MOVIE_VERSION = 0x100;
 constexpr uint32_t MOVIE_FRAME_SURF = 0;
@@ -48,3 +50,5 @@ inline void PutU32(uint8_t* p, uint32_t v) {
 inline uint32_t GetU32(const uint8_t* p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
+
+}  // namespace movie

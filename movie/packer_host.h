@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace movie {
+
 enum class MovieMessageIcon { Information, Error };
 
 class PackerHost {
@@ -17,3 +19,5 @@ class PackerHost {
   // The run is over: the window's buttons are enabled again.
   virtual void GiveBack() = 0;
 };
+
+}  // namespace movie

@@ -4,53 +4,59 @@
 
 #include <cstring>
 
+namespace movie {
+
 FrameEncodeStatus WriteSurfaceFrame(const platform::Picture& picture, std::vector<uint8_t>& stream) {
   const int width = picture.width();
   const int height = picture.height();
-  if (width > SURF_MAX_DIMENSION || height > SURF_MAX_DIMENSION) return FrameEncodeStatus::TooLarge;
+  if (width > surface::SURF_MAX_DIMENSION || height > surface::SURF_MAX_DIMENSION) {
+    return FrameEncodeStatus::TooLarge;
+  }
   if (picture.isNull() || width <= 0 || height <= 0) return FrameEncodeStatus::Failed;
 
   uint8_t bpp = 0;
   switch (picture.bitsPerPixel()) {
-    case 24: bpp = SURF_BPP_RGB565; break;
-    case 32: bpp = SURF_BPP_ARGB32; break;
-    case 8: bpp = SURF_BPP_INDEXED8; break;
+    case 24: bpp = surface::SURF_BPP_RGB565; break;
+    case 32: bpp = surface::SURF_BPP_ARGB32; break;
+    case 8: bpp = surface::SURF_BPP_INDEXED8; break;
     default: return FrameEncodeStatus::Failed;
   }
   // A picture kept in another storage form than its depth suggests cannot
   // be read row by row below.
   const bool indexed = picture.format() == platform::Picture::Format::Indexed8;
-  if ((bpp == SURF_BPP_INDEXED8) != indexed) return FrameEncodeStatus::Failed;
+  if ((bpp == surface::SURF_BPP_INDEXED8) != indexed) return FrameEncodeStatus::Failed;
 
-  SurfaceHeader header;
+  surface::SurfaceHeader header;
   header.width = uint16_t(width);
   header.height = uint16_t(height);
-  header.pitch = uint16_t(SurfacePitch(width, bpp));
+  header.pitch = uint16_t(surface::SurfacePitch(width, bpp));
   header.compressed = 0;
   header.bpp = bpp;
 
   const size_t start = stream.size();
-  stream.resize(start + SURF_HEADER_SIZE + SurfaceDataSize(header), 0);
-  EncodeSurfaceHeader(header, stream.data() + start);
-  uint8_t* block = stream.data() + start + SURF_HEADER_SIZE;
+  stream.resize(start + surface::SURF_HEADER_SIZE + surface::SurfaceDataSize(header), 0);
+  surface::EncodeSurfaceHeader(header, stream.data() + start);
+  uint8_t* block = stream.data() + start + surface::SURF_HEADER_SIZE;
 
   for (int y = 0; y < height; ++y) {
     const uint8_t* in = picture.row(y);
     uint8_t* out = block + size_t(y) * header.pitch;
-    if (bpp == SURF_BPP_RGB565) {
+    if (bpp == surface::SURF_BPP_RGB565) {
       // Rows hold blue, green, red (and one unused byte) per pixel.
-      for (int x = 0; x < width; ++x, in += 4) StoreLe16(out + 2 * size_t(x), PackRgb565(in[2], in[1], in[0]));
-    } else if (bpp == SURF_BPP_ARGB32) {
+      for (int x = 0; x < width; ++x, in += 4) {
+        surface::StoreLe16(out + 2 * size_t(x), surface::PackRgb565(in[2], in[1], in[0]));
+      }
+    } else if (bpp == surface::SURF_BPP_ARGB32) {
       std::memcpy(out, in, size_t(width) * 4);
     } else {
       std::memcpy(out, in, size_t(width));
     }
   }
-  if (bpp == SURF_BPP_INDEXED8) {
+  if (bpp == surface::SURF_BPP_INDEXED8) {
     uint8_t* palette = block + size_t(height) * header.pitch;
     const std::vector<uint32_t>& table = picture.colorTable();
-    for (size_t i = 0; i < SURF_PALETTE_ENTRIES; ++i) {
-      if (i < table.size()) StoreLe32(palette + 4 * i, table[i]);
+    for (size_t i = 0; i < surface::SURF_PALETTE_ENTRIES; ++i) {
+      if (i < table.size()) surface::StoreLe32(palette + 4 * i, table[i]);
       palette[4 * i + 3] = 0xFF;
     }
   }
@@ -76,3 +82,5 @@ FrameEncoder FrameEncoderFor(uint32_t frameFormat) {
   if (frameFormat == MOVIE_FRAME_SURF) return EncodeSurfaceFrame;
   return EncodeJpegFrame;
 }
+
+}  // namespace movie

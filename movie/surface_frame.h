@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace movie {
+
 // Appends one surface image (header and raw pixel block) of `picture` to
 // `stream`. TooLarge, with nothing written, when the frame is wider or
 // higher than 4096; Failed, with nothing written, for a depth other than 8,
@@ -20,3 +22,5 @@ FrameEncodeStatus WriteSurfaceFrame(const platform::Picture& picture, std::vecto
 FrameEncodeStatus EncodeJpegFrame(const uint8_t* data, size_t size, std::vector<uint8_t>& out);
 // Decodes the sample and writes it as a surface image.
 FrameEncodeStatus EncodeSurfaceFrame(const uint8_t* data, size_t size, std::vector<uint8_t>& out);
+
+}  // namespace movie

@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+namespace movie {
+
 namespace {
 
 // A movie's offsets are 32-bit: no larger sound file could be appended.
@@ -98,3 +100,5 @@ bool AppendWaveAudio(const std::filesystem::path& wavPath, MovieFile& movieFile,
   if (!movieFile.WriteAt(0, raw, sizeof raw)) return fail(movieFile.Error());
   return true;
 }
+
+}  // namespace movie

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace movie {
+
 struct WaveChunks {
   uint64_t fmtOffset = 0;  // of the chunk's 8-byte header
   uint32_t fmtSize = 0;    // of its data
@@ -36,3 +38,5 @@ constexpr uint64_t AudioBlockSize(const WaveChunks& c) { return uint64_t(c.fmtSi
 // offset and size fields may take.
 bool AppendWaveAudio(const std::filesystem::path& wavPath, MovieFile& movieFile, uint64_t& wavLength,
                      PackerHost& host, std::string* error = nullptr, uint64_t maxOffset = 0xFFFFFFFFu);
+
+}  // namespace movie

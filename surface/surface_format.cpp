@@ -1,5 +1,7 @@
 #include "surface/surface_format.h"
 
+namespace surface {
+
 void EncodeSurfaceHeader(const SurfaceHeader& header, std::uint8_t out[SURF_HEADER_SIZE]) {
   StoreLe32(out + 0, header.magic);
   StoreLe32(out + 4, header.version);
@@ -53,3 +55,5 @@ void EncodeRuns(std::size_t length, const std::uint8_t* data, std::vector<std::u
     i += run;
   }
 }
+
+}  // namespace surface

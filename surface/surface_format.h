@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace surface {
+
 // Magic 0x46525553, the bytes "SURF" in the file.
 inline constexpr std::uint32_t SURF_MAGIC = 0x46525553u;
 // Every writer stores this version.
@@ -87,3 +89,5 @@ inline void StoreLe32(std::uint8_t* out, std::uint32_t v) {
 // Appends the SurfaceRun pairs of `length` bytes of `data` to `out`. Runs
 // hold up to 255 equal bytes; the counts add up to `length`.
 void EncodeRuns(std::size_t length, const std::uint8_t* data, std::vector<std::uint8_t>& out);
+
+}  // namespace surface

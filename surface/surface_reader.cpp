@@ -6,6 +6,8 @@
 #include <limits>
 #include <vector>
 
+namespace surface {
+
 namespace {
 
 struct PixelForm {
@@ -156,3 +158,5 @@ int SurfaceBitmapBytesPerPixel(const QImage& bitmap) {
       return bitmap.isNull() ? 0 : bitmap.depth() / 8;
   }
 }
+
+}  // namespace surface

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <string>
 
+namespace surface {
+
 // The surface file at `path` as a bitmap; a null image when the file cannot
 // be read or is not a well-formed surface.
 QImage LoadSurfaceBitmap(const std::string& path);
@@ -23,3 +25,5 @@ QImage DecodeSurfaceBitmap(const std::uint8_t* data, std::size_t size);
 
 // Bytes per pixel of a bitmap from the reader: 1 (8 bpp), 2 (16), 4 (24, 32).
 int SurfaceBitmapBytesPerPixel(const QImage& bitmap);
+
+}  // namespace surface

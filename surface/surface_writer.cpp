@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace surface {
+
 using platform::Picture;
 
 SurfaceHeader SurfaceImage::header() const {
@@ -166,3 +168,5 @@ bool WriteSurfaceFile(const std::string& path, const SurfaceImage& surface, bool
   }
   return platform::WriteWholeFile(path, head, sizeof head, surface.pixels.data(), size);
 }
+
+}  // namespace surface

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace surface {
+
 // The in-memory record from which a surface is written: the header fields in
 // their file order and the raw pixel block (rows of `pitch` bytes, top row
 // first, then the palette for 8 bpp). Row y lies at pixels.data() + y x pitch.
@@ -67,3 +69,5 @@ bool WriteSurfaceFile(const std::string& path, const SurfaceImage& surface, bool
 
 // The whole file's bytes, as WriteSurfaceFile writes them.
 std::vector<std::uint8_t> SurfaceFileBytes(const SurfaceImage& surface, bool compress);
+
+}  // namespace surface

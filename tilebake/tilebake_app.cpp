@@ -5,6 +5,7 @@
 
 #include <QApplication>
 
+namespace tilebake {
 namespace {
 
 class CTileBakeApp {
@@ -18,6 +19,7 @@ class CTileBakeApp {
 };
 
 }  // namespace
+}  // namespace tilebake
 
 int main(int argc, char** argv) {
   // A file size limit is a failed write (the file's failure line), not the
@@ -26,7 +28,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("TileBake"));
   platform::InitLocale();
-  CTileBakeApp theApp;
+  tilebake::CTileBakeApp theApp;
   theApp.InitInstance();
   return 0;
 }

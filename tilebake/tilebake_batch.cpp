@@ -43,7 +43,7 @@ struct Converted {
   FileOutcome outcome;
   bool ready = false;
   std::string sourcePath;
-  SurfaceImage surface;            // surface runs
+  surface::SurfaceImage surface;            // surface runs
   std::vector<std::uint8_t> jpeg;  // JPEG runs
 };
 
@@ -60,18 +60,18 @@ Converted ConvertToSurface(const std::string& sourcePath, bool depth16) {
   Converted c;
   platform::Picture picture;
   if (!LoadSource(sourcePath, picture, c)) return c;
-  SurfaceBuildResult built = BuildSurfaceImage(sourcePath, picture, depth16);
-  if (built.error == SurfaceBuildError::TooBig) {
+  surface::SurfaceBuildResult built = surface::BuildSurfaceImage(sourcePath, picture, depth16);
+  if (built.error == surface::SurfaceBuildError::TooBig) {
     c.outcome.logLine =
         Format("\"%s\":Imge Width or Height is too big  (>4096) is too big\n", sourcePath);
     return c;
   }
-  if (built.error == SurfaceBuildError::UnsupportedDepth) {
+  if (built.error == surface::SurfaceBuildError::UnsupportedDepth) {
     std::string depth = std::to_string(built.depth);
     c.outcome.logLine = Format("\"%s\":Invalid BPP(", sourcePath) + depth + ")\n";
     return c;
   }
-  c.outcome.outputPath = SurfacePathFor(sourcePath);
+  c.outcome.outputPath = surface::SurfacePathFor(sourcePath);
   c.surface = std::move(built.surface);
   c.ready = true;
   return c;
@@ -98,7 +98,7 @@ FileOutcome Write(Converted& c) {
   if (!c.ready) return outcome;
   bool written;
   if (c.jpeg.empty()) {
-    written = WriteSurfaceFile(outcome.outputPath, c.surface, false);
+    written = surface::WriteSurfaceFile(outcome.outputPath, c.surface, false);
   } else {
     // A JPEG written over its own source (the source folder chosen as the
     // output folder) must never be written in place: a failure would leave

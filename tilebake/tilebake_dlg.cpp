@@ -19,6 +19,8 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
+namespace tilebake {
+
 namespace {
 
 QString FromPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
@@ -39,7 +41,7 @@ constexpr int kNameColumn = 1;
 
 // Carries the batch's changes to the window's thread, in order. Calls made
 // after the window is gone are dropped.
-class CTileBakeDlg::RowView : public tilebake::BatchView {
+class CTileBakeDlg::RowView : public BatchView {
  public:
   explicit RowView(CTileBakeDlg* dialog) : dialog_(dialog) {}
 
@@ -231,8 +233,8 @@ void CTileBakeDlg::OnBnClickedConvert() {
     return;
   }
   if (!PrepareRun()) return;
-  tilebake::BatchRequest request;
-  request.kind = tilebake::BatchKind::Surface;
+  BatchRequest request;
+  request.kind = BatchKind::Surface;
   StartWorker(std::move(request));
 }
 
@@ -243,13 +245,13 @@ void CTileBakeDlg::OnBnClickedMakeJpeg() {
     return;
   }
   if (!PrepareRun()) return;
-  tilebake::BatchRequest request;
-  request.kind = tilebake::BatchKind::Jpeg;
+  BatchRequest request;
+  request.kind = BatchKind::Jpeg;
   request.outputDir = m_strOutputDir;
   StartWorker(std::move(request));
 }
 
-void CTileBakeDlg::StartWorker(tilebake::BatchRequest request) {
+void CTileBakeDlg::StartWorker(BatchRequest request) {
   // The worker's first step, done here where the widgets live: take the
   // depth choice once, lock the controls (the convert button stays the stop
   // button) and take the rows.
@@ -260,20 +262,20 @@ void CTileBakeDlg::StartWorker(tilebake::BatchRequest request) {
   }
   if (m_worker.joinable()) m_worker.join();
   m_closing = false;
-  if (request.kind == tilebake::BatchKind::Surface) {
+  if (request.kind == BatchKind::Surface) {
     m_worker = std::thread(&CTileBakeDlg::SurfaceThreadProc, this, std::move(request));
   } else {
     m_worker = std::thread(&CTileBakeDlg::JpegThreadProc, this, std::move(request));
   }
 }
 
-void CTileBakeDlg::SurfaceThreadProc(tilebake::BatchRequest request) { WorkerBody(request); }
+void CTileBakeDlg::SurfaceThreadProc(BatchRequest request) { WorkerBody(request); }
 
-void CTileBakeDlg::JpegThreadProc(tilebake::BatchRequest request) { WorkerBody(request); }
+void CTileBakeDlg::JpegThreadProc(BatchRequest request) { WorkerBody(request); }
 
-void CTileBakeDlg::WorkerBody(const tilebake::BatchRequest& request) {
+void CTileBakeDlg::WorkerBody(const BatchRequest& request) {
   RowView view(this);
-  const int last = tilebake::RunBatch(request, m_bStopRequested, m_closing, view);
+  const int last = RunBatch(request, m_bStopRequested, m_closing, view);
   view.Post([last](CTileBakeDlg* d) { d->FinishRun(last); });
 }
 
@@ -302,3 +304,5 @@ void CTileBakeDlg::done(int result) {
   }
   QDialog::done(result);
 }
+
+}  // namespace tilebake

@@ -21,6 +21,8 @@ namespace platform {
 class ListControl;
 }
 
+namespace tilebake {
+
 // Control ids; the widgets are named after them (see control_names.h).
 enum TileBakeControl {
   IDD_TILEBAKE_DIALOG = 102,
@@ -73,10 +75,10 @@ class CTileBakeDlg : public QDialog {
   void AppendLog(const std::string& text);
   // What both runs do before their worker starts.
   bool PrepareRun();
-  void StartWorker(tilebake::BatchRequest request);
-  void SurfaceThreadProc(tilebake::BatchRequest request);
-  void JpegThreadProc(tilebake::BatchRequest request);
-  void WorkerBody(const tilebake::BatchRequest& request);
+  void StartWorker(BatchRequest request);
+  void SurfaceThreadProc(BatchRequest request);
+  void JpegThreadProc(BatchRequest request);
+  void WorkerBody(const BatchRequest& request);
   void FinishRun(int lastRow);
   void StopAndWaitForWorker();
   void SetRunControlsEnabled(bool enabled);
@@ -97,3 +99,5 @@ class CTileBakeDlg : public QDialog {
   std::string m_strOutputDir;
   std::thread m_worker;
 };
+
+}  // namespace tilebake

@@ -7,6 +7,8 @@
 #include <QRect>
 #include <QWidget>
 
+namespace viewer {
+
 class DialogUnits {
  public:
   explicit DialogUnits(const QWidget* widget) {
@@ -25,3 +27,5 @@ class DialogUnits {
   int baseX_ = 6;
   int baseY_ = 13;
 };
+
+}  // namespace viewer

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 
+namespace viewer {
 namespace {
 
 class CKZSViewerApp {
@@ -17,13 +18,14 @@ class CKZSViewerApp {
 };
 
 }  // namespace
+}  // namespace viewer
 
 int main(int argc, char** argv) {
   // As in every program of the suite: a file size limit never ends it.
   platform::IgnoreFileSizeSignal();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("KZS Viewer"));
-  CKZSViewerApp theApp;
+  viewer::CKZSViewerApp theApp;
   theApp.InitInstance();
   return 0;
 }

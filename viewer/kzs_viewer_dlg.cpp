@@ -21,6 +21,8 @@
 #include <dirent.h>
 #include <strings.h>
 
+namespace viewer {
+
 namespace {
 
 constexpr int kBitmapRole = Qt::UserRole + 1;
@@ -210,7 +212,7 @@ void CKZSViewerDlg::BuildThumbnails() {
   for (int k = 0; k < m_fileNames.size(); ++k) {
     const QString& name = m_fileNames[k];
     const QString path = m_strFolder + separator + name;
-    QImage bitmap = LoadSurfaceBitmap(QFile::encodeName(path).toStdString());
+    QImage bitmap = surface::LoadSurfaceBitmap(QFile::encodeName(path).toStdString());
     auto* item = new QListWidgetItem(name);
     // Every item has its 100 x 75 image, so that every name sits under a
     // thumbnail of the same size; a file that could not be decoded gets an
@@ -240,7 +242,7 @@ void CKZSViewerDlg::OnLvnItemchangedThumbList(QListWidgetItem* item) {
   if (!item) return;
   const QImage bitmap = bitmapOf(m_thumbList->row(item));
   if (bitmap.isNull()) return;
-  SetInfo(bitmap.width(), bitmap.height(), SurfaceBitmapBytesPerPixel(bitmap));
+  SetInfo(bitmap.width(), bitmap.height(), surface::SurfaceBitmapBytesPerPixel(bitmap));
 }
 
 void CKZSViewerDlg::OnNMDblclkThumbList(QListWidgetItem* item) {
@@ -256,3 +258,5 @@ void CKZSViewerDlg::ShowPicture(const QImage& bitmap, const QString& title) {
   emit pictureWindowOpening(&dlg);
   dlg.exec();
 }
+
+}  // namespace viewer

@@ -21,6 +21,8 @@ class QListWidget;
 class QListWidgetItem;
 class QTreeView;
 
+namespace viewer {
+
 // Control ids; the widgets are named after them (see control_names.h).
 enum ViewerControl {
   IDD_VIEWER_DIALOG = 102,
@@ -98,3 +100,5 @@ class CKZSViewerDlg : public QDialog {
   QSize m_baseSize;
   QRect m_baseTree, m_baseList, m_baseInfo, m_baseHint;
 };
+
+}  // namespace viewer

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QScrollBar>
 
+namespace viewer {
+
 CPictureCtrl2::CPictureCtrl2(QWidget* parent) : QAbstractScrollArea(parent) {
   setFrameShape(QFrame::Box);
   setFrameShadow(QFrame::Plain);
@@ -108,3 +110,5 @@ void CPictureCtrl2::mouseMoveEvent(QMouseEvent* event) {
                std::uint32_t(qBlue(rgb)) << 16;
   emit pixelInfo(info);
 }
+
+}  // namespace viewer

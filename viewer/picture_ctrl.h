@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+namespace viewer {
+
 // A rectangle with exclusive right and bottom edges, as the view computes it.
 struct ViewRect {
   int left = 0;
@@ -43,9 +45,12 @@ class CPictureCtrl2 : public QAbstractScrollArea {
   // scroll sizes, then repaints.
   void UpdateLayout();
 
+  // The zoom, 1 to 20; the picture window steps it and lays the view out.
   int m_nZoom = 1;
-  ViewRect m_rcSource;
-  ViewRect m_rcDest;
+  // The image area drawn (image pixels) and where it is drawn (view
+  // coordinates before scrolling).
+  const ViewRect& sourceRect() const { return m_rcSource; }
+  const ViewRect& destRect() const { return m_rcDest; }
   // The scrolled size: the zoomed picture's width and height.
   QSize scrollSize() const { return scrollSize_; }
 
@@ -63,5 +68,9 @@ class CPictureCtrl2 : public QAbstractScrollArea {
   QSize ClientSize() const;
 
   const QImage* m_pImage = nullptr;
+  ViewRect m_rcSource;
+  ViewRect m_rcDest;
   QSize scrollSize_;
 };
+
+}  // namespace viewer

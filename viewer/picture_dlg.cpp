@@ -12,6 +12,8 @@
 
 #include <cstdio>
 
+namespace viewer {
+
 namespace {
 
 // The 24 x 24 images of the zoom buttons: a magnifier with "+" or "-".
@@ -123,3 +125,5 @@ void CPictureDlg::OnPixelInfo(const NMPIXELINFO& info) {
                 int((info.color >> 16) & 0xFF));
   m_pixelInfo->setText(QString::fromLatin1(text));
 }
+
+}  // namespace viewer

@@ -11,6 +11,8 @@
 class QLineEdit;
 class QPushButton;
 
+namespace viewer {
+
 // Control ids; the widgets are named after them (see control_names.h).
 enum PictureDialogControl {
   IDD_PICTURE_DIALOG = 129,
@@ -53,3 +55,5 @@ class CPictureDlg : public QDialog {
   QPushButton* m_zoomOut = nullptr;
   QPushButton* m_exit = nullptr;
 };
+
+}  // namespace viewer

@@ -23,11 +23,11 @@
 
 namespace {
 
-class QuietHost : public PackerHost {
+class QuietHost : public movie::PackerHost {
  public:
   void SetProgressRange(int) override {}
   void SetProgressPos(int) override {}
-  void ShowMessage(const std::string& text, MovieMessageIcon) override { std::printf("  message: %s\n", text.c_str()); }
+  void ShowMessage(const std::string& text, movie::MovieMessageIcon) override { std::printf("  message: %s\n", text.c_str()); }
   void GiveBack() override {}
 };
 
@@ -36,7 +36,7 @@ double Seconds(const std::chrono::steady_clock::time_point& start) {
 }
 
 bool Run(const std::vector<std::string>& args) {
-  const ProgramResult r = RunProgram("ffmpeg", args);
+  const movie::ProgramResult r = movie::RunProgram("ffmpeg", args);
   if (!r.Succeeded()) std::fprintf(stderr, "ffmpeg failed:\n%s\n", r.outputTail.c_str());
   return r.Succeeded();
 }
@@ -86,19 +86,19 @@ int main(int argc, char** argv) {
     return 1;
 
   // The intermediate AVI, made by the converter's own command line.
-  ConverterOptions options;
+  movie::ConverterOptions options;
   options.sourcePath = source;
   options.disableAudio = true;
-  const ConverterCommand command = BuildConverterCommand(options);
+  const movie::ConverterCommand command = movie::BuildConverterCommand(options);
   std::filesystem::remove(command.aviPath);
   if (!Run(command.arguments)) return 1;
   std::printf("intermediate AVI: %ju bytes\n", std::uintmax_t(std::filesystem::file_size(command.aviPath)));
 
   QuietHost host;
   double packed[2] = {};
-  const uint32_t formats[2] = {MOVIE_FRAME_JPEG, MOVIE_FRAME_SURF};
+  const uint32_t formats[2] = {movie::MOVIE_FRAME_JPEG, movie::MOVIE_FRAME_SURF};
   const char* names[2] = {"JPEG frames", "surface frames"};
-  PackOptions packOptions;
+  movie::PackOptions packOptions;
   packOptions.threads = threads;
   for (int i = 0; i < 2; ++i) {
     const auto movie = dir / (std::string("clip-") + (i == 0 ? "jpeg" : "surf") + ".movie");
@@ -106,11 +106,11 @@ int main(int argc, char** argv) {
     // Each run writes a new movie, as a first run does (replacing an older
     // 440 MB surface movie would add the freeing of its pages).
     packed[i] = Best(runs, [&] { std::filesystem::remove(movie); }, [&] {
-      MovieFile file;
+      movie::MovieFile file;
       if (!file.Create(movie)) return false;
       platform::AviFileInfo info;
-      PackError error;
-      if (!PackVideoFrames(command.aviPath, file, info, frames, formats[i], host, packOptions, &error) ||
+      movie::PackError error;
+      if (!movie::PackVideoFrames(command.aviPath, file, info, frames, formats[i], host, packOptions, &error) ||
           !file.Commit()) {
         std::fprintf(stderr, "packing failed: %s %s\n", error.message.c_str(), file.Error().c_str());
         return false;

@@ -132,14 +132,14 @@ int main(int argc, char** argv) {
     single = std::min(single, one);
     // The one-thread run's files are the reference.
     std::vector<std::string> files;
-    for (const std::string& source : sources) files.push_back(Slurp(SurfacePathFor(source)));
+    for (const std::string& source : sources) files.push_back(Slurp(surface::SurfacePathFor(source)));
     if (reference.empty()) reference = files;
 
     const double every = TimeBatch(sources, 0);
     if (every < 0) return 1;
     ours = std::min(ours, every);
     for (std::size_t i = 0; i < sources.size(); ++i) {
-      if (Slurp(SurfacePathFor(sources[i])) != reference[i]) {
+      if (Slurp(surface::SurfacePathFor(sources[i])) != reference[i]) {
         std::fprintf(stderr, "%s differs from the one-thread run\n", sources[i].c_str());
         return 1;
       }

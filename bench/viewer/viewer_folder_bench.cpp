@@ -60,11 +60,11 @@ int main(int argc, char** argv) {
   std::vector<std::string> pngs;
   for (int i = 0; i < count; ++i) {
     const int shift = int(random() % 256);
-    SurfaceImage s;
+    surface::SurfaceImage s;
     s.width = 800;
     s.height = 480;
-    s.bpp = SURF_BPP_RGB565;
-    s.pitch = std::uint16_t(SurfacePitch(800, 16));
+    s.bpp = surface::SURF_BPP_RGB565;
+    s.pitch = std::uint16_t(surface::SurfacePitch(800, 16));
     s.pixels.assign(s.dataSize(), 0);
     QImage image(800, 480, QImage::Format_RGB32);
     for (int y = 0; y < 480; ++y) {
@@ -72,8 +72,8 @@ int main(int argc, char** argv) {
       for (int x = 0; x < 800; ++x) {
         const std::uint8_t r = std::uint8_t(x + shift), g = std::uint8_t(y * 2 + i),
                            b = std::uint8_t((x ^ y) + (random() & 0x0F));
-        const std::uint16_t w = PackRgb565(r, g, b);
-        StoreLe16(s.pixels.data() + std::size_t(y) * s.pitch + 2 * x, w);
+        const std::uint16_t w = surface::PackRgb565(r, g, b);
+        surface::StoreLe16(s.pixels.data() + std::size_t(y) * s.pitch + 2 * x, w);
         // The PNG holds the same pixels as the surface shows them.
         line[x] = qRgb((w >> 11) << 3 | (w >> 13), ((w >> 5) & 0x3F) << 2 | ((w >> 9) & 3),
                        (w & 0x1F) << 3 | ((w >> 2) & 7));
@@ -81,13 +81,13 @@ int main(int argc, char** argv) {
     }
     char name[32];
     std::snprintf(name, sizeof name, "p%03d", i);
-    WriteSurfaceFile((dir / "kzs" / (std::string(name) + ".kzs")).string(), s, false);
+    surface::WriteSurfaceFile((dir / "kzs" / (std::string(name) + ".kzs")).string(), s, false);
     const fs::path png = dir / "png" / (std::string(name) + ".png");
     image.save(QString::fromStdString(png.string()), "PNG");
     pngs.push_back(png.string());
   }
 
-  CKZSViewerDlg dlg;
+  viewer::CKZSViewerDlg dlg;
   dlg.show();
   QApplication::processEvents();
   auto start = std::chrono::steady_clock::now();

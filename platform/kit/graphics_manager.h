@@ -75,6 +75,38 @@ enum class ClipMode {
   Intersect,  // the part of the new rectangle inside the current clip
 };
 
+// The overrides that an implementation of GraphicsManager declares, with the
+// interface's default arguments; its class body names this once.
+#define KIT_GRAPHICS_MANAGER_OVERRIDES                                                             \
+  void FillRectangle(const Rect& rect, const Brush& brush) override;                               \
+  void DrawRectangle(const Rect& rect, const Brush& brush, double lineWidth = 1.0,                 \
+                     const StrokeStyle* strokeStyle = nullptr) override;                           \
+  void FillRoundedRectangle(const Rect& rect, double radiusX, double radiusY,                      \
+                            const Brush& brush) override;                                          \
+  void DrawRoundedRectangle(const Rect& rect, double radiusX, double radiusY, const Brush& brush,  \
+                            double lineWidth = 1.0,                                                \
+                            const StrokeStyle* strokeStyle = nullptr) override;                    \
+  void FillEllipse(const Point& centre, double radiusX, double radiusY,                            \
+                   const Brush& brush) override;                                                   \
+  void DrawEllipse(const Point& centre, double radiusX, double radiusY, const Brush& brush,        \
+                   double lineWidth = 1.0, const StrokeStyle* strokeStyle = nullptr) override;     \
+  void DrawLine(const Point& from, const Point& to, const Brush& brush, double lineWidth = 1.0,    \
+                const StrokeStyle* strokeStyle = nullptr) override;                                \
+  void DrawPolyline(const std::vector<Point>& points, const Brush& brush, double lineWidth = 1.0,  \
+                    const StrokeStyle* strokeStyle = nullptr) override;                            \
+  void DrawPolygon(const std::vector<Point>& points, const Brush& fill,                            \
+                   const Brush& outline) override;                                                 \
+  void DrawArrowHead(const Point& tail, const Point& head, double size, const Brush& fill,         \
+                     const Brush& outline, double angleDegrees = 150.0, int mode = 2) override;    \
+  void DrawText(const std::string& text, const Rect& rect, const TextFormat& format,               \
+                const Brush& brush) override;                                                      \
+  Size MeasureText(const std::string& text, const TextFormat& format,                              \
+                   double maxWidth = 0.0) override;                                                \
+  Size GetImageSize(const Image& image) override;                                                  \
+  void DrawImage(const Image& image, const Rect& dest, double opacity = 1.0) override;             \
+  void SetClipRect(const Rect& rect, ClipMode mode = ClipMode::Intersect) override;                \
+  void ReleaseClipArea() override;
+
 class GraphicsManager {
  public:
   virtual ~GraphicsManager() = default;

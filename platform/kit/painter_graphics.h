@@ -24,34 +24,7 @@ class PainterGraphics : public GraphicsManager {
   PainterGraphics(const PainterGraphics&) = delete;
   PainterGraphics& operator=(const PainterGraphics&) = delete;
 
-  void FillRectangle(const Rect& rect, const Brush& brush) override;
-  void DrawRectangle(const Rect& rect, const Brush& brush, double lineWidth = 1.0,
-                     const StrokeStyle* strokeStyle = nullptr) override;
-  void FillRoundedRectangle(const Rect& rect, double radiusX, double radiusY,
-                            const Brush& brush) override;
-  void DrawRoundedRectangle(const Rect& rect, double radiusX, double radiusY, const Brush& brush,
-                            double lineWidth = 1.0,
-                            const StrokeStyle* strokeStyle = nullptr) override;
-  void FillEllipse(const Point& centre, double radiusX, double radiusY,
-                   const Brush& brush) override;
-  void DrawEllipse(const Point& centre, double radiusX, double radiusY, const Brush& brush,
-                   double lineWidth = 1.0, const StrokeStyle* strokeStyle = nullptr) override;
-  void DrawLine(const Point& from, const Point& to, const Brush& brush, double lineWidth = 1.0,
-                const StrokeStyle* strokeStyle = nullptr) override;
-  void DrawPolyline(const std::vector<Point>& points, const Brush& brush, double lineWidth = 1.0,
-                    const StrokeStyle* strokeStyle = nullptr) override;
-  void DrawPolygon(const std::vector<Point>& points, const Brush& fill,
-                   const Brush& outline) override;
-  void DrawArrowHead(const Point& tail, const Point& head, double size, const Brush& fill,
-                     const Brush& outline, double angleDegrees = 150.0, int mode = 2) override;
-  void DrawText(const std::string& text, const Rect& rect, const TextFormat& format,
-                const Brush& brush) override;
-  Size MeasureText(const std::string& text, const TextFormat& format,
-                   double maxWidth = 0.0) override;
-  Size GetImageSize(const Image& image) override;
-  void DrawImage(const Image& image, const Rect& dest, double opacity = 1.0) override;
-  void SetClipRect(const Rect& rect, ClipMode mode = ClipMode::Intersect) override;
-  void ReleaseClipArea() override;
+  KIT_GRAPHICS_MANAGER_OVERRIDES
 
   // Where the drawing reaches: while `reach` is set, every operation that
   // paints adds to it the pixels of the painter's device (after its pixel

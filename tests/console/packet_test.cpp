@@ -147,7 +147,7 @@ TEST(ConsolePacketFrame, DollarTakenAsAcknowledgementKeepsTheReply) {
   Link l;
   l.board.faults.dollarAck = true;
   ASSERT_TRUE(l.warden.QueryVersion());
-  EXPECT_EQ(l.warden.m_nTargetVersion, 0x00000102u);
+  EXPECT_EQ(l.warden.targetVersion(), 0x00000102u);
   BYTE data[4] = {1, 2, 3, 4};
   ASSERT_TRUE(l.warden.WriteMemory(0x100, data, 4));
   BYTE back[4] = {};
@@ -247,7 +247,7 @@ TEST(ConsoleLinkCheck, VersionIsStoredByteReversed) {
     Link l;
     l.board.version = c.reply;
     ASSERT_TRUE(l.warden.QueryVersion());
-    EXPECT_EQ(l.warden.m_nTargetVersion, c.version) << c.reply;
+    EXPECT_EQ(l.warden.targetVersion(), c.version) << c.reply;
     EXPECT_EQ(l.board.Requests().front(), "qRcmd,rspv");
   }
   Link empty;

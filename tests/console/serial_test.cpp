@@ -118,8 +118,8 @@ TEST_F(ConsoleSerialBoard, ConnectChecksTheLinkAndMemoryRoundTripsInBothModes) {
   Serve();
   ASSERT_TRUE(warden.Connect(TRANSPORT_UART, line->HostPath().c_str(), 256000)) << out;
   EXPECT_TRUE(warden.m_bConnected);
-  EXPECT_EQ(warden.m_nTransport, TRANSPORT_UART);
-  EXPECT_EQ(warden.m_nTargetVersion, 0x102u);
+  EXPECT_EQ(warden.transport(), TRANSPORT_UART);
+  EXPECT_EQ(warden.targetVersion(), 0x102u);
   for (int binary : {1, 0}) {
     warden.m_bBinaryMode = binary;
     std::vector<BYTE> data(50000);
@@ -136,7 +136,7 @@ TEST_F(ConsoleSerialBoard, ConnectChecksTheLinkAndMemoryRoundTripsInBothModes) {
 TEST_F(ConsoleSerialBoard, UndefinedBaudRateIsRefusedAndThePortStaysClosed) {
   EXPECT_FALSE(warden.Connect(TRANSPORT_UART, line->HostPath().c_str(), 9600));
   EXPECT_EQ(out, "Undefined Baudrate(9600)\n");
-  EXPECT_FALSE(warden.m_serial.IsOpen());
+  EXPECT_FALSE(warden.serial().IsOpen());
   EXPECT_FALSE(warden.m_bConnected);
 }
 
@@ -149,7 +149,7 @@ TEST_F(ConsoleSerialBoard, SilentTargetFailsTheLinkCheckWithinItsTimeLimit) {
   EXPECT_GE(took, 0.45);
   EXPECT_LT(took, 3.0);
   EXPECT_EQ(out, "Error : no reply from the target within 500 ms\n");
-  EXPECT_FALSE(warden.m_serial.IsOpen());
+  EXPECT_FALSE(warden.serial().IsOpen());
   EXPECT_FALSE(warden.m_bConnected);
   server->Stop();
   EXPECT_EQ(board.HostLog().substr(0, 12), "$qRcmd,rspv#");

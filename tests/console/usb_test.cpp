@@ -318,7 +318,7 @@ TEST(ConsoleUsbConnect, BoardOnUsbAnswersTheLinkCheckAndMemory) {
   warden.SetUsbBus(std::move(bus));
   ASSERT_TRUE(warden.Connect(TRANSPORT_USB, "Pellan", 0));
   EXPECT_TRUE(warden.m_bConnected);
-  EXPECT_EQ(warden.m_usb.pipeIn, 0x81);
+  EXPECT_EQ(warden.usb().pipeIn, 0x81);
   std::vector<BYTE> data(70000);
   for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<BYTE>(i ^ (i >> 8));
   ASSERT_TRUE(warden.WriteMemory(0x1000, data.data(), static_cast<int>(data.size())));
@@ -340,7 +340,7 @@ TEST(ConsoleUsbConnect, FailedLinkCheckLeavesTheDeviceClosed) {
   warden.SetUsbBus(std::move(bus));
   EXPECT_FALSE(warden.Connect(TRANSPORT_USB, "usb", 0));
   EXPECT_FALSE(warden.m_bConnected);
-  EXPECT_FALSE(warden.m_usb.port.IsOpen());
+  EXPECT_FALSE(warden.usb().port.IsOpen());
   EXPECT_FALSE(warden.Connect(TRANSPORT_USB, "nosuchboard", 0));
 }
 
@@ -373,7 +373,7 @@ TEST(ConsoleUsbConnect, DeviceThatCannotBeUsedIsReported) {
     warden.SetUsbBus(std::move(bus));
     EXPECT_FALSE(warden.Connect(TRANSPORT_USB, "pellan", 0));
     EXPECT_EQ(out, c.out);
-    EXPECT_FALSE(warden.m_usb.port.IsOpen());
+    EXPECT_FALSE(warden.usb().port.IsOpen());
   }
 }
 

@@ -27,6 +27,8 @@
 #include <functional>
 #include <string>
 
+using namespace movie;
+
 namespace {
 
 using testsupport::ReadFile;

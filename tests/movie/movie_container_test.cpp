@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+using namespace movie;
+
 namespace {
 
 using avitest::Bytes;
@@ -54,6 +56,24 @@ PackOptions CopyingEncoder() {
   return options;
 }
 
+// A packer run: the AVI file written from `avi` in a temporary folder, the
+// movie packed into out.movie there, and what the packer told the window.
+struct PackRun {
+  explicit PackRun(const Bytes& avi) { WriteFile(dir / "in.avi", avi); }
+  bool Create() { return movie.Create(dir / "out.movie"); }
+  bool Pack(uint32_t frameFormat, const PackOptions& options) {
+    return PackVideoFrames(dir / "in.avi", movie, info, frames, frameFormat, host, options, &error);
+  }
+  std::string MovieBytes() const { return ReadFile(dir / "out.movie"); }
+
+  TempDir dir;
+  MovieFile movie;
+  RecordingHost host;
+  platform::AviFileInfo info;
+  uint32_t frames = 0;
+  PackError error;
+};
+
 struct ContainerCase {
   const char* name;
   std::vector<size_t> recordSizes;
@@ -70,21 +90,14 @@ TEST_P(MovieContainer, IsLaidOutByteForByte) {
   const ContainerCase& c = GetParam();
   std::vector<Bytes> samples;
   for (size_t i = 0; i < c.recordSizes.size(); ++i) samples.push_back(Bytes(c.recordSizes[i], char('A' + i)));
-  TempDir dir;
-  WriteFile(dir / "in.avi", AviWithSamples(samples, 1001, 30000, 320, 200));
+  PackRun run(AviWithSamples(samples, 1001, 30000, 320, 200));
+  ASSERT_TRUE(run.Create());
+  run.frames = 99;
+  ASSERT_TRUE(run.Pack(MOVIE_FRAME_JPEG, CopyingEncoder())) << run.error.message;
+  ASSERT_TRUE(run.movie.Commit());
+  EXPECT_EQ(run.frames, c.recordSizes.size());
 
-  MovieFile movie;
-  ASSERT_TRUE(movie.Create(dir / "out.movie"));
-  RecordingHost host;
-  platform::AviFileInfo info;
-  uint32_t frames = 99;
-  PackError error;
-  ASSERT_TRUE(PackVideoFrames(dir / "in.avi", movie, info, frames, MOVIE_FRAME_JPEG, host, CopyingEncoder(), &error))
-      << error.message;
-  ASSERT_TRUE(movie.Commit());
-  EXPECT_EQ(frames, c.recordSizes.size());
-
-  const std::string b = ReadFile(dir / "out.movie");
+  const std::string b = run.MovieBytes();
   ASSERT_EQ(b.size(), c.fileSize);
   EXPECT_EQ(b.substr(0, 4), "IMGS");
   const uint32_t expectedHeader[12] = {0x53474D49, 0x100, 1,  320, 200, 29, uint32_t(c.recordSizes.size()),
@@ -102,10 +115,10 @@ TEST_P(MovieContainer, IsLaidOutByteForByte) {
     EXPECT_LT(end - start - c.recordSizes[i], 16u);
     EXPECT_EQ((end - start) % 16, 0u);
   }
-  EXPECT_EQ(host.ranges, std::vector<int>{int(c.recordSizes.size())});
-  ASSERT_FALSE(host.positions.empty());
-  EXPECT_EQ(host.positions.front(), 0);
-  EXPECT_EQ(host.positions.back(), int(c.recordSizes.size()));
+  EXPECT_EQ(run.host.ranges, std::vector<int>{int(c.recordSizes.size())});
+  ASSERT_FALSE(run.host.positions.empty());
+  EXPECT_EQ(run.host.positions.front(), 0);
+  EXPECT_EQ(run.host.positions.back(), int(c.recordSizes.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -118,8 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MoviePacker, EmptySamplesAndUndecodableFramesGiveEmptyRecords) {
-  TempDir dir;
-  WriteFile(dir / "in.avi", AviWithSamples({"abc", "", "bad", "de"}));
+  PackRun run(AviWithSamples({"abc", "", "bad", "de"}));
   PackOptions options;
   options.encoder = [](const uint8_t* data, size_t size, std::vector<uint8_t>& out) {
     if (std::string(reinterpret_cast<const char*>(data), size) == "bad") {
@@ -129,21 +141,17 @@ TEST(MoviePacker, EmptySamplesAndUndecodableFramesGiveEmptyRecords) {
     out.insert(out.end(), data, data + size);
     return FrameEncodeStatus::Ok;
   };
-  MovieFile movie;
-  ASSERT_TRUE(movie.Create(dir / "out.movie"));
-  RecordingHost host;
-  platform::AviFileInfo info;
-  uint32_t frames = 0;
-  ASSERT_TRUE(PackVideoFrames(dir / "in.avi", movie, info, frames, MOVIE_FRAME_JPEG, host, options));
-  movie.Commit();
-  const std::string b = ReadFile(dir / "out.movie");
-  EXPECT_EQ(frames, 4u);
+  ASSERT_TRUE(run.Create());
+  ASSERT_TRUE(run.Pack(MOVIE_FRAME_JPEG, options));
+  run.movie.Commit();
+  const std::string b = run.MovieBytes();
+  EXPECT_EQ(run.frames, 4u);
   EXPECT_EQ(U32At(b, 48), 0u);
   EXPECT_EQ(U32At(b, 52), 16u);
   EXPECT_EQ(U32At(b, 56), 16u);  // the empty sample
   EXPECT_EQ(U32At(b, 60), 16u);  // the frame that could not be encoded
   EXPECT_EQ(b.size(), 64u + 32u);
-  EXPECT_TRUE(host.messages.empty());
+  EXPECT_TRUE(run.host.messages.empty());
 }
 
 TEST(MoviePacker, RateIsRateOverScaleAndZeroWithoutScale) {
@@ -151,16 +159,11 @@ TEST(MoviePacker, RateIsRateOverScaleAndZeroWithoutScale) {
     uint32_t scale, rate, fps;
   } cases[] = {{1, 25, 25}, {1001, 24000, 23}, {100, 2997, 29}, {0, 25, 0}};
   for (const Case& c : cases) {
-    TempDir dir;
-    WriteFile(dir / "in.avi", AviWithSamples({"a"}, c.scale, c.rate));
-    MovieFile movie;
-    ASSERT_TRUE(movie.Create(dir / "out.movie"));
-    RecordingHost host;
-    platform::AviFileInfo info;
-    uint32_t frames = 0;
-    ASSERT_TRUE(PackVideoFrames(dir / "in.avi", movie, info, frames, MOVIE_FRAME_SURF, host, CopyingEncoder()));
-    movie.Commit();
-    const std::string b = ReadFile(dir / "out.movie");
+    PackRun run(AviWithSamples({"a"}, c.scale, c.rate));
+    ASSERT_TRUE(run.Create());
+    ASSERT_TRUE(run.Pack(MOVIE_FRAME_SURF, CopyingEncoder()));
+    run.movie.Commit();
+    const std::string b = run.MovieBytes();
     EXPECT_EQ(U32At(b, 20), c.fps) << c.rate << "/" << c.scale;
     EXPECT_EQ(U32At(b, 8), MOVIE_FRAME_SURF);
   }
@@ -168,80 +171,52 @@ TEST(MoviePacker, RateIsRateOverScaleAndZeroWithoutScale) {
 
 TEST(MoviePacker, ProgressMovesEvery200Frames) {
   std::vector<Bytes> samples(401, "x");
-  TempDir dir;
-  WriteFile(dir / "in.avi", AviWithSamples(samples));
-  MovieFile movie;
-  ASSERT_TRUE(movie.Create(dir / "out.movie"));
-  RecordingHost host;
-  platform::AviFileInfo info;
-  uint32_t frames = 0;
-  ASSERT_TRUE(PackVideoFrames(dir / "in.avi", movie, info, frames, MOVIE_FRAME_JPEG, host, CopyingEncoder()));
-  EXPECT_EQ(host.positions, (std::vector<int>{0, 0, 200, 400, 401}));
+  PackRun run(AviWithSamples(samples));
+  ASSERT_TRUE(run.Create());
+  ASSERT_TRUE(run.Pack(MOVIE_FRAME_JPEG, CopyingEncoder()));
+  EXPECT_EQ(run.host.positions, (std::vector<int>{0, 0, 200, 400, 401}));
 }
 
 TEST(MoviePacker, OversizedFramesShowOneMessageForTheRun) {
-  TempDir dir;
-  WriteFile(dir / "in.avi", AviWithSamples({"a", "b", "c"}));
+  PackRun run(AviWithSamples({"a", "b", "c"}));
   PackOptions options;
   options.encoder = [](const uint8_t*, size_t, std::vector<uint8_t>&) { return FrameEncodeStatus::TooLarge; };
-  MovieFile movie;
-  ASSERT_TRUE(movie.Create(dir / "out.movie"));
-  RecordingHost host;
-  platform::AviFileInfo info;
-  uint32_t frames = 0;
-  ASSERT_TRUE(PackVideoFrames(dir / "in.avi", movie, info, frames, MOVIE_FRAME_SURF, host, options));
-  ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(host.messages[0].text, "\"\":Imge Width or Height is too big  (>4096) is too big\n");
-  EXPECT_EQ(host.messages[0].icon, MovieMessageIcon::Error);
-  EXPECT_EQ(movie.Length(), 64u);  // three empty records
+  ASSERT_TRUE(run.Create());
+  ASSERT_TRUE(run.Pack(MOVIE_FRAME_SURF, options));
+  ASSERT_EQ(run.host.messages.size(), 1u);
+  EXPECT_EQ(run.host.messages[0].text, "\"\":Imge Width or Height is too big  (>4096) is too big\n");
+  EXPECT_EQ(run.host.messages[0].icon, MovieMessageIcon::Error);
+  EXPECT_EQ(run.movie.Length(), 64u);  // three empty records
 }
 
 TEST(MoviePacker, RefusesFrameLargerThanTheFrameBuffer) {
-  TempDir dir;
-  WriteFile(dir / "in.avi", AviWithSamples({"a", Bytes(kFrameBufferSize + 1, 'b')}));
-  MovieFile movie;
-  ASSERT_TRUE(movie.Create(dir / "out.movie"));
-  RecordingHost host;
-  platform::AviFileInfo info;
-  uint32_t frames = 0;
-  PackError error;
-  EXPECT_FALSE(PackVideoFrames(dir / "in.avi", movie, info, frames, MOVIE_FRAME_JPEG, host, CopyingEncoder(), &error));
-  EXPECT_EQ(error.kind, PackFailure::Avi);
-  EXPECT_NE(error.message.find("larger than the frame buffer"), std::string::npos) << error.message;
+  PackRun run(AviWithSamples({"a", Bytes(kFrameBufferSize + 1, 'b')}));
+  ASSERT_TRUE(run.Create());
+  EXPECT_FALSE(run.Pack(MOVIE_FRAME_JPEG, CopyingEncoder()));
+  EXPECT_EQ(run.error.kind, PackFailure::Avi);
+  EXPECT_NE(run.error.message.find("larger than the frame buffer"), std::string::npos) << run.error.message;
 }
 
 TEST(MoviePacker, FewerSamplesThanTheStreamLengthIsAFailure) {
   // The stream header promises 3 frames; the file holds 2.
   const Bytes file = avitest::AviFile(16, 16, {avitest::VideoStreamList(1, 10, 3, 16, 16)},
                                       Chunk("00dc", "a") + Chunk("00dc", "b"), 3);
-  TempDir dir;
-  WriteFile(dir / "in.avi", file);
-  MovieFile movie;
-  ASSERT_TRUE(movie.Create(dir / "out.movie"));
-  RecordingHost host;
-  platform::AviFileInfo info;
-  uint32_t frames = 0;
-  PackError error;
-  EXPECT_FALSE(PackVideoFrames(dir / "in.avi", movie, info, frames, MOVIE_FRAME_JPEG, host, CopyingEncoder(), &error));
-  EXPECT_EQ(error.kind, PackFailure::Avi);
+  PackRun run(file);
+  ASSERT_TRUE(run.Create());
+  EXPECT_FALSE(run.Pack(MOVIE_FRAME_JPEG, CopyingEncoder()));
+  EXPECT_EQ(run.error.kind, PackFailure::Avi);
 }
 
 // Offsets that would not fit their 32-bit fields stop the packer; the limit
 // is lowered so that the test needs no 4 GiB file.
 TEST(MoviePacker, StopsBeforeAnOffsetWouldWrap) {
-  TempDir dir;
-  WriteFile(dir / "in.avi", AviWithSamples({Bytes(100, 'a'), Bytes(100, 'b'), Bytes(100, 'c')}));
+  PackRun run(AviWithSamples({Bytes(100, 'a'), Bytes(100, 'b'), Bytes(100, 'c')}));
   PackOptions options = CopyingEncoder();
   options.maxOffset = 64 + 112 + 50;  // the third record would start past it
-  MovieFile movie;
-  ASSERT_TRUE(movie.Create(dir / "out.movie"));
-  RecordingHost host;
-  platform::AviFileInfo info;
-  uint32_t frames = 0;
-  PackError error;
-  EXPECT_FALSE(PackVideoFrames(dir / "in.avi", movie, info, frames, MOVIE_FRAME_JPEG, host, options, &error));
-  EXPECT_EQ(error.kind, PackFailure::TooLarge);
-  EXPECT_NE(error.message.find("4 GiB"), std::string::npos) << error.message;
+  ASSERT_TRUE(run.Create());
+  EXPECT_FALSE(run.Pack(MOVIE_FRAME_JPEG, options));
+  EXPECT_EQ(run.error.kind, PackFailure::TooLarge);
+  EXPECT_NE(run.error.message.find("4 GiB"), std::string::npos) << run.error.message;
 }
 
 // Frames encoded on several threads finish in any order; the movie, the

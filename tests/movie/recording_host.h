@@ -9,11 +9,11 @@
 
 namespace movietest {
 
-class RecordingHost : public PackerHost {
+class RecordingHost : public movie::PackerHost {
  public:
   struct Message {
     std::string text;
-    MovieMessageIcon icon;
+    movie::MovieMessageIcon icon;
   };
 
   void SetProgressRange(int maximum) override {
@@ -24,7 +24,7 @@ class RecordingHost : public PackerHost {
     std::lock_guard lock(mutex_);
     positions.push_back(position);
   }
-  void ShowMessage(const std::string& text, MovieMessageIcon icon) override {
+  void ShowMessage(const std::string& text, movie::MovieMessageIcon icon) override {
     std::lock_guard lock(mutex_);
     messages.push_back({text, icon});
   }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+using namespace movie;
+
 namespace {
 
 std::vector<uint8_t> Encode(const QImage& image, const char* format) {

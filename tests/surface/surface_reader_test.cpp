@@ -19,6 +19,8 @@
 #include <cstring>
 #include <future>
 
+using namespace surface;
+
 namespace {
 
 std::string Header(int width, int height, int pitch, int compressed, int bpp,

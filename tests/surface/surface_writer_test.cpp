@@ -15,6 +15,8 @@
 
 #include <cstring>
 
+using namespace surface;
+
 using platform::Picture;
 
 namespace {

@@ -31,6 +31,9 @@ using testsupport::RunAsNobody;
 #include <functional>
 #include <map>
 
+using namespace surface;
+using namespace tilebake;
+
 namespace fs = std::filesystem;
 
 namespace {

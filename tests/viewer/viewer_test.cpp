@@ -27,6 +27,9 @@
 #include <cstdio>
 #include <thread>
 
+using namespace surface;
+using namespace viewer;
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -294,18 +297,18 @@ TEST(PictureWindow, ZoomCentresThePictureOrScrollsIt) {
   EXPECT_EQ(w.dlg->zoomLevel()->text(), "1x");
   EXPECT_TRUE(w.dlg->zoomLevel()->isReadOnly());
   EXPECT_TRUE(w.dlg->pixelInfo()->isReadOnly());
-  EXPECT_EQ(view->m_rcSource, (ViewRect{0, 0, 100, 50}));
-  EXPECT_EQ(view->m_rcDest, (ViewRect{150, 125, 250, 175}));
+  EXPECT_EQ(view->sourceRect(), (ViewRect{0, 0, 100, 50}));
+  EXPECT_EQ(view->destRect(), (ViewRect{150, 125, 250, 175}));
 
   w.Button("IDC_ZOOM_IN")->click();
   w.Button("IDC_ZOOM_IN")->click();
   EXPECT_EQ(w.dlg->zoomLevel()->text(), "3x");
-  EXPECT_EQ(view->m_rcDest, (ViewRect{50, 75, 350, 225}));
+  EXPECT_EQ(view->destRect(), (ViewRect{50, 75, 350, 225}));
 
   w.Button("IDC_ZOOM_IN")->click();
   w.Button("IDC_ZOOM_IN")->click();
   EXPECT_EQ(view->m_nZoom, 5);
-  EXPECT_EQ(view->m_rcDest, (ViewRect{0, 25, 500, 275}));
+  EXPECT_EQ(view->destRect(), (ViewRect{0, 25, 500, 275}));
   EXPECT_EQ(view->scrollSize(), QSize(500, 250));
   QApplication::processEvents();
   EXPECT_EQ(view->horizontalScrollBar()->maximum(), 500 - view->viewport()->width());
@@ -327,17 +330,17 @@ TEST(PictureWindow, ReadoutNamesThePixelUnderTheMouse) {
   PictureWindow w(image);
   for (int i = 0; i < 3; ++i) w.Button("IDC_ZOOM_IN")->click();
   CPictureCtrl2* view = w.dlg->view();
-  ASSERT_EQ(view->m_rcDest.left, 10);
-  const int top = view->m_rcDest.top;
+  ASSERT_EQ(view->destRect().left, 10);
+  const int top = view->destRect().top;
   w.Move(17, top);
   EXPECT_EQ(w.dlg->pixelInfo()->text(), " X :   1, Y :   0 ,Red(255),Green(0),Blue(0)");
   w.Move(13, top + 3);
   EXPECT_EQ(w.dlg->pixelInfo()->text(), " X :   0, Y :   0 ,Red(0),Green(128),Blue(255)");
   // Outside the picture the readout keeps the last text.
   w.Move(5, top);
-  w.Move(view->m_rcDest.right - 1, top);
+  w.Move(view->destRect().right - 1, top);
   EXPECT_EQ(w.dlg->pixelInfo()->text(), " X :   0, Y :   0 ,Red(0),Green(128),Blue(255)");
-  w.Move(view->m_rcDest.right - 2, view->m_rcDest.bottom - 2);
+  w.Move(view->destRect().right - 2, view->destRect().bottom - 2);
   EXPECT_EQ(w.dlg->pixelInfo()->text(), " X :  94, Y :  39 ,Red(1),Green(2),Blue(3)");
 }
 
@@ -351,7 +354,7 @@ TEST(PictureWindow, ScrolledViewReadsAndDrawsThePixelUnderTheMouse) {
   PictureWindow w(image);
   for (int i = 0; i < 4; ++i) w.Button("IDC_ZOOM_IN")->click();
   CPictureCtrl2* view = w.dlg->view();
-  ASSERT_EQ(view->m_rcDest, (ViewRect{0, 25, 500, 275}));
+  ASSERT_EQ(view->destRect(), (ViewRect{0, 25, 500, 275}));
   QApplication::processEvents();
   view->horizontalScrollBar()->setValue(100);
   ASSERT_EQ(view->horizontalScrollBar()->value(), 100);
@@ -385,7 +388,7 @@ TEST(PictureWindow, EveryZoomDrawsWholeBlocksWhereTheReadoutPointsThem) {
     ASSERT_EQ(view->m_nZoom, zoom);
     QApplication::processEvents();
     const QImage drawn = view->viewport()->grab().toImage();
-    const ViewRect& d = view->m_rcDest;
+    const ViewRect& d = view->destRect();
     int wrong = 0;
     for (int y = d.top; y < d.bottom; ++y) {
       for (int x = d.left; x < d.right; ++x) {

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <string>
 
+using namespace surface;
+
 namespace {
 
 void Touch(const QImage& image) {
