@@ -7,13 +7,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../../build}
-bench=$(find "$build" -type f -name diskcaster_bench -perm -u+x | head -n 1)
-timer=$(find "$build" -type f -name bench_time -perm -u+x | head -n 1)
-[[ -x "$bench" && -x "$timer" ]] || {
-  echo "build diskcaster_bench and bench_time first (cmake --build $build --target diskcaster_bench bench_time)" >&2
-  exit 1
-}
-bench=$(realpath "$bench") timer=$(realpath "$timer")
+source "$here/programs.sh"
 for p in mkfs.fat mcopy truncate; do
   command -v "$p" >/dev/null || { echo "missing $p: apt-get install dosfstools mtools" >&2; exit 1; }
 done

@@ -12,6 +12,7 @@
 #include "console/my_link_warden.h"
 #include "tests/console/board_sim.h"
 #include "tests/console/pty_line.h"
+#include "tests/support/socat_fixture.h"
 #include "tests/support/temp_dir.h"
 
 using namespace console;
@@ -24,17 +25,14 @@ double SecondsSince(Clock::time_point t) {
   return std::chrono::duration<double>(Clock::now() - t).count();
 }
 
-class ConsoleSerialBoard : public ::testing::Test {
+class ConsoleSerialBoard : public testsupport::SocatLineTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(testsupport::HaveProgram("socat")) << "install the Debian package socat";
-    line = std::make_unique<boardsim::SocatLine>(dir.path());
+    SocatLineTest::SetUp();
     warden.SetOutput([this](std::string_view s) { out += s; });
     warden.SetReplyTimeout(500);
   }
   void Serve() { server = std::make_unique<boardsim::BoardServer>(board, line->BoardPath()); }
-  testsupport::TempDir dir;
-  std::unique_ptr<boardsim::SocatLine> line;
   boardsim::BoardSimulator board;
   std::unique_ptr<boardsim::BoardServer> server;
   CMyLinkWarden warden;

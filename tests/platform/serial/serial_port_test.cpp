@@ -5,12 +5,10 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <memory>
 #include <vector>
 
 #include "platform/serial/serial_port.h"
-#include "tests/support/socat_line.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/socat_fixture.h"
 
 namespace {
 
@@ -20,15 +18,7 @@ double SecondsSince(Clock::time_point t) {
   return std::chrono::duration<double>(Clock::now() - t).count();
 }
 
-class ConsoleSerialLine : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(testsupport::HaveProgram("socat")) << "install the Debian package socat";
-    line = std::make_unique<testsupport::SocatLine>(dir.path());
-  }
-  testsupport::TempDir dir;
-  std::unique_ptr<testsupport::SocatLine> line;
-};
+class ConsoleSerialLine : public testsupport::SocatLineTest {};
 
 TEST(ConsoleSerialName, ComNumberIsTtySOneBelow) {
   EXPECT_EQ(platform::SerialDeviceName(1), "/dev/ttyS0");
