@@ -16,8 +16,8 @@
 #include <vector>
 #include <unistd.h>
 
-#include "designer/shell/container_ctrl.h"
-#include "designer/shell/widgets.h"
+#include "designer/canvas/container_ctrl.h"
+#include "designer/widgets/widgets.h"
 
 namespace {
 

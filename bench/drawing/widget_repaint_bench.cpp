@@ -1,8 +1,8 @@
 // Repaint times of a design of many widgets of every kind: the whole design
 // into one picture, and the 800 x 480 window's worth of it with everything
 // else clipped away.
-#include "designer/shell/widget_drawing.h"
-#include "designer/shell/widgets.h"
+#include "designer/widgets/widget_drawing.h"
+#include "designer/widgets/widgets.h"
 #include "platform/kit/object_drawer.h"
 #include "platform/kit/painter_graphics.h"
 

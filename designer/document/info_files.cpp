@@ -48,10 +48,7 @@ BOOL LoadInto(kit::DiagramContainer& container, Load load) {
     CBCGPVisualInfo info;
     CBCGPVisualInfoLoader loader(info);
     if (!load(loader)) return FALSE;
-    CBCGPVisualConstructor constructor(info);
-    constructor.BuildContainer(container);
-    container.Refresh();
-    return TRUE;
+    return BuildFromRecords(container, info);
   } catch (const std::bad_alloc&) {
     return FALSE;
   }
@@ -192,6 +189,26 @@ BOOL SaveToXmlFile(kit::DiagramContainer& container, const std::string& path) {
     collector.CollectContainer(container);
     CBCGPVisualInfoWriter writer(info);
     return writer.SaveToFile(path);
+  } catch (const std::bad_alloc&) {
+    return FALSE;
+  }
+}
+
+BOOL ReadDesignFile(CBCGPVisualInfo& info, const std::string& path) {
+  try {
+    CBCGPVisualInfoLoader loader(info);
+    return loader.LoadFromFile(path.c_str());
+  } catch (const std::bad_alloc&) {
+    return FALSE;
+  }
+}
+
+BOOL BuildFromRecords(kit::DiagramContainer& container, const CBCGPVisualInfo& info) {
+  try {
+    CBCGPVisualConstructor constructor(info);
+    constructor.BuildContainer(container);
+    container.Refresh();
+    return TRUE;
   } catch (const std::bad_alloc&) {
     return FALSE;
   }

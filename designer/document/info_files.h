@@ -138,6 +138,14 @@ class CFileWriterBinary : public CFileWriter {
 };
 
 // ---- container entries ----
+// Opening in two steps, so that one reading of a file both tells whether it
+// is a design and builds it: ReadDesignFile reads the file into the records
+// (TRUE when it is a design document; nothing is built), BuildFromRecords
+// makes the records' objects and adds them to what the container holds,
+// then refreshes it (FALSE only when memory runs out). LoadFromXmlFile is
+// the two in one.
+BOOL ReadDesignFile(CBCGPVisualInfo& info, const std::string& path);
+BOOL BuildFromRecords(kit::DiagramContainer& container, const CBCGPVisualInfo& info);
 // TRUE when the file was written.
 BOOL SaveToXmlFile(kit::DiagramContainer& container, const std::string& path);
 // TRUE when the text was read as a design document and the objects were

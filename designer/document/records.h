@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "designer/shell/tags.h"
+#include "designer/document/tags.h"
 #include "platform/kit/values.h"
 
 // Base of the root record: the document version and two words that nothing

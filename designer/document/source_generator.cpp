@@ -10,7 +10,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "designer/shell/tags.h"
+#include "designer/document/tags.h"
+#include "designer/document/widget_kind.h"
 #include "platform/win/codepage.h"
 
 namespace {
@@ -405,17 +406,17 @@ bool CVeskSourceGenerator::ReadElement(const tinyxml2::XMLElement* element) {
                                               rect.bottom,
                                               std::move(text));
   bool ok = true;
-  switch (kind) {
-    case 1: ok = ReadImageButton(element, *object); break;
-    case 2: ok = ReadToggleButton(element, *object); break;
-    case 5: ok = ReadListBox(element, *object); break;
-    case 6: ok = ReadLabel(element, *object); break;
-    case 7: ok = ReadSlider(element, *object); break;
-    case 8: ok = ReadScrollBar(element, *object); break;
-    case 9: ok = ReadProgressBar(element, *object); break;
-    case 10: ok = ReadCircleGauge(element, *object); break;
-    case 11: ok = ReadBarGauge(element, *object); break;
-    case 12: ok = ReadPicture(element, *object); break;
+  switch (static_cast<WidgetKind>(kind)) {
+    case WidgetKind::ImageButton: ok = ReadImageButton(element, *object); break;
+    case WidgetKind::ToggleButton: ok = ReadToggleButton(element, *object); break;
+    case WidgetKind::ListBox: ok = ReadListBox(element, *object); break;
+    case WidgetKind::Label: ok = ReadLabel(element, *object); break;
+    case WidgetKind::Slider: ok = ReadSlider(element, *object); break;
+    case WidgetKind::ScrollBar: ok = ReadScrollBar(element, *object); break;
+    case WidgetKind::ProgressBar: ok = ReadProgressBar(element, *object); break;
+    case WidgetKind::CircleGauge: ok = ReadCircleGauge(element, *object); break;
+    case WidgetKind::BarGauge: ok = ReadBarGauge(element, *object); break;
+    case WidgetKind::Picture: ok = ReadPicture(element, *object); break;
     default: break;  // Button, Check Box, Radio Button; other kinds fail later
   }
   if (!ok) return false;
@@ -705,20 +706,20 @@ void CVeskSourceGenerator::EmitSurfaces(std::string& text) const {
 }
 
 bool CVeskSourceGenerator::EmitObject(std::string& text, const CVeskObject& object) {
-  switch (object.kind) {
-    case 0: return EmitButton(text, object);
-    case 1: return EmitImageButton(text, object);
-    case 2: return EmitToggleImage(text, object);
-    case 3: return EmitCheckButton(text, object);
-    case 4: return EmitRadioButton(text, object);
-    case 5: return EmitListBox(text, object);
-    case 6: return EmitLabel(text, object);
-    case 7: return EmitSlider(text, object);
-    case 8: return EmitScrollBar(text, object);
-    case 9: return EmitProgressBar(text, object);
-    case 10: return EmitCircleGauge(text, object);
-    case 11: return EmitBarGauge(text, object);
-    case 12: return EmitPicture(text, object);
+  switch (static_cast<WidgetKind>(object.kind)) {
+    case WidgetKind::Button: return EmitButton(text, object);
+    case WidgetKind::ImageButton: return EmitImageButton(text, object);
+    case WidgetKind::ToggleButton: return EmitToggleImage(text, object);
+    case WidgetKind::CheckBox: return EmitCheckButton(text, object);
+    case WidgetKind::RadioButton: return EmitRadioButton(text, object);
+    case WidgetKind::ListBox: return EmitListBox(text, object);
+    case WidgetKind::Label: return EmitLabel(text, object);
+    case WidgetKind::Slider: return EmitSlider(text, object);
+    case WidgetKind::ScrollBar: return EmitScrollBar(text, object);
+    case WidgetKind::ProgressBar: return EmitProgressBar(text, object);
+    case WidgetKind::CircleGauge: return EmitCircleGauge(text, object);
+    case WidgetKind::BarGauge: return EmitBarGauge(text, object);
+    case WidgetKind::Picture: return EmitPicture(text, object);
     default: return false;
   }
 }

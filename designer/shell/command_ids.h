@@ -9,7 +9,8 @@ constexpr int kFileOpen = 57601;
 constexpr int kFileSave = 57603;
 constexpr int kFileSaveAs = 57604;
 constexpr int kFilePrint = 57607;
-constexpr int kFileMru1 = 57616;  // the recent files: kFileMru1 .. kFileMru1 + 3
+constexpr int kFileMru1 = 57616;  // the recent files: kFileMru1 .. kFileMru1 + kFileMruCount - 1
+constexpr int kFileMruCount = 4;
 constexpr int kAppExit = 57665;
 
 // Edit.

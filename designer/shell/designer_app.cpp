@@ -5,7 +5,6 @@
 #include <filesystem>
 
 #include "designer/shell/about_dialog.h"
-#include "designer/shell/diagram_document.h"
 #include "designer/shell/editor_view.h"
 #include "designer/shell/main_frame.h"
 #include "platform/files/host_files.h"
@@ -22,6 +21,7 @@ CDiagramEditorApp::CDiagramEditorApp() = default;
 
 CDiagramEditorApp::~CDiagramEditorApp() {
   // The frame goes before the document it shows.
+  Unwire();
   frame_.reset();
   document_.reset();
 }
@@ -81,13 +81,52 @@ void CDiagramEditorApp::AddToRecentFileList(const std::string& path) {
   SaveRecentFiles();
 }
 
+void CDiagramEditorApp::OnDocumentPathChanged(const std::string& path, BOOL addToMru) {
+  if (addToMru && !path.empty()) AddToRecentFileList(path);
+}
+
+void CDiagramEditorApp::Wire() {
+  document_->AddListener(this);
+  document_->AddListener(frame_.get());
+  document_->SetDesignStore(frame_->GetActiveView());
+  document_->SetMessageParent(frame_.get());
+
+  frame_->SetCommandHandler(cmd::kFileNew, [this] { OnFileNew(); });
+  frame_->SetCommandHandler(cmd::kFileOpen, [this] { OnFileOpen(); });
+  frame_->SetCommandHandler(cmd::kFileSave, [this] { OnFileSave(); });
+  frame_->SetCommandHandler(cmd::kFileSaveAs, [this] { OnFileSaveAs(); });
+  frame_->SetCommandHandler(cmd::kAppAbout, [this] { OnAppAbout(); });
+  for (int i = 0; i < kMaxRecentFiles; ++i)
+    frame_->SetCommandHandler(cmd::kFileMru1 + i, [this, i] { OnFileMru(i); },
+                              [this, i] { return i < static_cast<int>(recent_.size()); });
+  frame_->UpdateCommandStates();
+}
+
+void CDiagramEditorApp::Unwire() {
+  if (!document_) return;
+  document_->RemoveListener(this);
+  document_->RemoveListener(frame_.get());
+  document_->SetDesignStore(nullptr);
+  document_->SetMessageParent(nullptr);
+}
+
 BOOL CDiagramEditorApp::InitInstance(const std::vector<std::string>& args) {
   QApplication::setApplicationName(kAppName);
   LoadRecentFiles();
 
   document_ = std::make_unique<CDiagramEditorDoc>();
-  frame_ = std::make_unique<CMainFrame>();
+  CMainFrame::AppHooks hooks;
+  hooks.getProfileInt = [this](const std::string& section, const std::string& entry,
+                               int defaultValue) {
+    return GetProfileInt(section, entry, defaultValue);
+  };
+  hooks.writeProfileInt = [this](const std::string& section, const std::string& entry,
+                                 int value) { WriteProfileInt(section, entry, value); };
+  hooks.recentFiles = [this]() -> const std::vector<std::string>& { return recent_; };
+  hooks.canClose = [this] { return SaveModified() != FALSE; };
+  frame_ = std::make_unique<CMainFrame>(std::move(hooks));
   if (frame_->OnCreate(document_.get()) == -1) return FALSE;
+  Wire();
   frame_->resize(1200, 800);
 
   // A design that cannot be read has been reported by the open; the
@@ -108,6 +147,7 @@ BOOL CDiagramEditorApp::InitInstance(const std::vector<std::string>& args) {
 
 int CDiagramEditorApp::ExitInstance() {
   if (settings_) settings_->Flush();
+  Unwire();
   frame_.reset();
   document_.reset();
   return 0;

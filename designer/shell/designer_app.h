@@ -1,27 +1,35 @@
 // VeskDesigner's application object: start-up, settings, the one document
 // with its frame and view, the recent-file list, the standard New, Open,
 // Save and Save As handling and the About box.
+//
+// The application is the top of the designer: it makes the document and
+// the frame (which makes the view and the panes) and wires them at start-
+// up. The document tells the frame of its title and the application of its
+// path; the view is the document's design store; the frame gets the
+// application's settings, recent files and file commands as hooks and
+// command handlers. Nothing below calls the application.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "designer/shell/app_title.h"
+#include "designer/shell/command_ids.h"
+#include "designer/shell/diagram_document.h"
 #include "platform/win/settings.h"
-
 #include "platform/win/win_types.h"
 
 class CMainFrame;
-class CDiagramEditorDoc;
 
-class CDiagramEditorApp {
+class CDiagramEditorApp : public DocumentListener {
  public:
   static constexpr const char* kRegistryKey = "BCGSoft\\BCGControlBarPro\\Samples";
   static constexpr const char* kAppName = "VeskDesigner";
-  static constexpr int kMaxRecentFiles = 4;
+  static constexpr int kMaxRecentFiles = cmd::kFileMruCount;
 
   CDiagramEditorApp();
-  ~CDiagramEditorApp();
+  ~CDiagramEditorApp() override;
   CDiagramEditorApp(const CDiagramEditorApp&) = delete;
   CDiagramEditorApp& operator=(const CDiagramEditorApp&) = delete;
 
@@ -43,6 +51,8 @@ class CDiagramEditorApp {
   // Recent files, newest first.
   const std::vector<std::string>& RecentFiles() const { return recent_; }
   void AddToRecentFileList(const std::string& path);
+  // The document's listener: a path given with addToMru joins the list.
+  void OnDocumentPathChanged(const std::string& path, BOOL addToMru) override;
 
   // The standard document commands.
   void OnFileNew();
@@ -67,7 +77,7 @@ class CDiagramEditorApp {
   std::string WebAddress();
 
   // The title of the program.
-  static constexpr const char* kTitle = "Vesk Designer";
+  static constexpr const char* kTitle = kDesignerTitle;
   // The open and save dialogs' filter and default extension.
   static constexpr const char* kFilter = "Diagram Files (*.xml)|*.xml|All Files (*.*)|*.*||";
   static constexpr const char* kDefaultExtension = "xml";
@@ -76,6 +86,11 @@ class CDiagramEditorApp {
   void LoadRecentFiles();
   void SaveRecentFiles();
   void NewDocumentInView();
+  // Connects the document, the frame and the view, and the frame's file
+  // commands to the application; Unwire undoes the document's part before
+  // the frame goes.
+  void Wire();
+  void Unwire();
 
   std::unique_ptr<platform::SettingsStore> settings_;
   std::string settingsFile_;

@@ -1,14 +1,28 @@
 #include "designer/shell/diagram_document.h"
 
+#include <algorithm>
 #include <filesystem>
 
-#include "designer/shell/editor_view.h"
-#include "designer/shell/main_frame.h"
+#include "designer/shell/app_title.h"
 #include "platform/files/host_files.h"
 #include "platform/win/dialogs.h"
 
 CDiagramEditorDoc::CDiagramEditorDoc() = default;
 CDiagramEditorDoc::~CDiagramEditorDoc() = default;
+
+void CDiagramEditorDoc::AddListener(DocumentListener* listener) {
+  if (listener && std::find(m_listeners.begin(), m_listeners.end(), listener) == m_listeners.end())
+    m_listeners.push_back(listener);
+}
+
+void CDiagramEditorDoc::RemoveListener(DocumentListener* listener) {
+  std::erase(m_listeners, listener);
+}
+
+void CDiagramEditorDoc::TellTitleChanged() {
+  const std::vector<DocumentListener*> listeners = m_listeners;
+  for (DocumentListener* listener : listeners) listener->OnDocumentTitleChanged();
+}
 
 BOOL CDiagramEditorDoc::IsModified() { return m_bModified; }
 
@@ -16,7 +30,7 @@ void CDiagramEditorDoc::SetModifiedFlag(BOOL modified) {
   const BOOL flag = modified ? TRUE : FALSE;
   if (flag == m_bModified) return;
   m_bModified = flag;
-  if (CMainFrame* frame = theApp.GetMainWnd()) frame->OnUpdateFrameTitle(TRUE);
+  TellTitleChanged();
 }
 
 BOOL CDiagramEditorDoc::OnNewDocument() {
@@ -31,17 +45,12 @@ BOOL CDiagramEditorDoc::OnOpenDocument(const std::string& path) {
   platform::InputFile probe(path);
   if (!probe.IsOpen()) {
     platform::ShowMessage("Cannot open file " + path + ".", platform::MessageButtons::Ok,
-                          platform::MessageIcon::Warning, CDiagramEditorApp::kTitle,
-                          theApp.GetMainWnd());
+                          platform::MessageIcon::Warning, kDesignerTitle, m_pMessageParent);
     return FALSE;
   }
   probe.Close();
-  if (CMainFrame* frame = theApp.GetMainWnd()) {
-    if (CDiagramEditorView* view = frame->GetActiveView()) {
-      // A file that is not a design is reported and leaves the document as it was.
-      if (!view->LoadDesign(path, true)) return FALSE;
-    }
-  }
+  // A file that is not a design is reported and leaves the document as it was.
+  if (m_pStore && !m_pStore->LoadDesign(path, true)) return FALSE;
   m_bModified = FALSE;
   m_bNewDocument = FALSE;
   return TRUE;
@@ -49,18 +58,14 @@ BOOL CDiagramEditorDoc::OnOpenDocument(const std::string& path) {
 
 BOOL CDiagramEditorDoc::OnSaveDocument(const std::string& path) {
   // A failed save is reported and keeps the changes marked as unsaved.
-  if (CMainFrame* frame = theApp.GetMainWnd()) {
-    if (CDiagramEditorView* view = frame->GetActiveView()) {
-      if (!view->SaveDesign(path)) return FALSE;
-    }
-  }
+  if (m_pStore && !m_pStore->SaveDesign(path)) return FALSE;
   SetModifiedFlag(FALSE);
   return TRUE;
 }
 
 void CDiagramEditorDoc::SetTitle(const std::string& title) {
   m_strTitle = title;
-  if (CMainFrame* frame = theApp.GetMainWnd()) frame->OnUpdateFrameTitle(TRUE);
+  TellTitleChanged();
 }
 
 void CDiagramEditorDoc::SetPathName(const std::string& path, BOOL addToMru) {
@@ -71,10 +76,9 @@ void CDiagramEditorDoc::SetPathName(const std::string& path, BOOL addToMru) {
     std::error_code error;
     const std::filesystem::path full = std::filesystem::absolute(path, error);
     if (!error) m_strPathName = full.lexically_normal().string();
-  }
-  if (!path.empty()) {
     m_strTitle = std::filesystem::path(m_strPathName).filename().string();
-    if (addToMru) theApp.AddToRecentFileList(m_strPathName);
   }
-  if (CMainFrame* frame = theApp.GetMainWnd()) frame->OnUpdateFrameTitle(TRUE);
+  const std::vector<DocumentListener*> listeners = m_listeners;
+  for (DocumentListener* listener : listeners) listener->OnDocumentPathChanged(m_strPathName, addToMru);
+  TellTitleChanged();
 }

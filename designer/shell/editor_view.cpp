@@ -7,12 +7,11 @@
 
 #include <filesystem>
 
+#include "designer/canvas/toolbox_clip.h"
+#include "designer/document/info_files.h"
 #include "designer/document/source_generator.h"
+#include "designer/shell/app_title.h"
 #include "designer/shell/command_ids.h"
-#include "designer/shell/diagram_document.h"
-#include "designer/shell/main_frame.h"
-#include "designer/shell/property_grid.h"
-#include "designer/shell/toolbox_clip.h"
 #include "platform/files/host_files.h"
 #include "platform/kit/toolbox.h"
 #include "platform/win/codepage.h"
@@ -31,8 +30,9 @@ kit::Rect Moved(const kit::Rect& rect, double dx, double dy) {
 
 }  // namespace
 
-CDiagramEditorView::CDiagramEditorView(CMainFrame* frame, CDiagramEditorDoc* document)
-    : QWidget(frame), frame_(frame), document_(document) {
+CDiagramEditorView::CDiagramEditorView(QWidget* parent, ViewFrame* frame,
+                                       CDiagramEditorDoc* document)
+    : QWidget(parent), frame_(frame), document_(document) {
   setObjectName("DiagramEditorView");
   setAutoFillBackground(true);
   canvas_ = new CDiagramContainerCtrl(this);
@@ -151,7 +151,7 @@ void CDiagramEditorView::SelectNewObject(kit::DiagramObject* object) {
 // ------------------------------------------------------------ commands
 
 void CDiagramEditorView::ConnectCommands() {
-  CMainFrame* f = frame_;
+  ViewFrame* f = frame_;
   auto current = [this] { return m_pCurObject != nullptr; };
   auto objects = [this] { return HasObjects(); };
   f->SetCommandHandler(cmd::kEscape, [this] { canvas_->CancelToolboxItem(); });
@@ -343,7 +343,7 @@ void CDiagramEditorView::OnEditDelete() {
 void CDiagramEditorView::OnRemoveAll() {
   const platform::MessageResult answer = platform::Dialogs().ShowMessage(
       "All your changes will be lost!\nDo you really want to remove all objects?",
-      CDiagramEditorApp::kTitle, platform::MessageButtons::YesNo, platform::MessageIcon::Warning,
+      kDesignerTitle, platform::MessageButtons::YesNo, platform::MessageIcon::Warning,
       this);
   if (answer != platform::MessageResult::Yes) return;
   notifying_ = true;
@@ -365,7 +365,7 @@ void CDiagramEditorView::OnSaveToImage() {
   if (!path) return;
   if (!canvas_->ExportToImage(QString::fromStdString(platform::AnsiToUtf8(*path))))
     platform::Dialogs().ShowMessage("Failed to save the picture " + *path + ".",
-                                    CDiagramEditorApp::kTitle, platform::MessageButtons::Ok,
+                                    kDesignerTitle, platform::MessageButtons::Ok,
                                     platform::MessageIcon::Warning, this);
 }
 
@@ -431,20 +431,22 @@ void CDiagramEditorView::OnExportCSource() {
 
 BOOL CDiagramEditorView::LoadDesign(const std::string& path, bool giveShapesText) {
   // A file that is not a design leaves the canvas as it was: it is read
-  // once on its own before the canvas is emptied for it.
+  // into the document records before the canvas is emptied for it, and the
+  // canvas is built from those records (the file is read once).
+  BOOL loaded = FALSE;
   {
-    CDiagramContainer trial;
-    if (!trial.LoadFromXmlFile(path)) {
-      platform::Dialogs().ShowMessage("Failed to open the design " + path + ".",
-                                      CDiagramEditorApp::kTitle, platform::MessageButtons::Ok,
+    CBCGPVisualInfo design;
+    if (!ReadDesignFile(design, path)) {
+      platform::Dialogs().ShowMessage("Failed to open the design " + path + ".", kDesignerTitle,
+                                      platform::MessageButtons::Ok,
                                       platform::MessageIcon::Warning, this);
       return FALSE;
     }
+    notifying_ = true;
+    container_->RemoveAll();
+    loaded = BuildFromRecords(*GetDiagramContainer(), design);
+    notifying_ = false;
   }
-  notifying_ = true;
-  container_->RemoveAll();
-  const BOOL loaded = GetDiagramContainer()->LoadFromXmlFile(path);
-  notifying_ = false;
   if (giveShapesText) {
     // Shapes of a design opened as a document always carry a text.
     for (int i = 0; i < container_->GetCount(); ++i) {
@@ -465,7 +467,7 @@ BOOL CDiagramEditorView::SaveDesign(const std::string& path) {
   // A file the user may not write is never replaced.
   if (!platform::IsWriteProtected(path) && GetDiagramContainer()->SaveToXmlFile(path)) return TRUE;
   platform::Dialogs().ShowMessage("Failed to save the design " + path + ".",
-                                  CDiagramEditorApp::kTitle, platform::MessageButtons::Ok,
+                                  kDesignerTitle, platform::MessageButtons::Ok,
                                   platform::MessageIcon::Warning, this);
   return FALSE;
 }

@@ -5,35 +5,70 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "designer/shell/container_ctrl.h"
-#include "designer/shell/designer_app.h"
+#include "designer/canvas/container_ctrl.h"
+#include "designer/shell/diagram_document.h"
+#include "designer/shell/property_grid.h"
 #include "platform/kit/diagram.h"
 
-class CMainFrame;
-class CDiagramEditorDoc;
+class QMenu;
+namespace kit {
+class ToolBox;
+}
 
-// The view is the canvas's host: the canvas reaches the frame's armed tool
-// box item, the document's modified flag and the property pane through it.
-class CDiagramEditorView : public QWidget, public CanvasHost {
+// What the view asks of the window it sits in: the tool box and its armed
+// item, the property pane, the context menu and the command table that the
+// view's commands join. The main frame answers it.
+class ViewFrame {
+ public:
+  using Handler = std::function<void()>;
+  using Rule = std::function<bool()>;
+
+  virtual ~ViewFrame() = default;
+  // The armed item, with its page in `page`; -1 and -1 when none.
+  virtual int GetToolboxSelection(int& page) const = 0;
+  virtual void SetToolboxSelection(int page, int item) = 0;
+  virtual void ClearToolboxSelection() = 0;
+  virtual kit::ToolBox* GetToolBox() const = 0;
+  virtual CPropertyGrid* GetPropertyPane() const = 0;
+  // Shows an object (null: the canvas) in the property pane.
+  virtual void RefreshPropertyPane(kit::DiagramObject* object, BOOL force) = 0;
+  virtual QMenu* ContextMenu() const = 0;
+  // Connects a command to its handler, with optional enable and check rules.
+  virtual void SetCommandHandler(int command, Handler handler, Rule enabled = {},
+                                 Rule checked = {}) = 0;
+  // Runs a command as its menu item would (nothing when it is disabled).
+  virtual bool RunCommand(int command) = 0;
+};
+
+// The view is the canvas's host (the canvas reaches the frame's armed tool
+// box item, the document's modified flag and the property pane through
+// it), the property pane's host (the pane edits the canvas's widgets
+// through it) and the document's design store.
+class CDiagramEditorView : public QWidget,
+                           public CanvasHost,
+                           public PropertyPaneHost,
+                           public DesignStore {
   Q_OBJECT
 
  public:
-  CDiagramEditorView(CMainFrame* frame, CDiagramEditorDoc* document);
+  // A child of `parent`, asking `frame`, showing the design of `document`.
+  CDiagramEditorView(QWidget* parent, ViewFrame* frame, CDiagramEditorDoc* document);
   ~CDiagramEditorView() override;
 
   CDiagramEditorDoc* GetDocument() const { return document_; }
   CDiagramContainerCtrl* GetCanvas() const { return canvas_; }
   // The canvas's container: the placed widgets, their selection and the
   // design's rectangle.
-  kit::DiagramContainer* GetContainer() const { return container_; }
+  kit::DiagramContainer* GetContainer() const override { return container_; }
   CDiagramContainer* GetDiagramContainer() const { return canvas_->GetDiagramContainer(); }
   int SelectedCount() const { return container_ ? container_->GetSelectedCount() : 0; }
   // Repaints the canvas at once.
-  void RedrawCanvas();
+  void RedrawCanvas() override;
 
   // Sets up an empty 800 x 480 canvas for a new document; an opened one
   // stays as loaded. Ends by showing the canvas in the property pane.
@@ -63,8 +98,8 @@ class CDiagramEditorView : public QWidget, public CanvasHost {
   // The design file behind the document's open and save. A failure is
   // shown to the user and returns FALSE; a file that is not a design leaves
   // the canvas as it was.
-  BOOL LoadDesign(const std::string& path, bool giveShapesText);
-  BOOL SaveDesign(const std::string& path);
+  BOOL LoadDesign(const std::string& path, bool giveShapesText) override;
+  BOOL SaveDesign(const std::string& path) override;
 
   // ---- commands ----
   void OnEditCopy();
@@ -116,7 +151,7 @@ class CDiagramEditorView : public QWidget, public CanvasHost {
   void SetModified();
   void RefreshPane(kit::DiagramObject* object, BOOL force);
 
-  CMainFrame* frame_;
+  ViewFrame* frame_;
   CDiagramEditorDoc* document_;
   CDiagramContainerCtrl* canvas_ = nullptr;
   kit::DiagramContainer* container_ = nullptr;

@@ -17,9 +17,8 @@
 
 #include "designer/shell/app_art.h"
 #include "designer/shell/app_looks.h"
+#include "designer/shell/app_title.h"
 #include "designer/shell/command_ids.h"
-#include "designer/shell/diagram_document.h"
-#include "designer/shell/editor_view.h"
 #include "designer/shell/property_grid.h"
 #include "platform/kit/toolbox.h"
 #include "platform/win/codepage.h"
@@ -32,12 +31,18 @@ constexpr const char* kToolboxLabels =
     "Scroll Bar\nSlider\nList Box\nCircle Gauge\nBar Gauge\nPicture";
 }  // namespace
 
-CMainFrame::CMainFrame()
-    : m_nAppLook(theApp.GetProfileInt("Settings", "ApplicationLook", cmd::kLookDefault)) {
+CMainFrame::CMainFrame(AppHooks hooks)
+    : m_nAppLook(hooks.getProfileInt
+                     ? hooks.getProfileInt("Settings", "ApplicationLook", cmd::kLookDefault)
+                     : cmd::kLookDefault),
+      hooks_(std::move(hooks)) {
   setObjectName("MainFrame");
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame() {
+  // The pane does not reach the view while the child windows go.
+  if (propertyPane_) propertyPane_->SetHost(nullptr);
+}
 
 QAction* CMainFrame::MakeAction(int command, const QString& text, const QKeySequence& key) {
   auto* action = new QAction(text, this);
@@ -96,7 +101,7 @@ void CMainFrame::BuildMenus() {
   fileMenu_ = file;
   noRecentFile_ = file->addAction("Recent File");
   noRecentFile_->setEnabled(false);
-  for (int i = 0; i < CDiagramEditorApp::kMaxRecentFiles; ++i)
+  for (int i = 0; i < cmd::kFileMruCount; ++i)
     file->addAction(MakeAction(cmd::kFileMru1 + i, {}));
   file->addSeparator();
   file->addAction(MakeAction(cmd::kAppExit, "E&xit"));
@@ -268,8 +273,9 @@ int CMainFrame::OnCreate(CDiagramEditorDoc* document) {
   BuildPanes();
   BuildContextMenu();
 
-  view_ = new CDiagramEditorView(this, document_);
+  view_ = new CDiagramEditorView(this, this, document_);
   setCentralWidget(view_);
+  propertyPane_->SetHost(view_);
 
   // The tool box pane's press arms the item and starts a drag in the view.
   connect(toolBox_, &kit::ToolBox::ButtonPressed, this,
@@ -277,14 +283,8 @@ int CMainFrame::OnCreate(CDiagramEditorDoc* document) {
   connect(toolBox_, &kit::ToolBox::ButtonDragged, this,
           [this](int page, int item) { if (view_) view_->OnToolboxDrag(page, item); });
 
-  SetCommandHandler(cmd::kFileNew, [] { theApp.OnFileNew(); });
-  SetCommandHandler(cmd::kFileOpen, [] { theApp.OnFileOpen(); });
-  SetCommandHandler(cmd::kFileSave, [] { theApp.OnFileSave(); });
-  SetCommandHandler(cmd::kFileSaveAs, [] { theApp.OnFileSaveAs(); });
-  SetCommandHandler(cmd::kAppAbout, [] { theApp.OnAppAbout(); });
-  for (int i = 0; i < CDiagramEditorApp::kMaxRecentFiles; ++i)
-    SetCommandHandler(cmd::kFileMru1 + i, [i] { theApp.OnFileMru(i); },
-                      [i] { return i < static_cast<int>(theApp.RecentFiles().size()); });
+  // The file commands, the recent files and the About box are the
+  // application's: it connects them when it wires the frame.
   for (int look = cmd::kLookFirst; look <= cmd::kLookLast; ++look)
     SetCommandHandler(look, [this, look] { OnApplicationLook(look); }, {},
                       [this, look] { return m_nAppLook == look; });
@@ -306,9 +306,10 @@ int CMainFrame::OnCreate(CDiagramEditorDoc* document) {
 
 void CMainFrame::RefreshRecentFiles() {
   if (!noRecentFile_) return;
-  const auto& files = theApp.RecentFiles();
+  static const std::vector<std::string> kNone;
+  const std::vector<std::string>& files = hooks_.recentFiles ? hooks_.recentFiles() : kNone;
   noRecentFile_->setVisible(files.empty());
-  for (int i = 0; i < CDiagramEditorApp::kMaxRecentFiles; ++i) {
+  for (int i = 0; i < cmd::kFileMruCount; ++i) {
     QAction* action = Action(cmd::kFileMru1 + i);
     const bool shown = i < static_cast<int>(files.size());
     action->setVisible(shown);
@@ -318,7 +319,7 @@ void CMainFrame::RefreshRecentFiles() {
 }
 
 void CMainFrame::OnUpdateFrameTitle(BOOL addToTitle) {
-  QString title = CDiagramEditorApp::kTitle;
+  QString title = kDesignerTitle;
   if (addToTitle && document_) {
     title += " - " + ToQt(document_->GetTitle());
     if (document_->IsModified()) title += "*";
@@ -362,7 +363,7 @@ void CMainFrame::OnApplicationLook(int command) {
   m_nAppLook = command;
   looks::ApplyLook(command);
   update();
-  theApp.WriteProfileInt("Settings", "ApplicationLook", command);
+  if (hooks_.writeProfileInt) hooks_.writeProfileInt("Settings", "ApplicationLook", command);
 }
 
 void CMainFrame::FocusPane(int step) {
@@ -410,7 +411,7 @@ QMenu* CMainFrame::createPopupMenu() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
-  if (!theApp.SaveModified()) {
+  if (hooks_.canClose && !hooks_.canClose()) {
     event->ignore();
     return;
   }

@@ -2,7 +2,10 @@
 // bars, the status bar with its zoom pane, the tool box pane and the
 // property pane around the one view. It keeps the armed tool box item and
 // the application look, routes commands to their handlers and keeps their
-// enabled and checked states up to date.
+// enabled and checked states up to date. It shows the document's title as
+// the document's listener. What it needs of the application (settings,
+// recent files, the file commands) the application hands it when it wires
+// the program at start-up.
 #pragma once
 
 #include <QMainWindow>
@@ -10,8 +13,11 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
-#include "designer/shell/designer_app.h"
+#include "designer/shell/diagram_document.h"
+#include "designer/shell/editor_view.h"
+#include "platform/win/win_types.h"
 
 class QAction;
 class QDockWidget;
@@ -20,8 +26,6 @@ class QMenu;
 class QSlider;
 class QTimer;
 class QToolBar;
-class CDiagramEditorDoc;
-class CDiagramEditorView;
 class CDiagramContainerCtrl;
 class CPropertyGrid;
 namespace kit {
@@ -29,11 +33,25 @@ class ToolBox;
 class DiagramObject;
 }
 
-class CMainFrame : public QMainWindow {
+class CMainFrame : public QMainWindow, public ViewFrame, public DocumentListener {
   Q_OBJECT
 
  public:
-  CMainFrame();
+  // What the frame asks of the application: its settings (the look is kept
+  // under "Settings"), the recent files for the File menu, and whether the
+  // window may close (a modified design is offered for saving first). Any
+  // hook left empty: the default look, nothing kept, no recent file, the
+  // window closes.
+  struct AppHooks {
+    std::function<int(const std::string& section, const std::string& entry, int defaultValue)>
+        getProfileInt;
+    std::function<void(const std::string& section, const std::string& entry, int value)>
+        writeProfileInt;
+    std::function<const std::vector<std::string>&()> recentFiles;
+    std::function<bool()> canClose;
+  };
+
+  explicit CMainFrame(AppHooks hooks = {});
   ~CMainFrame() override;
 
   // Builds the bars, panes and view; -1 when a required part failed.
@@ -41,39 +59,40 @@ class CMainFrame : public QMainWindow {
 
   // Title: "Vesk Designer - name", with "*" after the name while modified.
   void OnUpdateFrameTitle(BOOL addToTitle);
+  // The document's listener: the title follows the document.
+  void OnDocumentTitleChanged() override { OnUpdateFrameTitle(TRUE); }
 
   // The armed tool box item: the item, with its page in `page`; -1 and -1
   // when nothing is armed.
-  int GetToolboxSelection(int& page) const;
-  void SetToolboxSelection(int page, int item);
-  void ClearToolboxSelection();
+  int GetToolboxSelection(int& page) const override;
+  void SetToolboxSelection(int page, int item) override;
+  void ClearToolboxSelection() override;
 
   CDiagramEditorView* GetActiveView() const { return view_; }
   CDiagramEditorDoc* GetActiveDocument() const { return document_; }
   CDiagramContainerCtrl* GetActiveCanvas() const;
-  CPropertyGrid* GetPropertyPane() const { return propertyPane_; }
-  kit::ToolBox* GetToolBox() const { return toolBox_; }
+  CPropertyGrid* GetPropertyPane() const override { return propertyPane_; }
+  kit::ToolBox* GetToolBox() const override { return toolBox_; }
 
   // Shows an object (null: the canvas) in the property pane, or the
   // multiple-selection state when two or more objects are selected.
-  void RefreshPropertyPane(kit::DiagramObject* object, BOOL force);
+  void RefreshPropertyPane(kit::DiagramObject* object, BOOL force) override;
 
   // ---- looks ----
   int m_nAppLook;
   void OnApplicationLook(int command);
 
   // ---- commands ----
-  using Handler = std::function<void()>;
-  using Rule = std::function<bool()>;
   // Connects a command to its handler, with optional enable and check rules.
-  void SetCommandHandler(int command, Handler handler, Rule enabled = {}, Rule checked = {});
+  void SetCommandHandler(int command, Handler handler, Rule enabled = {},
+                         Rule checked = {}) override;
   // Runs a command as its menu item would (nothing when it is disabled).
-  bool RunCommand(int command);
+  bool RunCommand(int command) override;
   QAction* Action(int command) const;
   // Applies the enable and check rules to every command now.
   void UpdateCommandStates();
 
-  QMenu* ContextMenu() const { return contextMenu_; }
+  QMenu* ContextMenu() const override { return contextMenu_; }
   QMenu* FileMenu() const { return fileMenu_; }
   // Puts the recent files into the File menu.
   void RefreshRecentFiles();
@@ -104,6 +123,7 @@ class CMainFrame : public QMainWindow {
     Rule enabled;
     Rule checked;
   };
+  AppHooks hooks_;
   std::map<int, QAction*> actions_;
   std::map<int, Route> routes_;
   CDiagramEditorDoc* document_ = nullptr;

@@ -8,11 +8,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "designer/shell/diagram_document.h"
-#include "designer/shell/editor_view.h"
-#include "designer/shell/main_frame.h"
-#include "designer/shell/widget_drawing.h"
-#include "designer/shell/widgets.h"
+#include "designer/shell/app_title.h"
+#include "designer/widgets/widget_drawing.h"
+#include "designer/widgets/widgets.h"
 #include "platform/kit/diagram.h"
 #include "platform/kit/diagram_table.h"
 #include "platform/kit/picture_source.h"
@@ -56,16 +54,6 @@ bool KindIn(int kind, std::initializer_list<WidgetKind> kinds) {
   for (WidgetKind k : kinds)
     if (kind == static_cast<int>(k)) return true;
   return false;
-}
-
-CDiagramEditorView* ActiveView() {
-  CMainFrame* frame = theApp.GetMainWnd();
-  return frame ? frame->GetActiveView() : nullptr;
-}
-
-kit::DiagramContainer* ActiveContainer() {
-  CDiagramEditorView* view = ActiveView();
-  return view ? view->GetContainer() : nullptr;
 }
 
 std::string ItemLabel(int index) {
@@ -370,7 +358,7 @@ void CPropertyGrid::AddItemGroup(kit::DiagramObject* object) {
 
 void CPropertyGrid::BuildCanvasSheet() {
   BeginSheet();
-  if (kit::DiagramContainer* container = ActiveContainer()) {
+  if (kit::DiagramContainer* container = HostContainer()) {
     const kit::Rect& r = container->GetRect();
     AddRow(PropertyRow::MakeBool("Multiple Selection", true,
                                  "Enable or disable multiple selection mode",
@@ -485,11 +473,15 @@ void CPropertyGrid::BuildTableSheet(kit::DiagramTableShape* table) {
 
 void CPropertyGrid::Message(const std::string& text) {
   platform::ShowMessage(text, platform::MessageButtons::Ok, platform::MessageIcon::Warning,
-                        CDiagramEditorApp::kTitle, this);
+                        kDesignerTitle, this);
+}
+
+kit::DiagramContainer* CPropertyGrid::HostContainer() const {
+  return host_ ? host_->GetContainer() : nullptr;
 }
 
 void CPropertyGrid::RepaintCanvas() {
-  if (CDiagramEditorView* view = ActiveView()) view->RedrawCanvas();
+  if (host_) host_->RedrawCanvas();
 }
 
 long CPropertyGrid::OnPropertyChanged(unsigned /*controlId*/, kit::PropertyRow* row) {
@@ -513,9 +505,8 @@ long CPropertyGrid::OnPropertyChanged(unsigned /*controlId*/, kit::PropertyRow* 
   const kit::Color& color = value.color;
   const kit::Brush& brush = value.brush;
 
-  CDiagramEditorView* view = ActiveView();
-  if (view && view->GetDocument()) view->GetDocument()->SetModifiedFlag(TRUE);
-  kit::DiagramContainer* container = view ? view->GetContainer() : nullptr;
+  if (host_) host_->SetModifiedFlag(TRUE);
+  kit::DiagramContainer* container = HostContainer();
   kit::DiagramObject* target = container ? container->GetSelectedObject(0) : nullptr;
   auto* widget = dynamic_cast<CVeskCustom*>(target);
   auto* image = dynamic_cast<CCustomImageObject*>(target);

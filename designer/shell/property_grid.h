@@ -1,7 +1,8 @@
 // The property pane: one property list showing the properties of the
 // selected widget, or of the canvas when nothing is selected, one fixed set
 // of rows (a sheet) per kind of object. Edited values flow back into the
-// object through OnPropertyChanged.
+// object through OnPropertyChanged. The pane reaches the widgets through the
+// view it is handed (its PropertyPaneHost).
 #pragma once
 
 #include <QWidget>
@@ -10,9 +11,9 @@
 #include <memory>
 #include <string>
 
-#include "designer/shell/designer_app.h"
-#include "designer/shell/widget_fields.h"
+#include "designer/widgets/widget_fields.h"
 #include "platform/kit/property_list.h"
+#include "platform/win/win_types.h"
 
 class QDockWidget;
 class CVeskCustom;
@@ -24,6 +25,17 @@ class DiagramTableShape;
 struct Color;
 }  // namespace kit
 
+// What the pane asks of the view whose widgets it shows: their container,
+// a repaint of the canvas after an edit, and the document's modified flag.
+// The view answers it; the frame hands the pane its view.
+class PropertyPaneHost {
+ public:
+  virtual ~PropertyPaneHost() = default;
+  virtual kit::DiagramContainer* GetContainer() const = 0;
+  virtual void RedrawCanvas() = 0;
+  virtual void SetModifiedFlag(BOOL modified) = 0;
+};
+
 class CPropertyGrid : public QWidget {
   Q_OBJECT
 
@@ -33,6 +45,11 @@ class CPropertyGrid : public QWidget {
 
   // Sets up the list; -1 when it could not be made.
   int OnCreate();
+
+  // The view whose widgets the pane shows and edits; null: none (the
+  // canvas sheet is then empty and edits reach no widget).
+  void SetHost(PropertyPaneHost* host) { host_ = host; }
+  PropertyPaneHost* GetHost() const { return host_; }
 
   // The pane's caption, shown by the dock window that holds the pane.
   void SetCaptionWindow(QDockWidget* dock) { dock_ = dock; }
@@ -78,8 +95,10 @@ class CPropertyGrid : public QWidget {
   void RealisePicture(CCustomImageObject* image, bool first);
   void RepaintCanvas();
   void Message(const std::string& text);
+  kit::DiagramContainer* HostContainer() const;
 
   kit::PropertyList m_wndPropList;
   QDockWidget* dock_ = nullptr;
   std::string caption_;
+  PropertyPaneHost* host_ = nullptr;
 };

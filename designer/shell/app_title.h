@@ -1,0 +1,5 @@
+// The designer's title: the frame's caption and the caption of its message
+// boxes.
+#pragma once
+
+inline constexpr const char* kDesignerTitle = "Vesk Designer";
