@@ -7,12 +7,10 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -23,12 +21,12 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/run_program.h"
 #include "console/my_link_warden.h"
 #include "tests/console/board_sim.h"
 #include "tests/console/pty_line.h"
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -97,44 +95,6 @@ class CountingLine {
   std::thread thread_;
 };
 
-double Seconds(Clock::time_point a, Clock::time_point b) {
-  return std::chrono::duration<double>(b - a).count();
-}
-
-int Spawn(const std::vector<std::string>& args, const std::string& log) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    const int in = ::open("/dev/null", O_RDONLY);
-    const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::dup2(in, 0);
-    ::dup2(out, 1);
-    ::dup2(out, 2);
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execvp(argv[0], argv.data());
-    ::_exit(127);
-  }
-  return pid;
-}
-
-int Wait(int pid) {
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string Capture(const std::string& command) {
-  std::string out;
-  FILE* p = ::popen(command.c_str(), "r");
-  if (!p) return out;
-  char b[4096];
-  size_t n;
-  while ((n = std::fread(b, 1, sizeof b, p)) > 0) out.append(b, n);
-  ::pclose(p);
-  return out;
-}
-
 struct Result {
   uint64_t wire = 0;
   double seconds = 0;
@@ -145,7 +105,7 @@ struct Result {
 // kill. Wire bytes and wall time of the whole session.
 Result GdbSession(const std::string& program, const std::vector<std::string>& commands) {
   CountingLine line;
-  const int server = Spawn({"gdbserver", line.Board(), program}, "/dev/null");
+  const pid_t server = bench::Start({"gdbserver", line.Board(), program}, bench::Quiet());
   ::usleep(300000);
   line.Reset();
   std::vector<std::string> args = {"gdb", "-batch", "-nx", "-ex", "set sysroot /",
@@ -156,12 +116,10 @@ Result GdbSession(const std::string& program, const std::vector<std::string>& co
   }
   args.push_back("-ex");
   args.push_back("kill");
-  const auto start = Clock::now();
-  const int rc = Wait(Spawn(args, "/tmp/console_bench_gdb.log"));
-  const auto end = Clock::now();
-  Result r{line.Bytes(), Seconds(start, end), rc == 0};
-  ::kill(server, SIGKILL);
-  Wait(server);
+  const bench::RunResult run = bench::Run(args, {"/tmp/console_bench_gdb.log", "/tmp/console_bench_gdb.log"});
+  Result r{line.Bytes(), run.seconds, run.Succeeded()};
+  if (server > 0) ::kill(server, SIGKILL);
+  bench::Wait(server);
   return r;
 }
 
@@ -172,7 +130,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
   if (sizes.empty()) sizes = {1, 16};
   for (const char* p : {"gdb", "gdbserver", "gcc", "nm"}) {
-    if (Capture(std::string("command -v ") + p).empty()) {
+    if (!bench::HaveProgram(p)) {
       std::fprintf(stderr, "%s is missing: install gdb, gdbserver and build-essential\n", p);
       return 1;
     }
@@ -185,11 +143,11 @@ int main(int argc, char** argv) {
          "int main(void) { printf(\"%d\\n\", target_buffer[0]); return 0; }\n";
   }
   const std::string program = (dir / "target").string();
-  if (std::system(("gcc -O0 -static -no-pie -o " + program + " " + (dir / "target.c").string()).c_str()) != 0)
+  if (!bench::Run({"gcc", "-O0", "-static", "-no-pie", "-o", program, (dir / "target.c").string()}).Succeeded())
     return 1;
   unsigned long address = 0;
   {
-    std::istringstream in(Capture("nm " + program));
+    std::istringstream in(bench::Capture({"nm", program}));
     for (std::string l; std::getline(in, l);)
       if (l.size() > 14 && l.substr(l.size() - 14) == " target_buffer") address = std::stoul(l.substr(0, 16), nullptr, 16);
   }
@@ -234,16 +192,16 @@ int main(int argc, char** argv) {
       warden.m_bBinaryMode = binary;
       line.Reset();
       command = "filewrite 0x20000000 " + file;
-      auto start = Clock::now();
+      auto start = bench::Clock::now();
       const bool wrote = warden.ExecuteLine(command.c_str()) == 1;
-      const double writeTime = Seconds(start, Clock::now());
+      const double writeTime = bench::SecondsSince(start);
       const uint64_t writeWire = line.Bytes();
       line.Reset();
       const std::string back = (dir / "ours_read.bin").string();
       command = "fileread 0x20000000 " + std::to_string(size) + " " + back;
-      start = Clock::now();
+      start = bench::Clock::now();
       const bool read = warden.ExecuteLine(command.c_str()) == 1;
-      const double readTime = Seconds(start, Clock::now());
+      const double readTime = bench::SecondsSince(start);
       const uint64_t readWire = line.Bytes();
       server.Stop();
       const bool same = wrote && read && board.PeekRange(0x20000000, size) == data &&

@@ -3,12 +3,8 @@
 //
 //   vesk_export_bench DESIGN.xml
 //   vesk_export_bench --against-xxd [MEGABYTES_PER_PICTURE]
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,22 +13,19 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/run_program.h"
 #include "designer/document/source_generator.h"
 
-extern char** environ;
-
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
 namespace {
-
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 int ExportOne(const char* path) {
   CVeskSourceGenerator generator;
   const auto start = Clock::now();
   const bool ok = generator.Generate(path);
-  const double took = Seconds(Clock::now() - start);
+  const double took = bench::SecondsSince(start);
   if (!ok) {
     std::printf("Failed to generate : %s\n", generator.ErrorText().c_str());
     return 1;
@@ -42,22 +35,9 @@ int ExportOne(const char* path) {
   return 0;
 }
 
-// Runs `xxd -i input` with its output going to `output`; no shell.
+// Runs `xxd -i input` with its output going to `output`.
 bool RunXxd(const std::string& input, const std::string& output) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
-  std::string program = "xxd", flag = "-i", file = input;
-  char* argv[] = {program.data(), flag.data(), file.data(), nullptr};
-  pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, "xxd", &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return false;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return bench::Run({"xxd", "-i", input}, {output, ""}).Succeeded();
 }
 
 std::string Element(int kind, const std::string& path, int index) {
@@ -103,7 +83,7 @@ int AgainstXxd(int megabytes) {
       std::printf("Failed to generate : %s\n", generator.ErrorText().c_str());
       return 1;
     }
-    best = std::min(best, Seconds(Clock::now() - start));
+    best = std::min(best, bench::SecondsSince(start));
 
     start = Clock::now();
     for (const std::string& name : names) {
@@ -112,7 +92,7 @@ int AgainstXxd(int megabytes) {
         return 1;
       }
     }
-    bestXxd = std::min(bestXxd, Seconds(Clock::now() - start));
+    bestXxd = std::min(bestXxd, bench::SecondsSince(start));
   }
   const double total = static_cast<double>(names.size()) * megabytes;
   std::printf("pictures: %zu x %d MB\n", names.size(), megabytes);

@@ -12,9 +12,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../../build}
-bench=$(find "$build" -type f -name diskcaster_bench -perm -u+x | head -n 1)
-[[ -x "$bench" ]] || { echo "build diskcaster_bench first (cmake --build $build --target diskcaster_bench)" >&2; exit 1; }
-bench=$(realpath "$bench")
+source "$here/programs.sh"
 for p in cp tar python3 bc; do
   command -v "$p" >/dev/null || { echo "missing $p" >&2; exit 1; }
 done
@@ -37,15 +35,10 @@ for d in range(100):
             out.write(rnd.randbytes(rnd.randint(1024, 8192)))
 PY
 
-now() { date +%s.%N; }
-timed() {  # command...: wall time of one run, after the outputs are gone and synced
+timed() {  # command...: wall time of one run (bench_time), after the outputs are gone and synced
   rm -f "$work"/out.*
   sync
-  local s e
-  s=$(now)
-  "$@" >/dev/null 2>"$work/out.err" || { echo "failed: $* : $(cat "$work/out.err")" >&2; exit 1; }
-  e=$(now)
-  echo "$e - $s" | bc -l
+  "$timer" --out /dev/null --err "$work/out.err" "$@" || { echo "failed: $* : $(cat "$work/out.err")" >&2; exit 1; }
 }
 min() { if [[ -z "$1" ]] || (($(echo "$2 < $1" | bc -l))); then echo "$2"; else echo "$1"; fi; }
 

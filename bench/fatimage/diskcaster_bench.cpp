@@ -1,12 +1,12 @@
 // diskcaster_bench SOURCE OUTPUT SIZE_MIB [--sum]
 // Makes a disk image exactly as DiskCaster's "Make" does and reports the time
 // taken. Exit status 0 on success; otherwise the dialog's message is printed.
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "bench/support/run_program.h"
 #include "fatimage/generator.h"
 #include "platform/files/host_files.h"
 
@@ -27,11 +27,10 @@ int main(int argc, char** argv) {
     std::printf("%s\n", refused->c_str());
     return 1;
   }
-  const auto start = std::chrono::steady_clock::now();
+  const auto start = bench::Clock::now();
   const auto result =
       fatimage::GenerateImage(argv[1], argv[2], static_cast<uint32_t>(size), argc == 5);
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds = bench::SecondsSince(start);
   if (!result.ok) {
     std::printf("%s\n", result.message.c_str());
     return 1;

@@ -7,8 +7,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../../build}
-bench=$(find "$build" -type f -name diskcaster_bench -perm -u+x | head -n 1)
-[[ -x "$bench" ]] || { echo "build diskcaster_bench first (cmake --build $build --target diskcaster_bench)" >&2; exit 1; }
+source "$here/programs.sh"
 for p in mkfs.fat mcopy truncate; do
   command -v "$p" >/dev/null || { echo "missing $p: apt-get install dosfstools mtools" >&2; exit 1; }
 done
@@ -43,8 +42,6 @@ for f in range(5000):
 PY
 }
 
-now() { date +%s.%N; }
-
 # mkfs.fat options for the volume DiskCaster makes on SIZE MiB.
 mkfs_args() {
   local mib=$1 n v c
@@ -55,32 +52,30 @@ mkfs_args() {
   fi
 }
 
+# Each run starts after a sync and prints its wall time; bench_time runs and
+# times each program.
 ours() {  # tree image size
-  "$bench" "$1" "$2" "$3" 2>/dev/null >/dev/null
-}
-
-theirs() {  # tree image size
-  local tree=$1 img=$2 mib=$3 v
-  v=$((mib * 2048 - 63))
-  rm -f "$img"
-  truncate -s "${mib}M" "$img"
-  # shellcheck disable=SC2046
-  mkfs.fat $(mkfs_args "$mib") -s 2 -f 1 -S 512 -h 63 --offset 63 -n "NO NAME" "$img" $((v / 2)) >/dev/null
-  mcopy -s -i "$img@@32256" "$tree"/* ::/
-}
-
-timed() {  # command...: prints the wall time of one run, started with clean page cache
   sync
-  local s e
-  s=$(now); "$@"; e=$(now)
-  echo "$e - $s" | bc -l
+  "$timer" --out /dev/null --err /dev/null "$bench" "$1" "$2" "$3"
+}
+
+theirs() {  # tree image size: the time of rm + truncate + mkfs.fat + mcopy
+  local tree=$1 img=$2 mib=$3 v t1 t2 t3 t4
+  v=$((mib * 2048 - 63))
+  sync
+  t1=$("$timer" rm -f "$img")
+  t2=$("$timer" truncate -s "${mib}M" "$img")
+  # shellcheck disable=SC2046
+  t3=$("$timer" --out /dev/null mkfs.fat $(mkfs_args "$mib") -s 2 -f 1 -S 512 -h 63 --offset 63 -n "NO NAME" "$img" $((v / 2)))
+  t4=$("$timer" --out /dev/null mcopy -s -i "$img@@32256" "$tree"/* ::/)
+  echo "$t1 + $t2 + $t3 + $t4" | bc -l
 }
 
 min() { if [[ -z "$1" ]] || (($(echo "$2 < $1" | bc -l))); then echo "$2"; else echo "$1"; fi; }
 
-best() {  # command...: prints the best wall time of $runs runs
+best() {  # ours|theirs args...: prints the best wall time of $runs runs
   local best=""
-  for ((i = 0; i < runs; i++)); do best=$(min "$best" "$(timed "$@")"); done
+  for ((i = 0; i < runs; i++)); do best=$(min "$best" "$("$@")"); done
   echo "$best"
 }
 
@@ -93,8 +88,8 @@ for run in "tree-big 2048 one 1 GiB file" "tree-many 256 10,000 files in 100 fol
   # Taken in turns, so that both see the same state of the page cache.
   a="" b=""
   for ((i = 0; i < runs; i++)); do
-    a=$(min "$a" "$(timed ours "$work/$tree" "$work/ours.img" "$mib")")
-    b=$(min "$b" "$(timed theirs "$work/$tree" "$work/theirs.img" "$mib")")
+    a=$(min "$a" "$(ours "$work/$tree" "$work/ours.img" "$mib")")
+    b=$(min "$b" "$(theirs "$work/$tree" "$work/theirs.img" "$mib")")
   done
   printf '%-34s %10.3f %10.3f %8.3f\n' "$label" "$a" "$b" "$(echo "$a / $b" | bc -l)"
 done

@@ -7,19 +7,20 @@
 // frames to the Motion-JPEG re-encode.
 //   movie_pack_bench [--runs N] [--threads N] [work folder]
 //   (default: 5 runs, one thread per core, a new folder under /tmp)
+#include "bench/support/run_program.h"
 #include "movie/converter_command.h"
 #include "movie/frame_packer.h"
 
 #include <QCoreApplication>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -31,13 +32,15 @@ class QuietHost : public movie::PackerHost {
   void GiveBack() override {}
 };
 
-double Seconds(const std::chrono::steady_clock::time_point& start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-bool Run(const std::vector<std::string>& args) {
-  const movie::ProgramResult r = movie::RunProgram("ffmpeg", args);
-  if (!r.Succeeded()) std::fprintf(stderr, "ffmpeg failed:\n%s\n", r.outputTail.c_str());
+// Runs ffmpeg with `args`; its messages are shown only when it fails (their
+// last 2000 bytes).
+bool Run(std::vector<std::string> args) {
+  args.insert(args.begin(), "ffmpeg");
+  std::string output;
+  const bench::RunResult r = bench::RunKeepingOutput(args, output);
+  if (!r.Succeeded()) {
+    std::fprintf(stderr, "ffmpeg failed:\n%s\n", output.substr(output.size() > 2000 ? output.size() - 2000 : 0).c_str());
+  }
   return r.Succeeded();
 }
 
@@ -47,9 +50,9 @@ double Best(int runs, const std::function<void()>& prepare, const std::function<
   double best = -1;
   for (int i = 0; i < runs; ++i) {
     prepare();
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = bench::Clock::now();
     if (!step()) return -1;
-    const double t = Seconds(start);
+    const double t = bench::SecondsSince(start);
     if (best < 0 || t < best) best = t;
   }
   return best;

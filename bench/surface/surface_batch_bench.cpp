@@ -7,19 +7,17 @@
 // equal the parallel run's byte for byte. The last line is the ratio ours / mogrify
 // (below 1 means we are faster).
 //   surface_batch_bench [COUNT [ROUNDS]]
+#include "bench/support/run_program.h"
 #include "platform/files/host_files.h"
 #include "surface/surface_writer.h"
 #include "tilebake/tilebake_batch.h"
 
 #include <QImage>
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -28,26 +26,9 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
-
 namespace fs = std::filesystem;
 
 namespace {
-
-int Run(const std::vector<std::string>& argv) {
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid;
-  if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-double Seconds(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration<double>(d).count();
-}
 
 struct QuietView : tilebake::BatchView {
   int failed = 0;
@@ -71,9 +52,9 @@ double TimeBatch(const std::vector<std::string>& sources, int threads) {
   std::atomic<int> stop{0};
   std::atomic<bool> abandon{false};
   QuietView view;
-  const auto start = std::chrono::steady_clock::now();
+  const auto start = bench::Clock::now();
   tilebake::RunBatch(request, stop, abandon, view);
-  const double seconds = Seconds(std::chrono::steady_clock::now() - start);
+  const double seconds = bench::SecondsSince(start);
   return view.failed ? -1 : seconds;
 }
 
@@ -145,12 +126,12 @@ int main(int argc, char** argv) {
       }
     }
 
-    const auto start = std::chrono::steady_clock::now();
-    if (Run(mogrify) != 0) {
+    const bench::RunResult run = bench::Run(mogrify);
+    if (!run.Succeeded()) {
       std::fprintf(stderr, "mogrify failed (install imagemagick)\n");
       return 1;
     }
-    magick = std::min(magick, Seconds(std::chrono::steady_clock::now() - start));
+    magick = std::min(magick, run.seconds);
   }
 
   std::printf("best of %d rounds, %u hardware threads\n", rounds,

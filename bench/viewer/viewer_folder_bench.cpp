@@ -4,6 +4,7 @@
 // thumbnails of the PNG pictures. Prints both times and the ratio
 // (montage / ours: above 1 means we are faster).
 //   viewer_folder_bench [COUNT]
+#include "bench/support/run_program.h"
 #include "surface/surface_writer.h"
 #include "viewer/kzs_viewer_dlg.h"
 
@@ -11,10 +12,8 @@
 #include <QImage>
 #include <QListWidget>
 
-#include <spawn.h>
-#include <sys/wait.h>
+#include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,28 +21,7 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace fs = std::filesystem;
-
-namespace {
-
-int Run(const std::vector<std::string>& argv) {
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  pid_t pid;
-  if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-double Seconds(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration<double>(d).count();
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -90,11 +68,11 @@ int main(int argc, char** argv) {
   viewer::CKZSViewerDlg dlg;
   dlg.show();
   QApplication::processEvents();
-  auto start = std::chrono::steady_clock::now();
+  const auto start = bench::Clock::now();
   dlg.SelectFolder(QString::fromStdString((dir / "kzs").string()));
   dlg.thumbList()->repaint();
   QApplication::processEvents();
-  const double ours = Seconds(std::chrono::steady_clock::now() - start);
+  const double ours = bench::SecondsSince(start);
   if (dlg.thumbList()->count() != count) {
     std::fprintf(stderr, "listed %d of %d files\n", dlg.thumbList()->count(), count);
     return 1;
@@ -108,12 +86,12 @@ int main(int argc, char** argv) {
     montage.push_back(a);
   }
   montage.push_back((dir / "sheet.png").string());
-  start = std::chrono::steady_clock::now();
-  if (Run(montage) != 0) {
+  const bench::RunResult run = bench::Run(montage);
+  if (!run.Succeeded()) {
     std::fprintf(stderr, "montage failed (install imagemagick)\n");
     return 1;
   }
-  const double magick = Seconds(std::chrono::steady_clock::now() - start);
+  const double magick = run.seconds;
 
   std::printf("KZS Viewer, folder of .kzs to thumbnails:  %.3f s\n", ours);
   std::printf("ImageMagick montage of the PNG pictures:   %.3f s\n", magick);

@@ -1,5 +1,5 @@
-// A serial line made of two pseudo-terminals linked by socat, and a board
-// simulator serving one end of it from a thread of its own.
+// A board simulator serving one end of a serial line (tests/support's socat
+// line) from a thread of its own.
 #pragma once
 
 #include <atomic>
@@ -9,28 +9,12 @@
 #include <thread>
 
 #include "tests/console/board_sim.h"
+#include "tests/support/socat_line.h"
 
 namespace boardsim {
 
-class SocatLine {
- public:
-  // Starts socat with the two ends as links in `dir`. Throws when socat is
-  // missing or the links do not appear.
-  explicit SocatLine(const std::filesystem::path& dir);
-  // One pseudo-terminal at `link`, joined to another socat address (for
-  // example "tcp:127.0.0.1:1234"); the other end's path stays empty.
-  SocatLine(const std::filesystem::path& link, const std::string& other);
-  ~SocatLine();
-  SocatLine(const SocatLine&) = delete;
-  SocatLine& operator=(const SocatLine&) = delete;
-  std::string BoardPath() const { return board_.string(); }
-  std::string HostPath() const { return host_.string(); }
-
- private:
-  void Start(const std::string& a, const std::string& b);
-  std::filesystem::path board_, host_;
-  int pid_ = -1;
-};
+using testsupport::OpenRaw;
+using testsupport::SocatLine;
 
 // Serves `board` on the serial device at `path` until Stop. With a
 // `hostToBoardRate` (bytes a second) the board takes the host's bytes no
@@ -60,8 +44,5 @@ class BoardServer {
   std::mutex mutex_;
   std::thread thread_;
 };
-
-// Opens a serial device raw (8N1, no echo); -1 on failure.
-int OpenRaw(const std::string& path);
 
 }  // namespace boardsim

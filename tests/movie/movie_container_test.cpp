@@ -4,7 +4,7 @@
 #include "movie/movie_format.h"
 #include "movie/wave_audio.h"
 
-#include "tests/avi/avi_builder.h"
+#include "tests/platform/avi/avi_builder.h"
 #include "tests/movie/recording_host.h"
 #include "tests/support/temp_dir.h"
 

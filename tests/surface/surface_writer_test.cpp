@@ -3,7 +3,7 @@
 #include "platform/image/picture.h"
 #include "surface/surface_format.h"
 #include "surface/surface_writer.h"
-#include "tests/image/magick.h"
+#include "tests/platform/image/magick.h"
 #include "tests/support/temp_dir.h"
 #include "tests/surface/bmp_fixture.h"
 

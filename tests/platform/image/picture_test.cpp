@@ -2,7 +2,7 @@
 // with ImageMagick's own decoding of the same files.
 #include "platform/image/file_out.h"
 #include "platform/image/picture.h"
-#include "tests/image/magick.h"
+#include "tests/platform/image/magick.h"
 #include "tests/support/not_a_file.h"
 #include "tests/support/temp_dir.h"
 

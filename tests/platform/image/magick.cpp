@@ -1,4 +1,4 @@
-#include "tests/image/magick.h"
+#include "tests/platform/image/magick.h"
 
 #include "tests/support/temp_dir.h"
 

@@ -5,7 +5,7 @@
 #include "surface/surface_format.h"
 #include "tilebake/tilebake_batch.h"
 #include "tilebake/tilebake_dlg.h"
-#include "tests/image/magick.h"
+#include "tests/platform/image/magick.h"
 #include "tests/support/not_a_file.h"
 #include "tests/support/temp_dir.h"
 

@@ -6,7 +6,7 @@ set -euo pipefail
 src=$1 work=$2 seconds=${3:-30}
 source "$src/tests/support/libfuzzer.sh"
 fuzz_prepare
-fuzz_build "$work/avi_reader_fuzz" -fPIC "$src/tests/avi/fuzz/avi_reader_fuzz.cpp" \
+fuzz_build "$work/avi_reader_fuzz" -fPIC "$src/tests/platform/avi/fuzz/avi_reader_fuzz.cpp" \
   "$src/platform/avi/avi_reader.cpp" "$src/platform/files/host_files.cpp"
 
 # Seeds: a small AVI with one video stream of two samples (one odd-sized,
