@@ -18,16 +18,16 @@
 namespace movietest {
 
 template <typename T>
-T* Control(CFilmPressDlg& dialog, const char* name) {
+T* Control(movie::CFilmPressDlg& dialog, const char* name) {
   T* widget = dialog.findChild<T*>(name);
   EXPECT_NE(widget, nullptr) << name;
   return widget;
 }
 
-inline uint32_t U32At(const std::string& b, size_t at) { return GetU32(reinterpret_cast<const uint8_t*>(b.data()) + at); }
+inline uint32_t U32At(const std::string& b, size_t at) { return movie::GetU32(reinterpret_cast<const uint8_t*>(b.data()) + at); }
 
 // Waits for the run started by "Make" to end, the window thread running.
-inline bool WaitForRun(CFilmPressDlg& dialog, QSignalSpy& finished, int seconds = 120) {
+inline bool WaitForRun(movie::CFilmPressDlg& dialog, QSignalSpy& finished, int seconds = 120) {
   return QTest::qWaitFor([&] { return finished.count() > 0 && !dialog.IsBusy(); }, seconds * 1000);
 }
 
