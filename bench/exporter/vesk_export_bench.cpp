@@ -19,6 +19,8 @@
 
 #include "designer/document/source_generator.h"
 
+using namespace designer;
+
 extern char** environ;
 
 namespace fs = std::filesystem;

@@ -16,6 +16,9 @@
 
 class QMenu;
 class QMimeData;
+
+namespace designer {
+
 class CDiagramContainerCtrl;
 
 // What the canvas asks of the main frame and of the view it sits in: the
@@ -181,3 +184,5 @@ class CDiagramContainerCtrl : public kit::DiagramCanvas {
   CanvasHost* m_pHost = &m_standaloneHost;
   QMenu* m_pOwnMenu = nullptr;
 };
+
+}  // namespace designer

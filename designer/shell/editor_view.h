@@ -20,6 +20,8 @@ namespace kit {
 class ToolBox;
 }
 
+namespace designer {
+
 // What the view asks of the window it sits in: the tool box and its armed
 // item, the property pane, the context menu and the command table that the
 // view's commands join. The main frame answers it.
@@ -157,3 +159,5 @@ class CDiagramEditorView : public QWidget,
   kit::DiagramContainer* container_ = nullptr;
   bool notifying_ = false;
 };
+
+}  // namespace designer

@@ -14,6 +14,8 @@
 #include "designer/canvas/toolbox_clip.h"
 #include "designer/widgets/widgets.h"
 
+using namespace designer;
+
 namespace {
 
 using kit::Color;

@@ -15,6 +15,8 @@
 #include "designer/canvas/container_ctrl.h"
 #include "designer/widgets/widgets.h"
 
+using namespace designer;
+
 namespace {
 
 using kit::Rect;

@@ -19,6 +19,8 @@
 #include "tests/support/fifo_watch.h"
 #include "tests/support/temp_dir.h"
 
+using namespace designer;
+
 namespace {
 
 class DesignFilesInTheDesignerTest : public ::testing::Test {

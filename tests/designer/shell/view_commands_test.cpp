@@ -22,6 +22,8 @@
 #include "platform/win/dialogs.h"
 #include "tests/support/temp_dir.h"
 
+using namespace designer;
+
 namespace {
 
 class ViewCommandsTest : public ::testing::Test {

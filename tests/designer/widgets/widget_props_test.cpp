@@ -9,6 +9,8 @@
 
 #include "designer/widgets/widgets.h"
 
+using namespace designer;
+
 namespace {
 
 using TM = CBCGPTagManager;

@@ -13,6 +13,8 @@
 #include "tests/designer/document/design_text_fixture.h"
 #include "tests/support/temp_dir.h"
 
+using namespace designer;
+
 namespace fs = std::filesystem;
 using designfixture::DesignXml;
 using designfixture::Drawn;
