@@ -138,8 +138,6 @@ class CDiagramEditorView : public QWidget,
   // outside any container, owned here).
   std::unique_ptr<kit::DiagramObject> m_pClipObject;
   std::vector<std::unique_ptr<kit::DiagramObject>> m_clipList;
-  // Gap kept between the canvas and the view's right edge (twice at the bottom).
-  int m_nMargin = 20;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -153,6 +151,8 @@ class CDiagramEditorView : public QWidget,
   void SetModified();
   void RefreshPane(kit::DiagramObject* object, BOOL force);
 
+  // Gap kept between the canvas and the view's right edge (twice at the bottom).
+  int m_nMargin = 20;
   ViewFrame* frame_;
   CDiagramEditorDoc* document_;
   CDiagramContainerCtrl* canvas_ = nullptr;
