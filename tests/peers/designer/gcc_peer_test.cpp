@@ -11,6 +11,7 @@
 
 #include "designer/document/source_generator.h"
 #include "tests/designer/document/design_text_fixture.h"
+#include "tests/peers/designer/shell_quote.h"
 #include "tests/support/temp_dir.h"
 
 using namespace designer;
@@ -19,6 +20,7 @@ namespace fs = std::filesystem;
 using designfixture::DesignXml;
 using designfixture::Drawn;
 using designfixture::Widget;
+using designer_peers::Quote;
 using testsupport::ReadFile;
 using testsupport::RunCommand;
 using testsupport::TempDir;
@@ -27,18 +29,6 @@ using testsupport::WriteFile;
 namespace {
 
 const char kStrict[] = "gcc -std=c99 -Wall -Wextra -pedantic -Werror";
-
-std::string Quote(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) {
-    if (c == '\'') {
-      out += "'\\''";
-    } else {
-      out += c;
-    }
-  }
-  return out + "'";
-}
 
 fs::path StubFolder() { return fs::path(VESK_SDK_STUB_DIR); }
 
