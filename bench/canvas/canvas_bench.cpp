@@ -19,6 +19,8 @@
 #include "designer/canvas/container_ctrl.h"
 #include "designer/widgets/widgets.h"
 
+using namespace designer;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

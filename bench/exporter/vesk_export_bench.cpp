@@ -16,6 +16,8 @@
 #include "bench/support/run_program.h"
 #include "designer/document/source_generator.h"
 
+using namespace designer;
+
 namespace fs = std::filesystem;
 using bench::Clock;
 

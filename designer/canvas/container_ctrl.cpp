@@ -15,6 +15,8 @@
 #include "designer/document/info_files.h"
 #include "designer/widgets/widgets.h"
 
+namespace designer {
+
 namespace {
 
 const kit::Color kBlack(0.0, 0.0, 0.0, 1.0);
@@ -116,23 +118,23 @@ std::unique_ptr<kit::DiagramObject> CDiagramContainer::CreateCustomObject(
 }
 
 BOOL CDiagramContainer::SaveToXmlFile(const std::string& path) {
-  return ::SaveToXmlFile(*this, path);
+  return designer::SaveToXmlFile(*this, path);
 }
 
 BOOL CDiagramContainer::LoadFromXmlFile(const std::string& path) {
-  return ::LoadFromXmlFile(*this, path);
+  return designer::LoadFromXmlFile(*this, path);
 }
 
 BOOL CDiagramContainer::LoadFromXmlBuffer(const std::string& text) {
-  return ::LoadFromXmlBuffer(*this, text);
+  return designer::LoadFromXmlBuffer(*this, text);
 }
 
 BOOL CDiagramContainer::LoadFromXmlResource(const std::string& name) {
-  return ::LoadFromXmlResource(*this, name);
+  return designer::LoadFromXmlResource(*this, name);
 }
 
 BOOL CDiagramContainer::LoadFromXmlResource(unsigned id) {
-  return ::LoadFromXmlResource(*this, id);
+  return designer::LoadFromXmlResource(*this, id);
 }
 
 // ---- CTBDropTarget ----
@@ -385,3 +387,5 @@ void CDiagramContainerCtrl::contextMenuEvent(QContextMenuEvent* event) {
   if (menu == nullptr) menu = OwnContextMenu();
   menu->popup(event->globalPos());
 }
+
+}  // namespace designer

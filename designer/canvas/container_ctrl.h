@@ -16,6 +16,9 @@
 
 class QMenu;
 class QMimeData;
+
+namespace designer {
+
 class CDiagramContainerCtrl;
 
 // What the canvas asks of the main frame and of the view it sits in: the
@@ -52,17 +55,16 @@ class StandaloneCanvasHost : public CanvasHost {
   void ClearToolboxSelection() override { SetToolboxSelection(-1, -1); }
   void SetModifiedFlag(BOOL modified) override { m_bModified = modified; }
   void OnSelectionChanged() override { ++m_nSelectionNotices; }
-  void RefreshPropertyPane(kit::DiagramObject* object, BOOL) override {
-    m_pShownObject = object;
-    ++m_nPaneRefreshes;
-  }
+  void RefreshPropertyPane(kit::DiagramObject* object, BOOL) override { m_pShownObject = object; }
 
-  int m_nPage = -1;
-  int m_nItem = -1;
+  // The notices the canvas gave last, for the code that uses a canvas on its own.
   BOOL m_bModified = FALSE;
   int m_nSelectionNotices = 0;
-  int m_nPaneRefreshes = 0;
   kit::DiagramObject* m_pShownObject = nullptr;
+
+ private:
+  int m_nPage = -1;
+  int m_nItem = -1;
 };
 
 // The canvas container: the kit container with the designer's factory.
@@ -181,3 +183,5 @@ class CDiagramContainerCtrl : public kit::DiagramCanvas {
   CanvasHost* m_pHost = &m_standaloneHost;
   QMenu* m_pOwnMenu = nullptr;
 };
+
+}  // namespace designer

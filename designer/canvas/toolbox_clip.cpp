@@ -10,6 +10,8 @@
 
 #include "platform/win/codepage.h"
 
+namespace designer {
+
 namespace {
 
 constexpr const char kFormatName[] = "DiagramToolBoxClpFmt";
@@ -195,3 +197,5 @@ Qt::DropAction StartToolBoxDrag(QWidget* source, const std::string& label, int p
   if (!icon.isNull()) drag->setPixmap(QPixmap::fromImage(icon));
   return drag->exec(Qt::CopyAction, Qt::CopyAction);
 }
+
+}  // namespace designer

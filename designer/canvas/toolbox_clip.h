@@ -20,6 +20,8 @@
 class QMimeData;
 class QWidget;
 
+namespace designer {
+
 // The format name and the clipboard format the canvas accepts.
 const char* ToolBoxClipFormatName();
 QString ToolBoxClipFormat();
@@ -40,3 +42,5 @@ QMimeData* MakeToolBoxMimeData(const std::string& label, int page, unsigned item
                                const QImage& icon);
 Qt::DropAction StartToolBoxDrag(QWidget* source, const std::string& label, int page,
                                 unsigned item, const QImage& icon);
+
+}  // namespace designer

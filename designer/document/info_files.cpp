@@ -10,6 +10,8 @@
 #include "platform/files/host_files.h"
 #include "platform/kit/diagram_container.h"
 
+namespace designer {
+
 const char* const kDesignDeclaration =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>";
 
@@ -237,3 +239,5 @@ BOOL LoadFromXmlResource(kit::DiagramContainer& container, unsigned id) {
     return loader.LoadFromResource(id);
   });
 }
+
+}  // namespace designer

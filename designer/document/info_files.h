@@ -35,6 +35,8 @@ namespace platform {
 class OutputFile;
 }
 
+namespace designer {
+
 // The declaration line of every design document.
 extern const char* const kDesignDeclaration;
 
@@ -155,3 +157,5 @@ BOOL LoadFromXmlFile(kit::DiagramContainer& container, const std::string& path);
 BOOL LoadFromXmlBuffer(kit::DiagramContainer& container, const std::string& text);
 BOOL LoadFromXmlResource(kit::DiagramContainer& container, const std::string& name);
 BOOL LoadFromXmlResource(kit::DiagramContainer& container, unsigned id);
+
+}  // namespace designer

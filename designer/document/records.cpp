@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace designer {
+
 namespace {
 
 using TM = CBCGPTagManager;
@@ -417,3 +419,5 @@ void CBCGPVisualInfo::SaveToTags(std::string& out) const {
   TM::FormatNested(content, "CONTAINER", container);
   TM::FormatNested(out, "BCGP_CONTAINER", content);
 }
+
+}  // namespace designer

@@ -16,6 +16,8 @@
 #include "designer/document/tags.h"
 #include "platform/kit/values.h"
 
+namespace designer {
+
 // Base of the root record: the document version and two words that nothing
 // here reads.
 class CBCGPBaseInfo {
@@ -248,3 +250,5 @@ class CBCGPVisualInfo : public CBCGPBaseInfo {
  private:
   XContainer m_Container;
 };
+
+}  // namespace designer

@@ -14,6 +14,8 @@
 #include "designer/document/widget_kind.h"
 #include "platform/win/codepage.h"
 
+namespace designer {
+
 namespace {
 
 // Designs and pictures are read whole into memory; nothing the designer
@@ -976,3 +978,5 @@ void CVeskSourceGenerator::DiscardPending() {
   // Each new file is removed as its writer goes.
   m_pending.clear();
 }
+
+}  // namespace designer

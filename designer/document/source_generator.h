@@ -18,6 +18,8 @@ namespace tinyxml2 {
 class XMLElement;
 }
 
+namespace designer {
+
 // A colour as the exporter keeps it: red in the low byte, then green, then
 // blue; kNoColor means the document did not give one.
 using VeskColorRef = std::int32_t;
@@ -165,3 +167,5 @@ class CVeskSourceGenerator {
   std::unordered_map<std::string, std::string> m_arrayOwner;
   std::vector<PendingFile> m_pending;
 };
+
+}  // namespace designer

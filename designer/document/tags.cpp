@@ -11,6 +11,8 @@
 
 #include "platform/win/codepage.h"
 
+namespace designer {
+
 bool CBCGPTagManager::s_bFormatLayout = true;
 
 namespace {
@@ -876,3 +878,5 @@ int CBCGPTagManager::Utf8ToAnsi(const char* bytes, int count, std::string& out) 
   out = std::move(ansi);
   return static_cast<int>(out.size());
 }
+
+}  // namespace designer

@@ -22,6 +22,8 @@
 
 #include "platform/win/win_types.h"
 
+namespace designer {
+
 // Red in bits 0-7, green 8-15, blue 16-23, alpha 24-31 when read from four numbers.
 typedef std::uint32_t COLORREF;
 
@@ -153,3 +155,5 @@ class CBCGPTagManager {
   std::string m_strSearchTag;
   std::size_t m_nSearchFrom = 0;
 };
+
+}  // namespace designer

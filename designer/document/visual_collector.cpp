@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstdint>
 
+namespace designer {
+
 namespace {
 
 // An edge truncated toward zero; edges beyond the 32-bit range (a design
@@ -148,3 +150,5 @@ void CBCGPVisualCollector::CollectImageInfo(const kit::Image& image,
   record.m_clrTheme = image.themeColor;
   record.m_sizeDest = image.destSize;
 }
+
+}  // namespace designer

@@ -9,6 +9,8 @@
 #include "designer/document/records.h"
 #include "platform/kit/diagram_container.h"
 
+namespace designer {
+
 class CBCGPVisualCollector {
  public:
   // Collection option of the picture descriptions (the only one that
@@ -41,3 +43,5 @@ class CBCGPVisualCollector {
   CBCGPVisualInfo& m_Info;
   unsigned m_nOptions;
 };
+
+}  // namespace designer

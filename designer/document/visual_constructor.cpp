@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace designer {
+
 namespace {
 
 bool IsDiagramKind(const std::string& name) {
@@ -136,3 +138,5 @@ void CBCGPVisualConstructor::ApplyImageInfo(kit::Image& image,
     image.SetPath(record.m_strPath);
   }
 }
+
+}  // namespace designer

@@ -14,6 +14,8 @@
 #include "designer/document/records.h"
 #include "platform/kit/diagram_container.h"
 
+namespace designer {
+
 class CBCGPVisualConstructor {
  public:
   explicit CBCGPVisualConstructor(const CBCGPVisualInfo& info) : m_Info(info) {}
@@ -39,3 +41,5 @@ class CBCGPVisualConstructor {
  private:
   const CBCGPVisualInfo& m_Info;
 };
+
+}  // namespace designer

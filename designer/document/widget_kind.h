@@ -2,6 +2,8 @@
 // (the SHAPE_TYPE custom property) and as the exporter reads them back.
 #pragma once
 
+namespace designer {
+
 // The value of m_nShapeType and of the SHAPE_TYPE custom property.
 enum class WidgetKind : int {
   Button = 0,
@@ -19,3 +21,5 @@ enum class WidgetKind : int {
   Picture = 12,
   None = 13,  // names no kind: no display name, no kind data, draws nothing
 };
+
+}  // namespace designer

@@ -9,6 +9,8 @@
 
 #include "designer/shell/app_art.h"
 
+namespace designer {
+
 namespace {
 void OpenWithDesktop(const std::string& address) {
   QDesktopServices::openUrl(QUrl(QString::fromStdString(address)));
@@ -47,3 +49,5 @@ int CAboutDlg::DoModal() {
   if (result == QDialog::Rejected && s_openUrl && !address_.empty()) s_openUrl(address_);
   return result;
 }
+
+}  // namespace designer

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace designer {
+
 class CAboutDlg : public QDialog {
   Q_OBJECT
 
@@ -21,3 +23,5 @@ class CAboutDlg : public QDialog {
  private:
   std::string address_;
 };
+
+}  // namespace designer

@@ -8,6 +8,8 @@
 
 #include "designer/shell/command_ids.h"
 
+namespace designer {
+
 namespace art {
 
 namespace {
@@ -224,3 +226,5 @@ QPixmap AboutBanner() {
 }
 
 }  // namespace art
+
+}  // namespace designer

@@ -6,6 +6,8 @@
 #include <QIcon>
 #include <QPixmap>
 
+namespace designer {
+
 namespace art {
 
 // 208 x 24: thirteen icons of 16 x 24, items 0 to 12 of the tool box.
@@ -18,3 +20,5 @@ QIcon CommandIcon(int command);
 QPixmap AboutBanner();
 
 }  // namespace art
+
+}  // namespace designer

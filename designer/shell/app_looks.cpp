@@ -6,6 +6,8 @@
 
 #include "designer/shell/command_ids.h"
 
+namespace designer {
+
 namespace looks {
 
 namespace {
@@ -93,3 +95,5 @@ void ApplyLook(int command) {
 }
 
 }  // namespace looks
+
+}  // namespace designer

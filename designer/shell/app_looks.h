@@ -7,6 +7,8 @@
 
 class QPalette;
 
+namespace designer {
+
 namespace looks {
 
 struct Look {
@@ -26,3 +28,5 @@ QPalette LookPalette(int command);
 void ApplyLook(int command);
 
 }  // namespace looks
+
+}  // namespace designer

@@ -2,4 +2,8 @@
 // boxes.
 #pragma once
 
+namespace designer {
+
 inline constexpr const char* kDesignerTitle = "Vesk Designer";
+
+}  // namespace designer

@@ -1,6 +1,8 @@
 // Command numbers of the designer's menus, toolbars, keys and panes.
 #pragma once
 
+namespace designer {
+
 namespace cmd {
 
 // File.
@@ -70,3 +72,5 @@ constexpr int kLayoutToolbar = 174;
 constexpr int kMenuBar = 59398;
 
 }  // namespace cmd
+
+}  // namespace designer

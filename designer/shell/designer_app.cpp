@@ -10,6 +10,8 @@
 #include "platform/files/host_files.h"
 #include "platform/win/dialogs.h"
 
+namespace designer {
+
 CDiagramEditorApp theApp;
 
 namespace {
@@ -264,3 +266,5 @@ void CDiagramEditorApp::OnAppAbout() {
   CAboutDlg about(WebAddress(), frame_.get());
   about.DoModal();
 }
+
+}  // namespace designer

@@ -20,6 +20,8 @@
 #include "platform/win/settings.h"
 #include "platform/win/win_types.h"
 
+namespace designer {
+
 class CMainFrame;
 
 class CDiagramEditorApp : public DocumentListener {
@@ -100,3 +102,5 @@ class CDiagramEditorApp : public DocumentListener {
 };
 
 extern CDiagramEditorApp theApp;
+
+}  // namespace designer

@@ -7,6 +7,8 @@
 #include "platform/files/host_files.h"
 #include "platform/win/dialogs.h"
 
+namespace designer {
+
 CDiagramEditorDoc::CDiagramEditorDoc() = default;
 CDiagramEditorDoc::~CDiagramEditorDoc() = default;
 
@@ -82,3 +84,5 @@ void CDiagramEditorDoc::SetPathName(const std::string& path, BOOL addToMru) {
   for (DocumentListener* listener : listeners) listener->OnDocumentPathChanged(m_strPathName, addToMru);
   TellTitleChanged();
 }
+
+}  // namespace designer

@@ -12,6 +12,8 @@
 
 class QWidget;
 
+namespace designer {
+
 // Where the design is read from and written to: the view, whose canvas
 // holds it. A failure has been shown to the user when FALSE comes back; a
 // file that is not a design leaves the design as it was.
@@ -74,3 +76,5 @@ class CDiagramEditorDoc {
   std::vector<DocumentListener*> m_listeners;
   QWidget* m_pMessageParent = nullptr;
 };
+
+}  // namespace designer

@@ -17,6 +17,8 @@
 #include "platform/win/codepage.h"
 #include "platform/win/dialogs.h"
 
+namespace designer {
+
 namespace {
 
 constexpr double kDesignWidth = 800;
@@ -594,3 +596,5 @@ bool CDiagramEditorView::CanMoveBack() const {
   if (container_->GetCount() < 2 || container_->GetSelectedCount() != 1) enabled = false;
   return enabled;
 }
+
+}  // namespace designer

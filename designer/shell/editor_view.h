@@ -20,6 +20,8 @@ namespace kit {
 class ToolBox;
 }
 
+namespace designer {
+
 // What the view asks of the window it sits in: the tool box and its armed
 // item, the property pane, the context menu and the command table that the
 // view's commands join. The main frame answers it.
@@ -136,8 +138,6 @@ class CDiagramEditorView : public QWidget,
   // outside any container, owned here).
   std::unique_ptr<kit::DiagramObject> m_pClipObject;
   std::vector<std::unique_ptr<kit::DiagramObject>> m_clipList;
-  // Gap kept between the canvas and the view's right edge (twice at the bottom).
-  int m_nMargin = 20;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -151,9 +151,13 @@ class CDiagramEditorView : public QWidget,
   void SetModified();
   void RefreshPane(kit::DiagramObject* object, BOOL force);
 
+  // Gap kept between the canvas and the view's right edge (twice at the bottom).
+  int m_nMargin = 20;
   ViewFrame* frame_;
   CDiagramEditorDoc* document_;
   CDiagramContainerCtrl* canvas_ = nullptr;
   kit::DiagramContainer* container_ = nullptr;
   bool notifying_ = false;
 };
+
+}  // namespace designer

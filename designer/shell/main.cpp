@@ -16,11 +16,11 @@ int main(int argc, char** argv) {
   platform::InitLocale();
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-  if (!theApp.InitInstance(args)) {
-    theApp.ExitInstance();
+  if (!designer::theApp.InitInstance(args)) {
+    designer::theApp.ExitInstance();
     return 1;
   }
   int result = application.exec();
-  theApp.ExitInstance();
+  designer::theApp.ExitInstance();
   return result;
 }

@@ -23,6 +23,8 @@
 #include "platform/kit/toolbox.h"
 #include "platform/win/codepage.h"
 
+namespace designer {
+
 namespace {
 QString ToQt(const std::string& ansi) { return QString::fromStdString(platform::AnsiToUtf8(ansi)); }
 
@@ -417,3 +419,5 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   }
   event->accept();
 }
+
+}  // namespace designer

@@ -26,12 +26,15 @@ class QMenu;
 class QSlider;
 class QTimer;
 class QToolBar;
-class CDiagramContainerCtrl;
-class CPropertyGrid;
 namespace kit {
 class ToolBox;
 class DiagramObject;
 }
+
+namespace designer {
+
+class CDiagramContainerCtrl;
+class CPropertyGrid;
 
 class CMainFrame : public QMainWindow, public ViewFrame, public DocumentListener {
   Q_OBJECT
@@ -143,3 +146,5 @@ class CMainFrame : public QMainWindow, public ViewFrame, public DocumentListener
   int m_nToolboxPage = -1;
   int m_nToolboxItem = -1;
 };
+
+}  // namespace designer

@@ -17,6 +17,8 @@
 #include "platform/win/codepage.h"
 #include "platform/win/dialogs.h"
 
+namespace designer {
+
 namespace {
 
 using kit::PropertyRow;
@@ -696,3 +698,5 @@ void CPropertyGrid::RealisePicture(CCustomImageObject* image, bool first) {
   }
   RepaintCanvas();
 }
+
+}  // namespace designer

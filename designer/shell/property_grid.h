@@ -16,14 +16,17 @@
 #include "platform/win/win_types.h"
 
 class QDockWidget;
-class CVeskCustom;
-class CCustomImageObject;
 namespace kit {
 class DiagramContainer;
 class DiagramObject;
 class DiagramTableShape;
 struct Color;
 }  // namespace kit
+
+namespace designer {
+
+class CVeskCustom;
+class CCustomImageObject;
 
 // What the pane asks of the view whose widgets it shows: their container,
 // a repaint of the canvas after an edit, and the document's modified flag.
@@ -102,3 +105,5 @@ class CPropertyGrid : public QWidget {
   std::string caption_;
   PropertyPaneHost* host_ = nullptr;
 };
+
+}  // namespace designer

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace designer {
+
 namespace widget_pictures {
 extern const unsigned char kPlaceholderPng[];
 extern const std::size_t kPlaceholderPngSize;
@@ -320,3 +322,5 @@ void CCustomImageObject::OnDraw(kit::GraphicsManager* gm, const kit::Rect& clip,
   }
   SetChanged(false, false);
 }
+
+}  // namespace designer

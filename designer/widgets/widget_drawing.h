@@ -5,6 +5,8 @@
 
 #include "platform/kit/values.h"
 
+namespace designer {
+
 namespace widget_drawing {
 
 inline constexpr kit::Color kBlack = kit::Color::FromRGB(0, 0, 0);
@@ -30,3 +32,5 @@ kit::Brush ButtonGradient();
 void RegisterWidgetPictures();
 
 }  // namespace widget_drawing
+
+}  // namespace designer

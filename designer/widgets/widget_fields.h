@@ -14,6 +14,8 @@
 
 #include "platform/kit/values.h"
 
+namespace designer {
+
 // Identifiers of the property pane's rows, shared by the sheets, the widget
 // field tables and the change handler. 0 to 9 are the item texts of list
 // boxes and tables (one per item index).
@@ -146,3 +148,5 @@ const Widget& InitialWidget() {
   static const Widget initial;
   return initial;
 }
+
+}  // namespace designer

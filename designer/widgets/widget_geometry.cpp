@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+namespace designer {
+
 namespace widget_geometry {
 
 int TruncateToInt(double value) {
@@ -219,3 +221,5 @@ std::array<kit::Point, 4> NeedlePolygon(double left, double top, std::uint32_t n
 }
 
 }  // namespace widget_geometry
+
+}  // namespace designer

@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+namespace designer {
+
 namespace widget_geometry {
 
 // A double converted to a 32-bit integer by truncation toward zero. Values
@@ -101,3 +103,5 @@ std::array<kit::Point, 4> NeedlePolygon(double left, double top, std::uint32_t n
                                         std::uint32_t needleLength);
 
 }  // namespace widget_geometry
+
+}  // namespace designer

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <new>
 
+namespace designer {
+
 namespace {
 
 using TM = CBCGPTagManager;
@@ -372,3 +374,5 @@ BOOL CCustomImageObject::LoadCustomProps(const std::string& props) {
   LoadFields(reader, *this);
   return TRUE;
 }
+
+}  // namespace designer

@@ -18,6 +18,8 @@
 #include "platform/kit/diagram.h"
 #include "platform/kit/values.h"
 
+namespace designer {
+
 // The text the property pane shows for a kind; empty for any other value.
 const char* WidgetKindDisplayName(int kind);
 
@@ -124,3 +126,5 @@ class CCustomImageObject : public kit::DiagramImageObject {
   unsigned m_nNeedleLen = 80;
   unsigned m_nNeedleThick = 3;
 };
+
+}  // namespace designer

@@ -13,18 +13,15 @@
 #include "designer/canvas/container_ctrl.h"
 #include "designer/canvas/toolbox_clip.h"
 #include "designer/widgets/widgets.h"
+#include "tests/designer/canvas/mouse_events.h"
+
+using namespace designer;
 
 namespace {
 
+using canvas_test::Send;
 using kit::Color;
 using kit::Rect;
-
-void Send(QWidget* target, QEvent::Type type, QPoint pos, Qt::MouseButton button,
-          Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-  QMouseEvent event(type, QPointF(pos), target->mapToGlobal(QPointF(pos)), button, buttons,
-                    modifiers);
-  QApplication::sendEvent(target, &event);
-}
 
 class CanvasCtrlTest : public ::testing::Test {
  protected:

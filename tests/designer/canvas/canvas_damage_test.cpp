@@ -14,17 +14,14 @@
 
 #include "designer/canvas/container_ctrl.h"
 #include "designer/widgets/widgets.h"
+#include "tests/designer/canvas/mouse_events.h"
+
+using namespace designer;
 
 namespace {
 
+using canvas_test::Send;
 using kit::Rect;
-
-void Send(QWidget* target, QEvent::Type type, QPoint pos, Qt::MouseButton button,
-          Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-  QMouseEvent event(type, QPointF(pos), target->mapToGlobal(QPointF(pos)), button, buttons,
-                    modifiers);
-  QApplication::sendEvent(target, &event);
-}
 
 // A plain shape that counts its drawings, far from where the widgets move:
 // while it is not drawn again, the repaints were partial.

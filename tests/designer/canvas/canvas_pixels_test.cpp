@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstdlib>
 
+using namespace designer;
+
 namespace {
 
 struct Placement {

@@ -12,6 +12,8 @@
 #include "designer/document/visual_constructor.h"
 #include "tests/designer/canvas/design_fixture.h"
 
+using namespace designer;
+
 namespace {
 
 using Info = CBCGPVisualInfo;

@@ -1,6 +1,6 @@
 // Design files on disk: the exact bytes of a saved design, save and open
 // round trips, failed saves that keep the old file, failed opens that build
-// nothing, designs from buffers and resources, and the exported C.
+// nothing, and designs from buffers and resources.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -16,11 +16,12 @@
 #include <vector>
 
 #include "designer/document/info_files.h"
-#include "designer/document/source_generator.h"
 #include "platform/win/codepage.h"
 #include "tests/designer/canvas/design_fixture.h"
 #include "tests/support/fifo_watch.h"
 #include "tests/support/temp_dir.h"
+
+using namespace designer;
 
 using testsupport::RunAsNobody;
 
@@ -354,48 +355,6 @@ TEST(DesignFile, BufferTextIsTakenAsItStands) {
   CDiagramContainer c;
   ASSERT_TRUE(c.LoadFromXmlBuffer(text));
   EXPECT_EQ(c.GetObject(0)->GetTextItem(0)->GetText(), "B\xC3\xA4");
-}
-
-std::string Quote(const std::string& text) {
-  std::string out = "'";
-  for (char ch : text) out += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-  return out + "'";
-}
-
-TEST(DesignFile, SavedDesignExportsToCThatCompiles) {
-  ASSERT_TRUE(testsupport::HaveProgram("gcc"))
-      << "gcc is needed to compile the exported C: install the Debian package gcc";
-  const std::string stub = VESK_SDK_STUB_DIR;
-  ASSERT_TRUE(fs::exists(fs::path(stub) / "sdk.h")) << stub;
-  TempDir dir;
-  // Image widgets need picture files to embed.
-  fs::create_directories(dir / "images");
-  for (int salt : {1, 2, 10, 12}) {
-    WriteFile(dir / "images" / ("first" + std::to_string(salt) + ".png"), "PNG" + std::to_string(salt));
-    WriteFile(dir / "images" / ("second&" + std::to_string(salt) + ".png"), "2ND");
-  }
-  CDiagramContainer c;
-  designfiles::SetUpNewDesign(c);
-  designfiles::AddEveryKind(c, true);
-  for (int i = 0; i < c.GetCount(); ++i) {
-    if (auto* image = dynamic_cast<CCustomImageObject*>(c.GetObject(i))) {
-      image->SetSecondImagePath((dir / "images" / ("second&" + std::to_string(i) + ".png")).string());
-      image->SetFirstImagePath((dir / "images" / ("first" + std::to_string(i) + ".png")).string());
-    }
-  }
-  std::string path = (dir / "screen.xml").string();
-  ASSERT_TRUE(c.SaveToXmlFile(path));
-  CVeskSourceGenerator generator;
-  ASSERT_TRUE(generator.Generate(path)) << generator.ErrorText();
-  ASSERT_FALSE(generator.WrittenFiles().empty());
-  for (const std::string& file : generator.WrittenFiles()) {
-    std::string output;
-    int status = testsupport::RunCommand("gcc -std=c99 -Wall -Wextra -Werror -I" + Quote(stub) +
-                                             " -c " + Quote(file) + " -o " +
-                                             Quote((dir / "out.o").string()),
-                                         &output);
-    EXPECT_EQ(status, 0) << file << ":\n" << output;
-  }
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 
 namespace designfiles {
 
+using namespace designer;
+
 // A new design's canvas settings: white fill and outline, light grid,
 // edit mode, 800 x 480, scroll bars on.
 inline void SetUpNewDesign(kit::DiagramContainer& c) {

@@ -6,6 +6,8 @@
 
 #include "designer/canvas/toolbox_clip.h"
 
+using namespace designer;
+
 namespace {
 
 TEST(ToolBoxClipData, RoundTripsLabelPageItemAndIcon) {

@@ -24,28 +24,29 @@ struct Widget {
   bool image = false;          // a "DiagramImage" element (image widgets)
 };
 
-inline Widget Drawn(int kind, int l, int t, int r, int b, std::vector<std::string> texts,
-                    std::vector<std::pair<std::string, std::string>> props = {}) {
+// A widget of `kind` at the rectangle (l, t, r, b) with these properties.
+inline Widget Placed(int kind, int l, int t, int r, int b,
+                     std::vector<std::pair<std::string, std::string>> props) {
   Widget w;
   w.kind = kind;
   w.left = l;
   w.top = t;
   w.right = r;
   w.bottom = b;
-  w.texts = std::move(texts);
   w.props = std::move(props);
+  return w;
+}
+
+inline Widget Drawn(int kind, int l, int t, int r, int b, std::vector<std::string> texts,
+                    std::vector<std::pair<std::string, std::string>> props = {}) {
+  Widget w = Placed(kind, l, t, r, b, std::move(props));
+  w.texts = std::move(texts);
   return w;
 }
 
 inline Widget Image(int kind, int l, int t, int r, int b,
                     std::vector<std::pair<std::string, std::string>> props) {
-  Widget w;
-  w.kind = kind;
-  w.left = l;
-  w.top = t;
-  w.right = r;
-  w.bottom = b;
-  w.props = std::move(props);
+  Widget w = Placed(kind, l, t, r, b, std::move(props));
   w.image = true;
   return w;
 }

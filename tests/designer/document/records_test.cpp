@@ -7,6 +7,8 @@
 
 #include <string>
 
+using namespace designer;
+
 using Info = CBCGPVisualInfo;
 
 namespace {

@@ -21,6 +21,8 @@
 #include "tests/support/fifo_watch.h"
 #include "tests/support/temp_dir.h"
 
+using namespace designer;
+
 using testsupport::RunAsNobody;
 
 namespace fs = std::filesystem;

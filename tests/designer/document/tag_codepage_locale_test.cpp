@@ -11,6 +11,8 @@
 #include "platform/win/codepage.h"
 #include "tests/support/temp_dir.h"
 
+using namespace designer;
+
 namespace {
 
 using TM = CBCGPTagManager;

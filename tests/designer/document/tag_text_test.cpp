@@ -1,13 +1,50 @@
 // Tagged text: items, nesting, scalars, escaping and the code-page helpers.
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
+#include <type_traits>
 
 #include "designer/document/tags.h"
+
+using namespace designer;
 
 namespace {
 
 using TM = CBCGPTagManager;
+
+// Reads `tag` out of `text` with `read`: it is found, gives `value`, and
+// leaves `rest` behind.
+void ExpectCut(BOOL (TM::*read)(const char*, std::string&), const char* text, const char* tag,
+               const std::string& value, const std::string& rest) {
+  TM reader(text);
+  std::string read_value;
+  ASSERT_TRUE((reader.*read)(tag, read_value));
+  EXPECT_EQ(read_value, value);
+  EXPECT_EQ(reader.GetBuffer(), rest);
+}
+
+template <typename T>
+struct ParseCase {
+  const char* text;
+  T value;
+};
+
+// `parse` reads every case's text as its value, over a value preset to
+// `preset`; an empty text is refused and leaves the preset value alone.
+template <typename T>
+void ExpectParsedAndEmptyRefused(BOOL (*parse)(const std::string&, T&),
+                                 std::type_identity_t<std::span<const ParseCase<T>>> cases,
+                                 T preset) {
+  for (const auto& c : cases) {
+    T value = preset;
+    ASSERT_TRUE(parse(c.text, value)) << c.text;
+    EXPECT_EQ(value, c.value) << c.text;
+  }
+  T value = preset;
+  EXPECT_FALSE(parse("", value));
+  EXPECT_EQ(value, preset);
+}
 
 TEST(TagReader, RepeatedTagsAreReadInOrderThenMissing) {
   TM reader("<COLOR>1</COLOR>\r\n<COLOR>2</COLOR>");
@@ -23,27 +60,18 @@ TEST(TagReader, RepeatedTagsAreReadInOrderThenMissing) {
 }
 
 TEST(TagReader, NestedItemOfSameNameIsReadWhole) {
-  TM reader("<COLORS><COLORS>a</COLORS><X>b</X></COLORS>tail");
-  std::string value;
-  ASSERT_TRUE(reader.CutTagContent("COLORS", value));
-  EXPECT_EQ(value, "<COLORS>a</COLORS><X>b</X>");
-  EXPECT_EQ(reader.GetBuffer(), "tail");
+  ExpectCut(&TM::CutTagContent, "<COLORS><COLORS>a</COLORS><X>b</X></COLORS>tail", "COLORS",
+            "<COLORS>a</COLORS><X>b</X>", "tail");
 }
 
 TEST(TagReader, ItemInsideAnotherItemIsFoundAndCutOut) {
-  TM reader("<OUTER><A>1</A><B>2</B></OUTER>");
-  std::string value;
-  ASSERT_TRUE(reader.ReadString("B", value));
-  EXPECT_EQ(value, "2");
-  EXPECT_EQ(reader.GetBuffer(), "<OUTER><A>1</A></OUTER>");
+  ExpectCut(&TM::ReadString, "<OUTER><A>1</A><B>2</B></OUTER>", "B", "2",
+            "<OUTER><A>1</A></OUTER>");
 }
 
 TEST(TagReader, LongerNamesAndOtherCaseDoNotMatch) {
-  TM reader("<COLORS>x</COLORS><color>y</color><COLOR>z</COLOR>");
-  std::string value;
-  ASSERT_TRUE(reader.ReadString("COLOR", value));
-  EXPECT_EQ(value, "z");
-  EXPECT_EQ(reader.GetBuffer(), "<COLORS>x</COLORS><color>y</color>");
+  ExpectCut(&TM::ReadString, "<COLORS>x</COLORS><color>y</color><COLOR>z</COLOR>", "COLOR", "z",
+            "<COLORS>x</COLORS><color>y</color>");
 }
 
 TEST(TagReader, MissingCloseNullAndEmptyTagsLeaveBufferAlone) {
@@ -118,22 +146,12 @@ TEST(TagScalars, BooleansReadTrueInAnyCaseOnly) {
 }
 
 TEST(TagScalars, IntegersReadLikeAtol) {
-  struct Case {
-    const char* text;
-    int value;
-  } cases[] = {
+  const ParseCase<int> cases[] = {
       {"42", 42},      {"-17", -17},     {"+5", 5},     {"  \t 8", 8},   {"12abc", 12},
       {"abc", 0},      {"-", 0},         {"3.9", 3},    {" -0012 ", -12}, {"2147483647", 2147483647},
       {"-2147483648", -2147483647 - 1},
   };
-  for (const auto& c : cases) {
-    int value = 99;
-    ASSERT_TRUE(TM::ParseIntValue(c.text, value)) << c.text;
-    EXPECT_EQ(value, c.value) << c.text;
-  }
-  int value = 99;
-  EXPECT_FALSE(TM::ParseIntValue("", value));
-  EXPECT_EQ(value, 99);
+  ExpectParsedAndEmptyRefused(&TM::ParseIntValue, cases, 99);
 }
 
 TEST(TagScalars, UnsignedKeepsThe32BitPattern) {
@@ -148,21 +166,11 @@ TEST(TagScalars, UnsignedKeepsThe32BitPattern) {
 }
 
 TEST(TagScalars, DoublesReadLikeAtofWithPoint) {
-  struct Case {
-    const char* text;
-    double value;
-  } cases[] = {
+  const ParseCase<double> cases[] = {
       {"1.5", 1.5}, {"-2.25e2", -225.0}, {"  3", 3.0}, {"7.5px", 7.5},
       {"abc", 0.0}, {"+.5", 0.5},        {"1,5", 1.0},
   };
-  for (const auto& c : cases) {
-    double value = 99.0;
-    ASSERT_TRUE(TM::ParseDoubleValue(c.text, value)) << c.text;
-    EXPECT_EQ(value, c.value) << c.text;
-  }
-  double value = 99.0;
-  EXPECT_FALSE(TM::ParseDoubleValue("", value));
-  EXPECT_EQ(value, 99.0);
+  ExpectParsedAndEmptyRefused(&TM::ParseDoubleValue, cases, 99.0);
 }
 
 TEST(TagWriters, ScalarItemsAreLeftOutAtTheirDefaults) {

@@ -7,6 +7,8 @@
 
 #include "designer/document/tags.h"
 
+using namespace designer;
+
 namespace {
 
 using TM = CBCGPTagManager;

@@ -10,6 +10,8 @@
 #include "platform/win/dialogs.h"
 #include "tests/support/temp_dir.h"
 
+using namespace designer;
+
 namespace {
 
 namespace fs = std::filesystem;

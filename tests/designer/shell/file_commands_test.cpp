@@ -16,23 +16,21 @@
 #include "designer/widgets/widgets.h"
 #include "platform/kit/toolbox.h"
 #include "platform/win/dialogs.h"
+#include "tests/designer/shell/designer_fixture.h"
 #include "tests/support/fifo_watch.h"
 #include "tests/support/temp_dir.h"
 
+using namespace designer;
+
 namespace {
 
-class DesignFilesInTheDesignerTest : public ::testing::Test {
+class DesignFilesInTheDesignerTest : public shell_test::DesignerTest {
  protected:
   void SetUp() override {
-    theApp.UseSettingsFile((dir / "settings.ini").string());
-    ASSERT_TRUE(theApp.InitInstance({}));
-    frame = theApp.GetMainWnd();
-    view = frame->GetActiveView();
-    doc = theApp.GetDocument();
-    container = view->GetContainer();
+    DesignerTest::SetUp();
+    if (HasFatalFailure()) return;
     frame->show();
   }
-  void TearDown() override { theApp.ExitInstance(); }
 
   // Places a widget the way the user does: tool box item, then a click.
   void PlaceFromToolbox(int item, int x, int y) {
@@ -43,13 +41,6 @@ class DesignFilesInTheDesignerTest : public ::testing::Test {
     dialogs->fileAnswers.push_back(path.string());
     ASSERT_TRUE(frame->RunCommand(cmd::kFileSaveAs));
   }
-
-  testsupport::TempDir dir;
-  platform::ScopedRecordingDialogs dialogs;
-  CMainFrame* frame = nullptr;
-  CDiagramEditorView* view = nullptr;
-  CDiagramEditorDoc* doc = nullptr;
-  kit::DiagramContainer* container = nullptr;
 };
 
 TEST_F(DesignFilesInTheDesignerTest, SavedDesignOpensAgainWithEveryWidgetAndSavesToTheSameBytes) {

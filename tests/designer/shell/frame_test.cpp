@@ -24,6 +24,8 @@
 #include "platform/win/settings.h"
 #include "tests/support/temp_dir.h"
 
+using namespace designer;
+
 namespace {
 
 class DesignerFrameTest : public ::testing::Test {

@@ -26,6 +26,8 @@
 #include "platform/win/dialogs.h"
 #include "tests/support/temp_dir.h"
 
+using namespace designer;
+
 namespace {
 
 using kit::PropertyRow;

@@ -34,6 +34,8 @@
 #include "platform/win/dialogs.h"
 #include "tests/support/temp_dir.h"
 
+using namespace designer;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -170,20 +172,24 @@ int DarkPixels(const QImage& image, const QRect& area) {
 
 // ---------------------------------------------------------------- modified flag
 
+// The ways of taking the selected widget off the canvas: the keys and the
+// Edit menu's Remove All (answered Yes).
+struct Removal {
+  const char* what;
+  void (*remove)(DesignerSession&);
+};
+const Removal kRemovals[] = {
+    {"Delete key", [](DesignerSession& s) { s.Key(Qt::Key_Delete); }},
+    {"Ctrl+X", [](DesignerSession& s) { s.Key(Qt::Key_X, Qt::ControlModifier); }},
+    {"Edit > Remove All",
+     [](DesignerSession& s) {
+       s.dialogs->messageAnswers.push_back(platform::MessageResult::Yes);
+       s.ChooseMenu("&Edit", "Remove All");
+     }},
+};
+
 TEST_F(DesignerSession, DeleteCutAndRemoveAllMarkTheDesignModifiedAndClosingAsks) {
-  struct Case {
-    const char* what;
-    void (*remove)(DesignerSession&);
-  } cases[] = {
-      {"Delete key", [](DesignerSession& s) { s.Key(Qt::Key_Delete); }},
-      {"Ctrl+X", [](DesignerSession& s) { s.Key(Qt::Key_X, Qt::ControlModifier); }},
-      {"Edit > Remove All",
-       [](DesignerSession& s) {
-         s.dialogs->messageAnswers.push_back(platform::MessageResult::Yes);
-         s.ChooseMenu("&Edit", "Remove All");
-       }},
-  };
-  for (const Case& c : cases) {
+  for (const Removal& c : kRemovals) {
     Start();
     PlaceWithMouse(kButton, QPoint(30, 40));
     dialogs->fileAnswers.push_back((dir / "saved.xml").string());
@@ -210,19 +216,7 @@ TEST_F(DesignerSession, DeleteCutAndRemoveAllMarkTheDesignModifiedAndClosingAsks
 // ---------------------------------------------------------------- property pane
 
 TEST_F(DesignerSession, PropertyPaneShowsTheCanvasOnceTheShownWidgetIsGone) {
-  struct Case {
-    const char* what;
-    void (*remove)(DesignerSession&);
-  } cases[] = {
-      {"Delete key", [](DesignerSession& s) { s.Key(Qt::Key_Delete); }},
-      {"Ctrl+X", [](DesignerSession& s) { s.Key(Qt::Key_X, Qt::ControlModifier); }},
-      {"Remove All",
-       [](DesignerSession& s) {
-         s.dialogs->messageAnswers.push_back(platform::MessageResult::Yes);
-         s.ChooseMenu("&Edit", "Remove All");
-       }},
-  };
-  for (const Case& c : cases) {
+  for (const Removal& c : kRemovals) {
     Start();
     kit::DiagramObject* button = PlaceWithMouse(kButton, QPoint(30, 40));
     ASSERT_EQ(pane->m_pShownObject, button) << c.what;

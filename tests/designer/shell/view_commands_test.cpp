@@ -20,22 +20,15 @@
 #include "platform/kit/property_list.h"
 #include "platform/kit/toolbox.h"
 #include "platform/win/dialogs.h"
+#include "tests/designer/shell/designer_fixture.h"
 #include "tests/support/temp_dir.h"
+
+using namespace designer;
 
 namespace {
 
-class ViewCommandsTest : public ::testing::Test {
+class ViewCommandsTest : public shell_test::DesignerTest {
  protected:
-  void SetUp() override {
-    theApp.UseSettingsFile((dir / "settings.ini").string());
-    ASSERT_TRUE(theApp.InitInstance({}));
-    frame = theApp.GetMainWnd();
-    view = frame->GetActiveView();
-    doc = theApp.GetDocument();
-    container = view->GetContainer();
-  }
-  void TearDown() override { theApp.ExitInstance(); }
-
   kit::DiagramObject* Place(double left, double top, double width, double height) {
     auto widget = std::make_unique<CVeskCustom>();
     widget->SetRect(kit::Rect(left, top, left + width, top + height), false);
@@ -58,17 +51,31 @@ class ViewCommandsTest : public ::testing::Test {
     QTest::keyClick(edit, Qt::Key_D);
     QTest::qWait(10);
   }
+  // The frame shown and made the active window.
+  void ShowActive() {
+    frame->show();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+  }
+  // A drawn widget with the text "Button" on the canvas, selected.
+  kit::DiagramObject* PlaceSelectedButton() {
+    auto widget = std::make_unique<CVeskCustom>();
+    widget->SetRect(kit::Rect(10, 10, 110, 60), false);
+    widget->AddTextItem("Button", kit::Color(0, 0, 0, 1));
+    kit::DiagramObject* button = container->Add(std::move(widget));
+    SelectAll({button});
+    return button;
+  }
+  // The widget's text opened in the canvas's in-place editor.
+  void StartEditing(kit::DiagramObject* widget, QLineEdit*& editor) {
+    ASSERT_TRUE(view->GetCanvas()->StartEditing(widget));
+    editor = qobject_cast<QLineEdit*>(view->GetCanvas()->GetEditWindow());
+    ASSERT_NE(editor, nullptr);
+  }
   bool Enabled(int command) {
     frame->UpdateCommandStates();
     return frame->Action(command)->isEnabled();
   }
-
-  testsupport::TempDir dir;
-  platform::ScopedRecordingDialogs dialogs;
-  CMainFrame* frame = nullptr;
-  CDiagramEditorView* view = nullptr;
-  CDiagramEditorDoc* doc = nullptr;
-  kit::DiagramContainer* container = nullptr;
 };
 
 TEST_F(ViewCommandsTest, NewDesignIsAnEmpty800By480CanvasWithWhiteBrushesAndGridStateOne) {
@@ -313,14 +320,9 @@ TEST_F(ViewCommandsTest, MovingAWidgetWithTheMouseMarksTheDesignModified) {
 TEST_F(ViewCommandsTest, KeysGoToTheInPlaceEditorWhileAWidgetsTextIsEdited) {
   frame->show();
   frame->activateWindow();
-  auto widget = std::make_unique<CVeskCustom>();
-  widget->SetRect(kit::Rect(10, 10, 110, 60), false);
-  widget->AddTextItem("Button", kit::Color(0, 0, 0, 1));
-  kit::DiagramObject* button = container->Add(std::move(widget));
-  SelectAll({button});
-  ASSERT_TRUE(view->GetCanvas()->StartEditing(button));
-  auto* editor = qobject_cast<QLineEdit*>(view->GetCanvas()->GetEditWindow());
-  ASSERT_NE(editor, nullptr);
+  kit::DiagramObject* button = PlaceSelectedButton();
+  QLineEdit* editor = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartEditing(button, editor));
   editor->setFocus();
   editor->setText("Button");
   editor->setCursorPosition(0);
@@ -337,19 +339,12 @@ TEST_F(ViewCommandsTest, KeysGoToTheInPlaceEditorWhileAWidgetsTextIsEdited) {
 }
 
 TEST_F(ViewCommandsTest, ClipboardKeysWorkOnTheEditedTextNotOnTheWidgets) {
-  frame->show();
-  frame->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
-  auto widget = std::make_unique<CVeskCustom>();
-  widget->SetRect(kit::Rect(10, 10, 110, 60), false);
-  widget->AddTextItem("Button", kit::Color(0, 0, 0, 1));
-  kit::DiagramObject* button = container->Add(std::move(widget));
-  SelectAll({button});
+  ASSERT_NO_FATAL_FAILURE(ShowActive());
+  kit::DiagramObject* button = PlaceSelectedButton();
   frame->RunCommand(cmd::kEditCopy);  // a widget on the object clipboard: Paste is enabled
   ASSERT_TRUE(Enabled(cmd::kEditPaste));
-  ASSERT_TRUE(view->GetCanvas()->StartEditing(button));
-  auto* editor = qobject_cast<QLineEdit*>(view->GetCanvas()->GetEditWindow());
-  ASSERT_NE(editor, nullptr);
+  QLineEdit* editor = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartEditing(button, editor));
   editor->setFocus();
 
   struct Case {
@@ -382,17 +377,10 @@ TEST_F(ViewCommandsTest, ClipboardKeysWorkOnTheEditedTextNotOnTheWidgets) {
 }
 
 TEST_F(ViewCommandsTest, DeleteChosenFromTheEditMenuWhileATextIsEditedDeletesACharacter) {
-  frame->show();
-  frame->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
-  auto widget = std::make_unique<CVeskCustom>();
-  widget->SetRect(kit::Rect(10, 10, 110, 60), false);
-  widget->AddTextItem("Button", kit::Color(0, 0, 0, 1));
-  kit::DiagramObject* button = container->Add(std::move(widget));
-  SelectAll({button});
-  ASSERT_TRUE(view->GetCanvas()->StartEditing(button));
-  auto* editor = qobject_cast<QLineEdit*>(view->GetCanvas()->GetEditWindow());
-  ASSERT_NE(editor, nullptr);
+  ASSERT_NO_FATAL_FAILURE(ShowActive());
+  kit::DiagramObject* button = PlaceSelectedButton();
+  QLineEdit* editor = nullptr;
+  ASSERT_NO_FATAL_FAILURE(StartEditing(button, editor));
   editor->setCursorPosition(0);
   ChooseDeleteFromTheEditMenu();
   EXPECT_EQ(container->GetCount(), 1) << "the widget was deleted";
@@ -401,9 +389,7 @@ TEST_F(ViewCommandsTest, DeleteChosenFromTheEditMenuWhileATextIsEditedDeletesACh
 }
 
 TEST_F(ViewCommandsTest, DeleteChosenFromTheEditMenuWhileAPropertyIsEditedDeletesACharacter) {
-  frame->show();
-  frame->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+  ASSERT_NO_FATAL_FAILURE(ShowActive());
   QTest::mouseClick(frame->GetToolBox()->Button(0, 0), Qt::LeftButton);
   QTest::mouseClick(view->GetCanvas()->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 40));
   ASSERT_EQ(container->GetCount(), 1);

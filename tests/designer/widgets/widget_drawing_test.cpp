@@ -17,10 +17,12 @@
 #include <string>
 #include <vector>
 
-namespace widget_pictures {
+using namespace designer;
+
+namespace designer::widget_pictures {
 extern const unsigned char kGaugePng[];
 extern const std::size_t kGaugePngSize;
-}  // namespace widget_pictures
+}  // namespace designer::widget_pictures
 
 namespace {
 

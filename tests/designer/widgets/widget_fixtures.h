@@ -8,6 +8,8 @@
 
 namespace drawing_test {
 
+using namespace designer;
+
 inline const kit::Color kCreationBlue = kit::Color::FromRGB(173, 216, 230);
 
 inline std::unique_ptr<CVeskCustom> MakeDrawn(WidgetKind kind, double x, double y, double w,

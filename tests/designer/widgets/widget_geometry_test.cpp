@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <limits>
 
+using namespace designer;
+
 namespace wg = widget_geometry;
 
 namespace {

@@ -17,6 +17,8 @@
 #include <memory>
 #include <vector>
 
+using namespace designer;
+
 namespace {
 
 using drawing_test::MakeDrawn;

@@ -9,6 +9,8 @@
 
 #include "designer/widgets/widgets.h"
 
+using namespace designer;
+
 namespace {
 
 using TM = CBCGPTagManager;
@@ -64,6 +66,24 @@ std::unique_ptr<Widget> SaveAndOpen(const Widget& widget, std::string* textOut =
   if (textOut != nullptr) *textOut = props;
   auto opened = std::make_unique<Widget>();
   EXPECT_TRUE(opened->LoadCustomProps(props));
+  return opened;
+}
+
+// One way of setting up a widget, named for the failure messages.
+template <typename Widget>
+struct Setter {
+  const char* name;
+  std::function<void(Widget&)> set;
+};
+
+// Sets `widget` up, saves and opens it: every field comes back. The widget
+// opened, for the caller's further checks.
+template <typename Widget>
+std::unique_ptr<Widget> ExpectSetUpRoundTrips(const Setter<Widget>& setter, Widget& widget) {
+  setter.set(widget);
+  std::string text;
+  auto opened = SaveAndOpen(widget, &text);
+  ExpectSameFields(*opened, widget, std::string(setter.name) + ": " + text);
   return opened;
 }
 
@@ -154,11 +174,7 @@ TEST(DrawnWidget, SaveAppendsToTheGivenText) {
 // Every kind's properties, at changed values and at 0 / empty / FALSE,
 // come back from the text whole.
 TEST(DrawnWidget, EveryKindRoundTripsChangedAndZeroValues) {
-  struct Setter {
-    const char* name;
-    std::function<void(CVeskCustom&)> set;
-  };
-  const Setter changed[] = {
+  const Setter<CVeskCustom> changed[] = {
       {"list box",
        [](CVeskCustom& w) {
          w.m_nShapeType = K(WidgetKind::ListBox);
@@ -239,10 +255,7 @@ TEST(DrawnWidget, EveryKindRoundTripsChangedAndZeroValues) {
   };
   for (const auto& c : changed) {
     CVeskCustom widget;
-    c.set(widget);
-    std::string text;
-    auto opened = SaveAndOpen(widget, &text);
-    ExpectSameFields(*opened, widget, std::string(c.name) + ": " + text);
+    ExpectSetUpRoundTrips(c, widget);
   }
 }
 
@@ -419,11 +432,7 @@ TEST(ImageWidget, InitialValuesAreWrittenByteExactPerKind) {
 }
 
 TEST(ImageWidget, EveryKindRoundTripsChangedAndZeroValues) {
-  struct Setter {
-    const char* name;
-    std::function<void(CCustomImageObject&)> set;
-  };
-  const Setter cases[] = {
+  const Setter<CCustomImageObject> cases[] = {
       {"image button",
        [](CCustomImageObject& w) {
          w.m_nShapeType = K(WidgetKind::ImageButton);
@@ -469,10 +478,7 @@ TEST(ImageWidget, EveryKindRoundTripsChangedAndZeroValues) {
   };
   for (const auto& c : cases) {
     CCustomImageObject widget;
-    c.set(widget);
-    std::string text;
-    auto opened = SaveAndOpen(widget, &text);
-    ExpectSameFields(*opened, widget, std::string(c.name) + ": " + text);
+    auto opened = ExpectSetUpRoundTrips(c, widget);
     EXPECT_EQ(opened->GetImage(), widget.m_strPath.empty()
                                       ? PlaceholderPicture()
                                       : kit::Image::FromFile(widget.m_strPath))

@@ -11,6 +11,8 @@
 #include "designer/widgets/widgets.h"
 #include "tests/support/temp_dir.h"
 
+using namespace designer;
+
 using Info = CBCGPVisualInfo;
 using testsupport::ReadFile;
 using testsupport::TempDir;

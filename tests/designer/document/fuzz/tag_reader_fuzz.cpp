@@ -10,6 +10,8 @@
 #include "designer/document/tags.h"
 #include "tests/designer/document/reference_reader.h"
 
+using namespace designer;
+
 namespace {
 
 using TM = CBCGPTagManager;

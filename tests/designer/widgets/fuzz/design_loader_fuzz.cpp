@@ -14,6 +14,8 @@
 #include "designer/widgets/widgets.h"
 #include "platform/kit/diagram_container.h"
 
+using namespace designer;
+
 namespace {
 
 // A canvas container that makes the designer's widgets, as the designer's

@@ -5,19 +5,22 @@
 // array holding its picture file byte for byte.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "designer/document/source_generator.h"
 #include "tests/designer/document/design_text_fixture.h"
+#include "tests/peers/designer/shell_quote.h"
 #include "tests/support/temp_dir.h"
+
+using namespace designer;
 
 namespace fs = std::filesystem;
 using designfixture::DesignXml;
 using designfixture::Drawn;
 using designfixture::Widget;
+using designer_peers::Quote;
 using testsupport::ReadFile;
 using testsupport::RunCommand;
 using testsupport::TempDir;
@@ -27,22 +30,7 @@ namespace {
 
 const char kStrict[] = "gcc -std=c99 -Wall -Wextra -pedantic -Werror";
 
-std::string Quote(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) {
-    if (c == '\'') {
-      out += "'\\''";
-    } else {
-      out += c;
-    }
-  }
-  return out + "'";
-}
-
-fs::path StubFolder() {
-  const char* data = std::getenv("VESK_TEST_DATA");
-  return data != nullptr ? fs::path(data) : fs::path("tests/designer/document/data");
-}
+fs::path StubFolder() { return fs::path(VESK_SDK_STUB_DIR); }
 
 class ExporterGccPeer : public testing::Test {
  protected:
