@@ -2,6 +2,7 @@
 
 #include "movie/movie_format.h"
 #include "movie/wave_audio.h"
+#include "surface/surface_format.h"
 
 #include <sched.h>
 #include <unistd.h>
@@ -37,13 +38,26 @@ unsigned EncoderThreads(unsigned asked) {
   return std::clamp(cores, 1u, 64u);
 }
 
+// The record of a 24-bit frame of the AVI's size written as a surface (the
+// size every surface record of a Motion-JPEG clip has); 0 when no surface
+// of that size can be made.
+size_t SurfaceRecordSize(uint32_t width, uint32_t height) {
+  if (width == 0 || height == 0 || width > SURF_MAX_DIMENSION || height > SURF_MAX_DIMENSION) return 0;
+  return SURF_HEADER_SIZE + size_t(SurfacePitch(int(width), SURF_BPP_RGB565)) * height;
+}
+
 // One frame between its read and its write.
 struct FrameSlot {
+  uint32_t index = 0;
   platform::AviReader::ReadResult read = platform::AviReader::ReadResult::Ok;
   std::vector<uint8_t> sample;
   std::vector<uint8_t> record;
   FrameEncodeStatus status = FrameEncodeStatus::Failed;
-  bool encoded = false;  // guarded by the pool's mutex once submitted
+  // Guarded by the pool's mutex once submitted.
+  bool encoded = false;
+  bool placed = false;      // the record and its padding were written at placedAt
+  uint64_t placedAt = 0;
+  uint64_t generation = 0;  // of the placement they were written under
 };
 
 void EncodeSlot(const FrameEncoder& encoder, FrameSlot& slot) {
@@ -54,12 +68,27 @@ void EncodeSlot(const FrameEncoder& encoder, FrameSlot& slot) {
   if (slot.status != FrameEncodeStatus::Ok) slot.record.clear();
 }
 
+// Where encoder threads write records of the placed size themselves: frame
+// `frame` starts at `offset` and every later one a padded record further on,
+// as long as all records in between have that size. The packer knows when
+// one has not, and starts a new generation from the frame after it; records
+// placed under an older generation are written again in order.
+struct Placement {
+  size_t recordSize = 0;  // 0: records are only written in order
+  uint64_t paddedSize = 0;
+  uint64_t maxOffset = 0;
+  uint32_t frame = 0;
+  uint64_t offset = 0;
+  uint64_t generation = 0;
+};
+
 // Threads that encode submitted frames in any order; the packer waits for
 // each frame in turn. Destroying the pool drops frames not yet started and
 // waits for the ones being encoded.
 class EncoderPool {
  public:
-  EncoderPool(const FrameEncoder& encoder, unsigned threads) : encoder_(encoder) {
+  EncoderPool(const FrameEncoder& encoder, unsigned threads, const MovieFile& movie, const Placement& placement)
+      : encoder_(encoder), movie_(movie), placement_(placement) {
     for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { Run(); });
   }
   ~EncoderPool() {
@@ -78,9 +107,26 @@ class EncoderPool {
     {
       std::lock_guard lock(mutex_);
       slot.encoded = false;
+      slot.placed = false;
       queue_.push_back(&slot);
     }
     work_.notify_one();
+  }
+
+  // Records are placed from `frame` on, the first at `offset`. Waits for the
+  // writes still running under the older generation, so that none of them
+  // lands after the bytes the packer writes next.
+  void PlaceFrom(uint32_t frame, uint64_t offset) {
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [&] { return placing_ == 0; });
+    placement_.frame = frame;
+    placement_.offset = offset;
+    ++placement_.generation;
+  }
+
+  uint64_t Generation() {
+    std::lock_guard lock(mutex_);
+    return placement_.generation;
   }
 
   void Wait(FrameSlot& slot) {
@@ -99,12 +145,39 @@ class EncoderPool {
       lock.unlock();
       EncodeSlot(encoder_, *slot);
       lock.lock();
+      Place(*slot, lock);
       slot->encoded = true;
       done_.notify_all();
     }
   }
 
+  // Writes a record of the placed size, with its padding, where the current
+  // generation puts it. Called and left with the lock held.
+  void Place(FrameSlot& slot, std::unique_lock<std::mutex>& lock) {
+    const Placement& p = placement_;
+    if (p.recordSize == 0 || slot.status != FrameEncodeStatus::Ok || slot.record.size() != p.recordSize ||
+        slot.index < p.frame)
+      return;
+    const uint64_t at = p.offset + uint64_t(slot.index - p.frame) * p.paddedSize;
+    // A record past the offset limit ends the run; the packer says so.
+    if (at > p.maxOffset) return;
+    slot.placedAt = at;
+    slot.generation = p.generation;
+    ++placing_;
+    lock.unlock();
+    slot.record.resize(size_t(p.paddedSize), 0);
+    const bool written = movie_.WritePlaced(at, slot.record.data(), slot.record.size());
+    slot.record.resize(p.recordSize);
+    lock.lock();
+    --placing_;
+    // A failed write is written again in order, which tells why.
+    slot.placed = written;
+  }
+
   const FrameEncoder& encoder_;
+  const MovieFile& movie_;
+  Placement placement_;
+  unsigned placing_ = 0;  // placed writes running
   std::mutex mutex_;
   std::condition_variable work_;
   std::condition_variable done_;
@@ -157,6 +230,21 @@ bool PackVideoFrames(const std::filesystem::path& aviPath, MovieFile& movieFile,
   const FrameEncoder encoder = options.encoder ? options.encoder : FrameEncoderFor(frameFormat);
   std::vector<uint8_t> table(size_t(count) * 4);
 
+  // Records of one size (surface frames) can be written by the threads that
+  // encode them, at the place they take, and the file's space set aside at
+  // once: the packer then only keeps the table, the progress and the
+  // messages in frame order. The bytes are those of an ordered run.
+  Placement placement;
+  placement.recordSize = options.placedRecordSize;
+  if (placement.recordSize == 0 && frameFormat == MOVIE_FRAME_SURF && !options.encoder)
+    placement.recordSize = SurfaceRecordSize(fileInfo.width, fileInfo.height);
+  placement.paddedSize = placement.recordSize + MoviePadding(placement.recordSize);
+  placement.maxOffset = options.maxOffset;
+  placement.offset = dataOffset;
+  if (placement.recordSize > 0 && count > 0 &&
+      dataOffset + uint64_t(count - 1) * placement.paddedSize <= options.maxOffset)
+    movieFile.Reserve(dataOffset + uint64_t(count) * placement.paddedSize);
+
   // Frames are read in order and decoded and encoded on every core, a
   // bounded number of frames ahead of the one being written; records are
   // written, and progress and messages given, strictly in frame order, so
@@ -165,13 +253,14 @@ bool PackVideoFrames(const std::filesystem::path& aviPath, MovieFile& movieFile,
   const size_t window = threads > 1 ? size_t(threads) * 2 : 1;
   std::vector<FrameSlot> slots(std::min<size_t>(window, std::max<uint32_t>(count, 1)));
   std::optional<EncoderPool> pool;  // destroyed before the slots it encodes
-  if (threads > 1 && count > 1) pool.emplace(encoder, threads);
+  if (threads > 1 && count > 1) pool.emplace(encoder, threads, movieFile, placement);
 
   uint32_t nextRead = 0;
   bool readStopped = false;
   auto readAhead = [&](uint32_t upTo) {
     for (; !readStopped && nextRead < count && nextRead < upTo; ++nextRead) {
       FrameSlot& slot = slots[nextRead % slots.size()];
+      slot.index = nextRead;
       slot.sample.clear();
       slot.record.clear();
       // A frame larger than the frame buffer is refused unread.
@@ -215,14 +304,26 @@ bool PackVideoFrames(const std::filesystem::path& aviPath, MovieFile& movieFile,
 
     if (dataOffset + running > options.maxOffset) return fail(PackFailure::TooLarge, kOffsetsTooLarge);
     PutU32(table.data() + 4 * size_t(i), uint32_t(running));
-    if (!record.empty() && !movieFile.Append(record.data(), record.size())) return writeFailed();
     const uint64_t padding = MoviePadding(record.size());
-    if (!movieFile.AppendZeros(padding)) return writeFailed();
+    if (pool && slot.placed) movieFile.NotePlaced(slot.placedAt + placement.paddedSize);
+    if (pool && slot.placed && slot.placedAt == dataOffset + running && slot.generation == pool->Generation()) {
+      movieFile.TakePlaced(placement.paddedSize);
+    } else {
+      // A record of another size moves every later one: those placed
+      // already are written again in order, and placing starts anew after
+      // this one once no placed write is running any more.
+      if (pool && placement.recordSize > 0 && record.size() + padding != placement.paddedSize)
+        pool->PlaceFrom(i + 1, dataOffset + running + record.size() + padding);
+      if (!record.empty() && !movieFile.Append(record.data(), record.size())) return writeFailed();
+      if (!movieFile.AppendZeros(padding)) return writeFailed();
+    }
     running += record.size() + padding;
 
     if (i % 200 == 0) host.SetProgressPos(int(i));
   }
 
+  // Bytes placed past the end, and space set aside but not used, go.
+  if (!movieFile.CutToLength()) return writeFailed();
   if (!table.empty() && !movieFile.WriteAt(kMovieFrameTableOffset, table.data(), table.size())) return writeFailed();
   host.SetProgressPos(int(count));
   frameCount = count;
