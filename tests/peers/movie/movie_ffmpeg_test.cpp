@@ -3,6 +3,7 @@
 // result checked against what ffmpeg itself extracts and decodes.
 #include "movie/converter_command.h"
 #include "movie/frame_packer.h"
+#include "movie/surface_frame.h"
 #include "platform/avi/avi_reader.h"
 
 #include "tests/movie/ffmpeg_clips.h"
@@ -299,6 +300,22 @@ TEST(MovieWithFfmpeg, PackingOnEveryCoreWritesTheOneThreadFile) {
     }
     EXPECT_GT(bytes[0].size(), 64u + 50u * 16u);
     EXPECT_TRUE(bytes[0] == bytes[1]) << "the movies differ";
+    if (format == MOVIE_FRAME_SURF) {
+      // Each record is the surface of the frame's decoded picture.
+      const Movie movie = ParseMovie(dir / "run0.movie");
+      platform::AviReader avi;
+      ASSERT_TRUE(avi.Open(dir / "clip.avi"));
+      ASSERT_EQ(movie.records.size(), 50u);
+      for (uint32_t i = 0; i < 50; ++i) {
+        std::vector<uint8_t> sample, expected;
+        ASSERT_EQ(avi.ReadSample(i, sample), platform::AviReader::ReadResult::Ok);
+        platform::Picture picture;
+        ASSERT_TRUE(picture.LoadFromData(sample.data(), sample.size()));
+        ASSERT_EQ(WriteSurfaceFrame(picture, expected), FrameEncodeStatus::Ok);
+        expected.resize(expected.size() + MoviePadding(expected.size()), 0);
+        EXPECT_TRUE(movie.records[i] == std::string(expected.begin(), expected.end())) << "frame " << i;
+      }
+    }
     EXPECT_EQ(hosts[0].ranges, hosts[1].ranges);
     EXPECT_EQ(hosts[0].positions, hosts[1].positions);
     EXPECT_EQ(hosts[0].messages.size(), hosts[1].messages.size());
