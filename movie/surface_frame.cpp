@@ -2,6 +2,8 @@
 
 #include "surface/surface_format.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 FrameEncodeStatus WriteSurfaceFrame(const platform::Picture& picture, std::vector<uint8_t>& stream) {
@@ -93,12 +95,30 @@ class Rgb565Rows : public platform::JpegRowSink {
 
   void Row(int y, const uint8_t* in) override {
     uint8_t* out = stream_.data() + start_ + SURF_HEADER_SIZE + size_t(y) * pitch_;
-    for (int x = 0; x < width_; ++x, in += 4) StoreLe16(out + 2 * size_t(x), PackRgb565(in[2], in[1], in[0]));
+    if constexpr (std::endian::native == std::endian::little) {
+      // The same words as PackRgb565, taken from whole pixels 0xXXRRGGBB,
+      // in a loop the compiler turns into vector code.
+      const size_t n = size_t(width_);
+      uint32_t pixels[kChunk] = {};
+      uint16_t words[kChunk];
+      for (size_t x = 0; x < n; x += kChunk) {
+        const size_t m = std::min(kChunk, n - x);
+        std::memcpy(pixels, in + 4 * x, 4 * m);
+        for (size_t i = 0; i < kChunk; ++i) {
+          const uint32_t p = pixels[i];
+          words[i] = uint16_t(((p >> 8) & 0xF800) | ((p >> 5) & 0x07E0) | ((p >> 3) & 0x001F));
+        }
+        std::memcpy(out + 2 * x, words, 2 * m);
+      }
+    } else {
+      for (int x = 0; x < width_; ++x, in += 4) StoreLe16(out + 2 * size_t(x), PackRgb565(in[2], in[1], in[0]));
+    }
   }
 
   void Undo() { stream_.resize(start_); }
 
  private:
+  static constexpr size_t kChunk = 64;
   std::vector<uint8_t>& stream_;
   const size_t start_;
   int width_ = 0;
