@@ -15,6 +15,8 @@
 
 #include "console/link_warden.h"
 
+namespace console {
+
 namespace {
 
 const char* PacketText(const BYTE* buffer) { return reinterpret_cast<const char*>(buffer); }
@@ -371,3 +373,5 @@ bool CLinkWarden::RemoteFileWrite(DWORD descriptor, const BYTE* data, int length
   bytesWritten = position;
   return true;
 }
+
+}  // namespace console

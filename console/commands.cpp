@@ -13,6 +13,8 @@
 #include "console/my_link_warden.h"
 #include "platform/files/host_files.h"
 
+namespace console {
+
 namespace {
 
 // Sizes that the handlers keep in int counts.
@@ -58,11 +60,11 @@ bool CMyLinkWarden::ReadHostFile(const char* path, std::vector<BYTE>& data, cons
   }
   const uint64_t size = in.Size();
   if (size > kMaxTransfer) {
-    PrintMessage(16);
+    PrintMessage(Message::FileTooBig);
     return false;
   }
   if (!Allocate(data, static_cast<size_t>(size))) {
-    PrintMessage(16);
+    PrintMessage(Message::FileTooBig);
     return false;
   }
   if (size > 0 && !in.ReadExactly(data.data(), static_cast<size_t>(size))) {
@@ -88,6 +90,31 @@ void CMyLinkWarden::PrintProgress(uint64_t done, uint64_t total) {
   Print("\t%d%% (%d/%d)\r", Percent(done, total), static_cast<int>(done), static_cast<int>(total));
 }
 
+bool CMyLinkWarden::RunChunkPass(uint64_t span, DWORD chunk, uint64_t total, const ChunkStep& move,
+                                 const ChunkCheck* check, const ChunkProgress& progress) {
+  const uint64_t piece = chunk != 0 ? chunk : span;
+  uint64_t index = 0;
+  for (uint64_t offset = 0; offset < span; ++index) {
+    const DWORD at = static_cast<DWORD>(offset);
+    const DWORD n = static_cast<DWORD>(std::min(piece, span - offset));
+    if (!move(at, n)) return false;
+    if (check && std::memcmp(check->back + at, check->expected + at, n) != 0) {
+      if (check->mismatch) check->mismatch();
+      return false;
+    }
+    offset += n;
+    if (progress) progress(index, offset);
+    else PrintProgress(offset, total);
+  }
+  return true;
+}
+
+void CMyLinkWarden::PrintProgrammingSpeed(const char* label, uint64_t size) {
+  const double seconds = StopTimer(label);
+  Print("\t%s sec for %dKbyte, %s BPS\n", FormatFixed(seconds, 1).c_str(),
+        static_cast<int>(size / 1024), FormatFixed(RateDouble(size, seconds), 0).c_str());
+}
+
 int CMyLinkWarden::OnHelp(int argc, char** argv) {
   if (argc < 2) return PrintAllHelp();
   for (const cli_command& c : m_commands) {
@@ -108,7 +135,7 @@ int CMyLinkWarden::OnTarget(int argc, char** argv) {
     return 0;
   }
   if (argc < 2) {
-    PrintMessage(6);
+    PrintMessage(Message::TooFewArguments);
     return 0;
   }
   if (argc == 2) {
@@ -163,7 +190,7 @@ int CMyLinkWarden::OnTarget(int argc, char** argv) {
 int CMyLinkWarden::OnBinaryMode(int argc, char** argv) {
   DWORD value = 0;
   if (argc != 2 || !ParseNumber(argv[1], value)) {
-    PrintMessage(8);
+    PrintMessage(Message::InvalidArgument);
     return 0;
   }
   if (value != 0) {
@@ -178,13 +205,13 @@ int CMyLinkWarden::OnBinaryMode(int argc, char** argv) {
 
 int CMyLinkWarden::OnRun(int argc, char** argv) {
   if (argc != 2) {
-    PrintMessage(8);
+    PrintMessage(Message::InvalidArgument);
     return 0;
   }
   if (!m_bConnected) return 0;
   DWORD address = 0;
   if (!ParseNumber(argv[1], address)) {
-    PrintMessage(8);
+    PrintMessage(Message::InvalidArgument);
     return 0;
   }
   Print("Run at %#x\n", address);
@@ -207,7 +234,7 @@ int CMyLinkWarden::OnRead(int argc, char** argv) {
   }
   std::vector<BYTE> data;
   if (!Allocate(data, size)) {
-    PrintMessage(16);
+    PrintMessage(Message::FileTooBig);
     return 0;
   }
   if (!ReadMemory(address, data.data(), static_cast<int>(size))) return 0;
@@ -228,7 +255,7 @@ int CMyLinkWarden::OnWriteTest(int argc, char** argv) {
   }
   std::vector<BYTE> pattern, back;
   if (!Allocate(pattern, length) || !Allocate(back, length)) {
-    PrintMessage(16);
+    PrintMessage(Message::FileTooBig);
     return 0;
   }
   for (DWORD i = 0; i < length; ++i) pattern[i] = static_cast<BYTE>(i % 256);
@@ -303,15 +330,12 @@ int CMyLinkWarden::OnFileWrite(int argc, char** argv) {
   Print("start write(%d bytes)...\n", static_cast<int>(size));
   const DWORD chunk = TenthChunk(size);
   StartTimer();
-  for (DWORD offset = 0; offset < size;) {
-    const DWORD n = std::min(chunk, size - offset);
-    if (!WriteMemory(address + offset, file.data() + offset, static_cast<int>(n))) {
-      Print("\nFailed to write memory\n");
-      return 0;
-    }
-    offset += n;
-    PrintProgress(offset, size);
-  }
+  const bool written = RunChunkPass(size, chunk, size, [&](DWORD offset, DWORD n) {
+    if (WriteMemory(address + offset, file.data() + offset, static_cast<int>(n))) return true;
+    Print("\nFailed to write memory\n");
+    return false;
+  });
+  if (!written) return 0;
   Print("\n");
   const double seconds = StopTimer("write");
   Print("%d bytes/sec \n", Rate(size, seconds));
@@ -319,22 +343,19 @@ int CMyLinkWarden::OnFileWrite(int argc, char** argv) {
   Print("verify...\n");
   std::vector<BYTE> back;
   if (!Allocate(back, size)) {
-    PrintMessage(16);
+    PrintMessage(Message::FileTooBig);
     return 0;
   }
-  for (DWORD offset = 0; offset < size;) {
-    const DWORD n = std::min(chunk, size - offset);
-    if (!ReadMemory(address + offset, back.data() + offset, static_cast<int>(n))) {
-      Print("Failed to read memory\n");
-      return 0;
-    }
-    if (std::memcmp(back.data() + offset, file.data() + offset, n) != 0) {
-      Print("verify error!\n");
-      return 0;
-    }
-    offset += n;
-    PrintProgress(offset, size);
-  }
+  const ChunkCheck check{file.data(), back.data(), [&] { Print("verify error!\n"); }};
+  const bool verified = RunChunkPass(
+      size, chunk, size,
+      [&](DWORD offset, DWORD n) {
+        if (ReadMemory(address + offset, back.data() + offset, static_cast<int>(n))) return true;
+        Print("Failed to read memory\n");
+        return false;
+      },
+      &check);
+  if (!verified) return 0;
   Print("\nverify OK\n");
   return 1;
 }
@@ -352,15 +373,15 @@ int CMyLinkWarden::OnFileRead(int argc, char** argv) {
   }
   std::vector<BYTE> data;
   if (!Allocate(data, size)) {
-    PrintMessage(16);
+    PrintMessage(Message::FileTooBig);
     return 0;
   }
   if (!ReadMemory(address, data.data(), static_cast<int>(size))) {
-    PrintMessage(17);
+    PrintMessage(Message::TargetReadFailed);
     return 0;
   }
   if (!SaveToFile(argv[3], data.data(), static_cast<int>(size))) {
-    PrintMessage(15);
+    PrintMessage(Message::FileWriteFailed);
     return 0;
   }
   return 1;
@@ -406,44 +427,38 @@ int CMyLinkWarden::FlashFileWrite(int argc, char** argv, std::vector<BYTE>& file
   const DWORD size = static_cast<DWORD>(file.size());
   std::vector<BYTE> back;
   if (!Allocate(back, size)) {
-    PrintMessage(16);
+    PrintMessage(Message::FileTooBig);
     return 0;
   }
-  PrintMessage(26);
+  PrintMessage(Message::FlashErasing);
   Print("Erase From %#x to%#x \n", address, address + size);
   FlashErase(address, size);
-  PrintMessage(27);
-  PrintMessage(24);
+  PrintMessage(Message::FlashEraseDone);
+  PrintMessage(Message::FileWriteStart);
   StartTimer();
+  // The loader programs whole words: the pieces keep a multiple of 4 bytes.
   DWORD chunk = TenthChunk(size) & ~3u;
   if (chunk == 0) chunk = size;
-  for (DWORD offset = 0; offset < size;) {
-    const DWORD n = std::min(chunk, size - offset);
+  // The write results are not looked at: the verification shows a failure.
+  RunChunkPass(size, chunk, size, [&](DWORD offset, DWORD n) {
     FlashWrite(address + offset, file.data() + offset, static_cast<int>(n));
-    offset += n;
-    PrintProgress(offset, size);
-  }
+    return true;
+  });
   Print("\n");
-  const double seconds = StopTimer("flash programming");
-  Print("\t%s sec for %dKbyte, %s BPS\n", FormatFixed(seconds, 1).c_str(),
-        static_cast<int>(size / 1024), FormatFixed(RateDouble(size, seconds), 0).c_str());
-  PrintMessage(30);
-  const DWORD verifyChunk = TenthChunk(size);
-  for (DWORD offset = 0; offset < size;) {
-    const DWORD n = std::min(verifyChunk, size - offset);
-    if (!FlashRead(address + offset, back.data() + offset, static_cast<int>(n))) {
-      Print("Read Error \n");
-      return 0;
-    }
-    if (std::memcmp(back.data() + offset, file.data() + offset, n) != 0) {
-      PrintMessage(10);
-      return 0;
-    }
-    offset += n;
-    PrintProgress(offset, size);
-  }
+  PrintProgrammingSpeed("flash programming", size);
+  PrintMessage(Message::VerifyStart);
+  const ChunkCheck check{file.data(), back.data(), [&] { PrintMessage(Message::VerifyFailed); }};
+  const bool verified = RunChunkPass(
+      size, TenthChunk(size), size,
+      [&](DWORD offset, DWORD n) {
+        if (FlashRead(address + offset, back.data() + offset, static_cast<int>(n))) return true;
+        Print("Read Error \n");
+        return false;
+      },
+      &check);
+  if (!verified) return 0;
   Print("\n");
-  PrintMessage(31);
+  PrintMessage(Message::VerifyOk);
   return 1;
 }
 
@@ -466,7 +481,7 @@ int CMyLinkWarden::OnFlashFileRun(int argc, char** argv) {
 
 int CMyLinkWarden::OnFlashFileRead(int argc, char** argv) {
   if (argc != 4) {
-    PrintMessage(6);
+    PrintMessage(Message::TooFewArguments);
     return 0;
   }
   if (!m_bConnected) return 0;
@@ -477,11 +492,11 @@ int CMyLinkWarden::OnFlashFileRead(int argc, char** argv) {
   }
   std::vector<BYTE> data;
   if (!Allocate(data, size)) {
-    PrintMessage(16);
+    PrintMessage(Message::FileTooBig);
     return 0;
   }
   if (!FlashRead(address, data.data(), static_cast<int>(size))) {
-    PrintMessage(17);
+    PrintMessage(Message::TargetReadFailed);
     return 0;
   }
   return SaveToFile(argv[3], data.data(), static_cast<int>(size)) ? 1 : 0;
@@ -489,7 +504,7 @@ int CMyLinkWarden::OnFlashFileRead(int argc, char** argv) {
 
 int CMyLinkWarden::OnFlashErase(int argc, char** argv) {
   if (argc < 3) {
-    PrintMessage(6);
+    PrintMessage(Message::TooFewArguments);
     return 0;
   }
   if (!m_bConnected) return 0;
@@ -515,7 +530,7 @@ int CMyLinkWarden::OnNandFileWrite(int argc, char** argv) {
   // The memory map must give a usable geometry: whole pages in each block.
   const DWORD blockSize = m_nNandBlock, pageSize = m_nNandPage;
   if (blockSize == 0 || pageSize == 0 || blockSize % pageSize != 0) {
-    PrintMessage(12);
+    PrintMessage(Message::NandInitFailed);
     return 0;
   }
   std::vector<BYTE> file;
@@ -528,60 +543,64 @@ int CMyLinkWarden::OnNandFileWrite(int argc, char** argv) {
   const uint64_t lastPage = address / pageSize + (size + pageSize - 1) / pageSize - 1;
   if (bufferSize > kMaxTransfer || firstBlock + blocks - 1 > 0xFFFFFFFFull ||
       lastPage > 0xFFFFFFFFull) {
-    PrintMessage(16);
+    PrintMessage(Message::FileTooBig);
     return 0;
   }
   // The pages behind the end of the file go out erased.
   std::vector<BYTE> pages, back;
   if (!Allocate(pages, bufferSize, 0xFF) || !Allocate(back, bufferSize)) {
-    PrintMessage(16);
+    PrintMessage(Message::FileTooBig);
     return 0;
   }
   std::copy(file.begin(), file.end(), pages.begin());
-  PrintMessage(28);
+  PrintMessage(Message::NandErasing);
   Print("Erase From %d to %d \n", static_cast<int>(firstBlock),
         static_cast<int>(firstBlock + blocks - 1));
   NandErase(static_cast<DWORD>(firstBlock), static_cast<DWORD>(blocks));
-  PrintMessage(29);
-  PrintMessage(24);
+  PrintMessage(Message::NandEraseDone);
+  PrintMessage(Message::FileWriteStart);
   StartTimer();
+  // Whole pages, one piece each; the last one runs past the end of the file.
   const uint64_t pageCount = (size + pageSize - 1) / pageSize;
   const DWORD firstPage = address / pageSize;
-  for (uint64_t i = 0; i < pageCount; ++i) {
-    if (!NandWritePage(pages.data() + i * pageSize, firstPage + static_cast<DWORD>(i))) {
-      PrintMessage(15);
-      return 0;
-    }
-    Print("\t%d %% (%d/%d)\r", static_cast<int>(100 * i / pageCount),
-          static_cast<int>(std::min<uint64_t>(i * pageSize, size)), static_cast<int>(size));
-  }
+  const uint64_t span = pageCount * pageSize;
+  // The write's progress line counts the pages before the one just written.
+  const auto writeProgress = [&](uint64_t index, uint64_t) {
+    Print("\t%d %% (%d/%d)\r", static_cast<int>(100 * index / pageCount),
+          static_cast<int>(std::min<uint64_t>(index * pageSize, size)), static_cast<int>(size));
+  };
+  const bool written = RunChunkPass(
+      span, pageSize, size,
+      [&](DWORD offset, DWORD) {
+        if (NandWritePage(pages.data() + offset, firstPage + offset / pageSize)) return true;
+        PrintMessage(Message::FileWriteFailed);
+        return false;
+      },
+      nullptr, writeProgress);
+  if (!written) return 0;
   Print("\n");
-  const double seconds = StopTimer("nand programming");
-  Print("\t%s sec for %dKbyte, %s BPS\n", FormatFixed(seconds, 1).c_str(),
-        static_cast<int>(size / 1024), FormatFixed(RateDouble(size, seconds), 0).c_str());
-  PrintMessage(30);
-  for (uint64_t i = 0; i < pageCount; ++i) {
-    BYTE* page = back.data() + i * pageSize;
-    if (!NandReadPage(page, firstPage + static_cast<DWORD>(i))) {
-      Print("Read Error \n");
-      return 0;
-    }
-    if (std::memcmp(page, pages.data() + i * pageSize, pageSize) != 0) {
-      PrintMessage(10);
-      return 0;
-    }
-    const uint64_t verified = (i + 1) * pageSize;
-    Print("\t%d%% (%d/%d)\r", Percent(verified, size), static_cast<int>(verified),
-          static_cast<int>(size));
-  }
+  PrintProgrammingSpeed("nand programming", size);
+  PrintMessage(Message::VerifyStart);
+  // The verification's progress counts whole pages, so its last line may
+  // show more bytes than the file has.
+  const ChunkCheck check{pages.data(), back.data(), [&] { PrintMessage(Message::VerifyFailed); }};
+  const bool verified = RunChunkPass(
+      span, pageSize, size,
+      [&](DWORD offset, DWORD) {
+        if (NandReadPage(back.data() + offset, firstPage + offset / pageSize)) return true;
+        Print("Read Error \n");
+        return false;
+      },
+      &check);
+  if (!verified) return 0;
   Print("\n");
-  PrintMessage(31);
+  PrintMessage(Message::VerifyOk);
   return 1;
 }
 
 int CMyLinkWarden::OnRemoteFileRead(int argc, char** argv) {
   if (argc != 3) {
-    PrintMessage(8);
+    PrintMessage(Message::InvalidArgument);
     return 0;
   }
   const char* name = argv[1];
@@ -589,7 +608,7 @@ int CMyLinkWarden::OnRemoteFileRead(int argc, char** argv) {
   if (RefuseFileName(name)) return 0;
   DWORD size = 0, descriptor = 0, closed = 0;
   if (!RemoteFileSize(name, size) || size > kMaxTransfer || !RemoteFileOpen(name, 0, descriptor, &errno)) {
-    PrintMessage(3);
+    PrintMessage(Message::CommandNotCompleted);
     return 0;
   }
   std::vector<BYTE> data;
@@ -600,14 +619,14 @@ int CMyLinkWarden::OnRemoteFileRead(int argc, char** argv) {
   // The remote file is closed whatever the read gave.
   const bool closedOk = RemoteFileClose(descriptor, closed);
   if (!read || !closedOk) {
-    PrintMessage(3);
+    PrintMessage(Message::CommandNotCompleted);
     return 0;
   }
   // Written beside the local file and put in place when complete, so a
   // failure leaves an older file of that name as it was.
   platform::OutputFile out;
   if (!out.Create(local) || !out.Write(data.data(), data.size()) || !out.Commit()) {
-    PrintMessage(3);
+    PrintMessage(Message::CommandNotCompleted);
     return 0;
   }
   Print("\"%s\" was created\n", local);
@@ -616,7 +635,7 @@ int CMyLinkWarden::OnRemoteFileRead(int argc, char** argv) {
 
 int CMyLinkWarden::OnRemoteFileWrite(int argc, char** argv) {
   if (argc != 3) {
-    PrintMessage(8);
+    PrintMessage(Message::InvalidArgument);
     return 0;
   }
   const char* name = argv[1];
@@ -624,13 +643,13 @@ int CMyLinkWarden::OnRemoteFileWrite(int argc, char** argv) {
   if (RefuseFileName(name)) return 0;
   platform::InputFile in;
   if (!in.Open(local) || in.Size() > kMaxTransfer) {
-    PrintMessage(19);
+    PrintMessage(Message::FileNotFound);
     return 0;
   }
   const uint64_t length = in.Size();
   DWORD descriptor = 0, closed = 0;
   if (!RemoteFileOpen(name, 1, descriptor, &errno)) {
-    PrintMessage(3);
+    PrintMessage(Message::CommandNotCompleted);
     return 0;
   }
   std::vector<BYTE> data;
@@ -640,7 +659,7 @@ int CMyLinkWarden::OnRemoteFileWrite(int argc, char** argv) {
                   RemoteFileWrite(descriptor, data.data(), static_cast<int>(length), written, &errno);
   const bool closedOk = RemoteFileClose(descriptor, closed);
   if (!ok || !closedOk) {
-    PrintMessage(3);
+    PrintMessage(Message::CommandNotCompleted);
     return 0;
   }
   Print("Write Done(%s)\n", local);
@@ -649,10 +668,12 @@ int CMyLinkWarden::OnRemoteFileWrite(int argc, char** argv) {
 
 int CMyLinkWarden::OnRemoteFileDelete(int argc, char** argv) {
   if (argc != 2) {
-    PrintMessage(8);
+    PrintMessage(Message::InvalidArgument);
     return 0;
   }
   if (RefuseFileName(argv[1])) return 0;
   DWORD result = 0;
   return RemoteFileUnlink(argv[1], result) ? 1 : 0;
 }
+
+}  // namespace console

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <strings.h>
 
+namespace console {
+
 namespace {
 
 const char kHex[] = "0123456789abcdef";
@@ -526,3 +528,5 @@ bool CLinkWarden::QueryVersion() {
   m_nTargetVersion = ((v & 0xFF) << 24) | ((v & 0xFF00) << 8) | ((v >> 8) & 0xFF00) | (v >> 24);
   return true;
 }
+
+}  // namespace console

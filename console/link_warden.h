@@ -14,6 +14,8 @@
 #include "platform/serial/serial_port.h"
 #include "platform/usb/usb_device.h"
 
+namespace console {
+
 using BYTE = uint8_t;
 using DWORD = uint32_t;
 
@@ -34,7 +36,6 @@ class CLinkWarden {
   // serial port: `port` is the COM number (or, when `portPath` is given, the
   // device path) and `baud` one of the four accepted rates.
   bool Connect(int transport, const char* name, int baud);
-  bool ConnectSerial(const std::string& device, int baud);
   // Opens the serial line without the link check (peers that do not know
   // the board's packets).
   bool OpenSerial(const std::string& device, int baud);
@@ -72,14 +73,11 @@ class CLinkWarden {
   bool ReadMemory(DWORD address, BYTE* buffer, int length);
   bool WriteMemory(DWORD address, const BYTE* data, int length);
   bool ReadMemoryBinary(DWORD address, BYTE* buffer, int length);
-  // The hexadecimal `m` form of ReadMemory, whatever the mode.
-  bool ReadMemoryHex(DWORD address, BYTE* buffer, int length);
   bool WriteMemoryBinary(DWORD address, const BYTE* data, int length);
   bool QueryVersion();
 
   // --- Board packets --------------------------------------------------
   bool QueryIdentity(char* text);
-  bool ReadMemoryMap();
   bool ParseMemoryMap(const char* xml);
   bool FlashErase(DWORD first, DWORD second);
   bool FlashWrite(DWORD address, const BYTE* data, int length);
@@ -97,8 +95,6 @@ class CLinkWarden {
   bool RemoteFileWrite(DWORD descriptor, const BYTE* data, int length, int& bytesWritten,
                        int* errorNumber);
   bool RemoteFileUnlink(const char* name, DWORD& result);
-  // True when a target file name can travel in a packet as plain text.
-  static bool IsSendableFileName(const char* name);
 
   // --- State ------------------------------------------------------------
   platform::SerialPort m_serial;
@@ -106,9 +102,6 @@ class CLinkWarden {
   int m_nTransport = TRANSPORT_USB;
   int m_bBinaryMode = 1;
   DWORD m_nTargetVersion = 0;
-  BYTE* m_pSendBuf = nullptr;
-  BYTE* m_pReplyBuf = nullptr;
-  int m_nBufSize = 65536;
   bool m_bConnected = false;
   DWORD m_nFlashStart = 0;
   DWORD m_nFlashSize = 0;
@@ -120,6 +113,11 @@ class CLinkWarden {
   DWORD m_nNandPage = 0;
 
  protected:
+  // Asks for the memory map and takes it in (ParseMemoryMap); false when no
+  // map came or it did not parse.
+  bool ReadMemoryMap();
+  // True when a target file name can travel in a packet as plain text.
+  static bool IsSendableFileName(const char* name);
   // A request that is answered: format, send, receive. The reply length, or
   // -1 when the request was not accepted or no reply came.
   int Transact(int payloadLength);
@@ -136,6 +134,9 @@ class CLinkWarden {
 
  private:
   using Clock = std::chrono::steady_clock;
+  bool ConnectSerial(const std::string& device, int baud);
+  // The hexadecimal `m` form of ReadMemory, whatever the mode.
+  bool ReadMemoryHex(DWORD address, BYTE* buffer, int length);
   int SendFrame(const BYTE* payload, int length, BYTE sum);
   int ReceivePacket(BYTE* buffer);
   bool SkipStrayPacket();
@@ -146,6 +147,11 @@ class CLinkWarden {
   // What is left of the current wait (the reply limit outside an exchange).
   int WaitMs() const;
 
+  // Every request is formatted into m_pSendBuf (65536 bytes) and its reply
+  // received into m_pReplyBuf (m_nBufSize bytes).
+  BYTE* m_pSendBuf = nullptr;
+  BYTE* m_pReplyBuf = nullptr;
+  int m_nBufSize = 65536;
   SerialTransport m_serialTransport{m_serial};
   UsbTransport m_usbTransport{m_usb};
   ByteTransport* m_pTransport = nullptr;
@@ -162,3 +168,5 @@ class CLinkWarden {
   // The payload of the request whose reply is awaited.
   std::vector<BYTE> m_lastRequest;
 };
+
+}  // namespace console

@@ -8,7 +8,7 @@ int main(int argc, char** argv) {
   // A file-size limit makes a write fail with the console's message
   // instead of ending the program.
   platform::IgnoreFileSizeSignal();
-  CMyLinkWarden warden;
+  console::CMyLinkWarden warden;
   warden.Print("LinkWarden(ver %d,cli ver)1.0.5\n", 102);
   warden.Print("Tarnvale Inc. \n");
   warden.Print("This program works with bootloader. \n");

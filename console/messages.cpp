@@ -1,14 +1,16 @@
 #include "console/messages.h"
 
+namespace console {
+
 namespace {
 
-struct Message {
+struct MessageRow {
   int code;
   const char* english;
   const char* korean;
 };
 
-const Message kMessages[] = {
+const MessageRow kMessages[] = {
     {1, "Error : couldn't found Vantor\n", "에러 : Vantor 을 찾을 수 없습니다. 연결 상태를 확인 해 주세요.\n"},
     {2, "Error: Invalid JTAG ID\n", "에러 : JTAG ID 가 올바르지 않습니다.\n"},
     {3, "Error: Command not completed\n", "에러 : 명령어 수행을 완료하지 못했습니다.\n"},
@@ -48,7 +50,9 @@ const Message kMessages[] = {
 }  // namespace
 
 const char* GetMessageTextUtf8(int code, bool korean) {
-  for (const Message& m : kMessages)
+  for (const MessageRow& m : kMessages)
     if (m.code == code) return korean ? m.korean : m.english;
   return "";
 }
+
+}  // namespace console

@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "console/link_warden.h"
+#include "console/messages.h"
+
+namespace console {
 
 class CMyLinkWarden;
 using CommandHandler = int (CMyLinkWarden::*)(int argc, char** argv);
@@ -28,10 +31,10 @@ class CMyLinkWarden : public CLinkWarden {
   CMyLinkWarden();
 
   void Print(const char* format, ...) override __attribute__((format(printf, 2, 3)));
-  void PrintMessage(int code);
-  // The text of a message code in the locale's character set: Korean when
-  // the locale's language is Korean, else English.
-  std::string GetMessageText(int code) const;
+  void PrintMessage(Message message);
+  // The text of a message in the locale's character set: Korean when the
+  // locale's language is Korean, else English.
+  std::string GetMessageText(Message message) const;
 
   int ExecuteArguments(int argc, char** argv);
   int ExecuteLine(const char* line) { return ExecuteLine(line, 10); }
@@ -103,6 +106,28 @@ class CMyLinkWarden : public CLinkWarden {
   // "\t%d%% (%d/%d)\r", computed without overflow.
   void PrintProgress(uint64_t done, uint64_t total);
 
+  // The transfer loops of the write commands: a pass over `span` bytes in
+  // pieces of `chunk` bytes (the last is what is left; 0 makes one piece).
+  // `move` moves the piece at (offset, length); false ends the pass, after
+  // it has printed why. A verify pass gives `check`: `move` reads each piece
+  // back into `check->back` at its offset, and the piece must equal
+  // `check->expected` there; a difference calls `check->mismatch` and ends
+  // the pass. After each piece the progress line: `progress` (piece index
+  // from 0, bytes done) when given, else PrintProgress (done, total). False
+  // when a piece failed or differed.
+  struct ChunkCheck {
+    const BYTE* expected;
+    const BYTE* back;
+    std::function<void()> mismatch;
+  };
+  using ChunkStep = std::function<bool(DWORD offset, DWORD length)>;
+  using ChunkProgress = std::function<void(uint64_t index, uint64_t done)>;
+  bool RunChunkPass(uint64_t span, DWORD chunk, uint64_t total, const ChunkStep& move,
+                    const ChunkCheck* check = nullptr, const ChunkProgress& progress = {});
+  // Stops the timer with `label` and prints the programming speed line of
+  // the flash and NAND writes.
+  void PrintProgrammingSpeed(const char* label, uint64_t size);
+
   std::vector<cli_command> m_commands;
   std::chrono::steady_clock::time_point m_start{};
   std::chrono::steady_clock::time_point m_end{};
@@ -111,3 +136,5 @@ class CMyLinkWarden : public CLinkWarden {
   std::function<void(std::string_view)> m_output;
   bool m_bKorean = false;
 };
+
+}  // namespace console

@@ -14,6 +14,8 @@
 #include "platform/files/host_files.h"
 #include "platform/win/codepage.h"
 
+namespace console {
+
 namespace {
 
 bool IsSeparator(char c) { return c == ' ' || c == ',' || c == '\t' || c == '\n'; }
@@ -119,11 +121,11 @@ void CMyLinkWarden::Print(const char* format, ...) {
   Write(std::string_view(buffer, std::min<size_t>(static_cast<size_t>(n), sizeof buffer - 1)));
 }
 
-std::string CMyLinkWarden::GetMessageText(int code) const {
-  return platform::Utf8ToAnsi(GetMessageTextUtf8(code, m_bKorean));
+std::string CMyLinkWarden::GetMessageText(Message message) const {
+  return platform::Utf8ToAnsi(GetMessageTextUtf8(message, m_bKorean));
 }
 
-void CMyLinkWarden::PrintMessage(int code) { Write(GetMessageText(code)); }
+void CMyLinkWarden::PrintMessage(Message message) { Write(GetMessageText(message)); }
 
 int CMyLinkWarden::ExecuteArguments(int argc, char** argv) {
   // The assembled command is bounded like the original's 1024-byte buffer:
@@ -310,3 +312,5 @@ DWORD CMyLinkWarden::TenthChunk(DWORD size) {
   const DWORD chunk = static_cast<DWORD>((wide + wide / 10 - 1) / 10);
   return chunk == 0 ? size : chunk;
 }
+
+}  // namespace console

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstdio>
 
+namespace console {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -99,3 +101,5 @@ size_t UsbTransport::Discard(int quietMs, int maxMs) {
   pos_ = fill_ = 0;
   return dropped;
 }
+
+}  // namespace console

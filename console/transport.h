@@ -9,6 +9,8 @@
 #include "platform/serial/serial_port.h"
 #include "platform/usb/usb_device.h"
 
+namespace console {
+
 // What the packet layer needs of a link to the board: bytes in, bytes out.
 class ByteTransport {
  public:
@@ -97,3 +99,5 @@ class UsbTransport : public ByteTransport {
   int fill_ = 0;
   int bulkReads_ = 0;
 };
+
+}  // namespace console

@@ -9,7 +9,8 @@ namespace {
 
 bool g_indexEnabled = true;
 
-constexpr int kLongNameOffsets[13] = {1, 3, 5, 7, 9, 14, 16, 18, 20, 22, 24, 28, 30};
+// Long names longer than this many entries never match a walk's comparison.
+constexpr int kMaxLongNameEntries = 20;
 
 uint32_t RecordKey(const FatDirCursor* cur) {
   const FatVolume* vol = cur->volume;
@@ -27,56 +28,58 @@ void BuildRecord(FatDirCursor* dir, DirectoryRecord& rec) {
   int want = -1;  // long-name order expected next; -1 no match, 0 complete
   uint8_t checksum = 0;
   uint16_t firstIndex = 0;
-  char16_t name[20 * 13 + 1];
+  char16_t name[kMaxLongNameEntries * kLfnCharsPerEntry + 1];
   size_t nameLength = 0;
   while (true) {
     if (LoadWindowSector(vol, cur.sector) != FAT_OK) return;
     const uint8_t* e = cur.entry;
-    const uint8_t first = e[0];
-    if (first == 0 || first == 0xE5) {
+    const uint8_t first = e[kEntryName];
+    if (first == kEntryEnd || first == kEntryDeleted) {
       sawFree = true;
       want = -1;
     } else if (sawFree) {
       return;  // a free entry among used ones: not indexed
-    } else if ((e[11] & 0x3F) == 0x0F) {
+    } else if ((e[kEntryAttributes] & kAttrMask) == kAttrLongName) {
       rec.usedEnd = cur.index + 1u;
-      const int order = first & 0xBF;
-      if (first & 0x40) {
+      const int order = first & static_cast<uint8_t>(~kLfnLastPart);
+      if (first & kLfnLastPart) {
         want = order;
-        checksum = e[13];
+        checksum = e[kLfnChecksum];
         firstIndex = cur.index;
         nameLength = 0;
       }
-      if (want <= 0 || order != want || order > 20 || e[13] != checksum) {
+      if (want <= 0 || order != want || order > kMaxLongNameEntries ||
+          e[kLfnChecksum] != checksum) {
         want = -1;
       } else {
         // The 13 characters of this part; after the end of the name every
         // place must hold 0xFFFF, as the walk's comparison requires.
-        const size_t base = static_cast<size_t>(order - 1) * 13;
+        const size_t base = static_cast<size_t>(order - 1) * kLfnCharsPerEntry;
         bool ok = true;
         bool ended = false;
-        for (int k = 0; k < 13; ++k) {
+        for (int k = 0; k < kLfnCharsPerEntry; ++k) {
           const char16_t c = static_cast<char16_t>(GetU16(e + kLongNameOffsets[k]));
           if (ended) {
-            if (c != 0xFFFF) ok = false;
+            if (c != kLfnPadding) ok = false;
           } else if (c == 0) {
             ended = true;
-            if (!(first & 0x40)) ok = false;
+            if (!(first & kLfnLastPart)) ok = false;
             nameLength = base + k;
           } else {
             name[base + k] = c;
           }
         }
-        if ((first & 0x40) && !ended) nameLength = base + 13;
-        if (nameLength == 0 || nameLength > 255) ok = false;
+        if ((first & kLfnLastPart) && !ended) nameLength = base + kLfnCharsPerEntry;
+        if (nameLength == 0 || nameLength > kLongNameMax) ok = false;
         want = ok ? order - 1 : -1;
       }
-    } else if (e[11] & 0x08) {
+    } else if (e[kEntryAttributes] & kAttrVolumeId) {
       rec.usedEnd = cur.index + 1u;
       want = -1;
     } else {
       rec.usedEnd = cur.index + 1u;
-      rec.shortNames.emplace(std::string(reinterpret_cast<const char*>(e), 11), cur.index);
+      rec.shortNames.emplace(std::string(reinterpret_cast<const char*>(e), kShortNameLength),
+                             cur.index);
       if (want == 0 && ShortNameChecksum(e) == checksum) {
         name[nameLength] = 0;
         rec.longNames.emplace(FoldLongName(name),
@@ -85,7 +88,7 @@ void BuildRecord(FatDirCursor* dir, DirectoryRecord& rec) {
       want = -1;
     }
     const uint32_t before = cur.cluster;
-    const int res = DirNext(&cur, false);
+    const FatResult res = DirNext(&cur, false);
     if (res == FAT_ERR_NO_FILE) break;
     if (res != FAT_OK) return;
     if (cur.cluster != before) rec.chain.push_back(cur.cluster);
@@ -143,8 +146,8 @@ void NoteRegisteredEntries(FatDirCursor* cur, uint16_t firstIndex, uint16_t shor
   auto it = records.find(RecordKey(cur));
   if (it == records.end() || !it->second.usable) return;
   DirectoryRecord& rec = it->second;
-  rec.shortNames.emplace(std::string(reinterpret_cast<const char*>(cur->shortName), 11),
-                         shortIndex);
+  rec.shortNames.emplace(
+      std::string(reinterpret_cast<const char*>(cur->shortName), kShortNameLength), shortIndex);
   if (withLongName && cur->longName[0]) {
     rec.longNames.emplace(FoldLongName(cur->longName),
                           DirectoryRecord::LongHit{shortIndex, firstIndex});

@@ -10,15 +10,14 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
 #include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "fatimage/generator.h"
+#include "platform/win/control_names.h"
 #include "platform/win/dialogs.h"
 
 namespace diskcaster {
@@ -27,8 +26,6 @@ namespace {
 
 const char* const kSizes[] = {"64",   "128",  "256",  "512",   "1024",
                               "2048", "4096", "8192", "16384", "32768"};
-
-QString ControlName(int id) { return QStringLiteral("control%1").arg(id); }
 
 // Paths travel as the file system's bytes; message boxes take ANSI text.
 std::string FileBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
@@ -45,51 +42,35 @@ class WaitCursor {
 }  // namespace
 
 QIcon ProgramIcon() {
-  QPixmap pixmap(32, 32);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(QColor(40, 40, 60), 1.5));
-  p.setBrush(QColor(90, 110, 160));
-  p.drawRoundedRect(QRectF(2.5, 4.5, 27, 23), 3, 3);
-  p.setBrush(QColor(220, 225, 235));
-  p.drawEllipse(QPointF(16, 16), 8, 8);
-  p.setBrush(QColor(90, 110, 160));
-  p.drawEllipse(QPointF(16, 16), 2, 2);
-  return QIcon(pixmap);
+  return platform::DrawProgramIcon([](QPainter& p) {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(40, 40, 60), 1.5));
+    p.setBrush(QColor(90, 110, 160));
+    p.drawRoundedRect(QRectF(2.5, 4.5, 27, 23), 3, 3);
+    p.setBrush(QColor(220, 225, 235));
+    p.drawEllipse(QPointF(16, 16), 8, 8);
+    p.setBrush(QColor(90, 110, 160));
+    p.drawEllipse(QPointF(16, 16), 2, 2);
+  });
 }
 
-CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
-  setWindowTitle(QStringLiteral("About DiskCaster"));
-  setObjectName(QStringLiteral("dialog100"));
-  auto* layout = new QGridLayout(this);
-  auto* icon = new QLabel(this);
-  icon->setPixmap(ProgramIcon().pixmap(32, 32));
-  layout->addWidget(icon, 0, 0, 2, 1, Qt::AlignTop);
-  layout->addWidget(new QLabel(QStringLiteral("DiskCaster, Version 1.2"), this), 0, 1);
-  auto* ok = new QPushButton(QStringLiteral("OK"), this);
-  ok->setDefault(true);
-  layout->addWidget(ok, 0, 2);
-  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-}
+CAboutDlg::CAboutDlg(QWidget* parent)
+    : platform::AboutBox(QStringLiteral("About DiskCaster"), ProgramIcon(),
+                         {QStringLiteral("DiskCaster, Version 1.2")}, QStringLiteral("OK"), parent) {}
 
 CDiskCasterDlg::CDiskCasterDlg(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Disk Caster"));
-  setObjectName(QStringLiteral("dialog102"));
+  NAME_CONTROL(this, IDD_DISKCASTER_DIALOG);
   setWindowIcon(ProgramIcon());
   // 321 x 147 dialog units at the usual 1.5 x 1.625 pixels per unit.
   setMinimumSize(482, 239);
 
   auto* grid = new QGridLayout;
-  auto addPathRow = [&](int row, const QString& label, int id, QLineEdit*& edit,
+  auto addPathRow = [&](int row, const QString& label, QLineEdit* edit, QToolButton* button,
                         void (CDiskCasterDlg::*browse)()) {
     auto* text = new QLabel(label, this);
-    edit = new QLineEdit(this);
-    edit->setObjectName(ControlName(id));
     text->setBuddy(edit);
-    auto* button = new QToolButton(this);
     button->setText(QStringLiteral("..."));
-    button->setObjectName(ControlName(id) + QStringLiteral("Browse"));
     connect(button, &QToolButton::clicked, this, browse);
     auto* line = new QHBoxLayout;
     line->addWidget(edit, 1);
@@ -97,19 +78,27 @@ CDiskCasterDlg::CDiskCasterDlg(QWidget* parent) : QDialog(parent) {
     grid->addWidget(text, row * 2, 0, 1, 2);
     grid->addLayout(line, row * 2 + 1, 0, 1, 2);
   };
-  addPathRow(0, QStringLiteral("Source Directory"), IDC_SOURCE_DIR, source_,
+  source_ = new QLineEdit(this);
+  NAME_CONTROL(source_, IDC_SOURCE_DIR);
+  auto* browseSource = new QToolButton(this);
+  NAME_CONTROL_PART(browseSource, IDC_SOURCE_DIR, BROWSE);
+  addPathRow(0, QStringLiteral("Source Directory"), source_, browseSource,
              &CDiskCasterDlg::OnBrowseSource);
-  addPathRow(1, QStringLiteral("Output File"), IDC_OUTPUT_FILE, output_,
+  output_ = new QLineEdit(this);
+  NAME_CONTROL(output_, IDC_OUTPUT_FILE);
+  auto* browseOutput = new QToolButton(this);
+  NAME_CONTROL_PART(browseOutput, IDC_OUTPUT_FILE, BROWSE);
+  addPathRow(1, QStringLiteral("Output File"), output_, browseOutput,
              &CDiskCasterDlg::OnBrowseOutput);
 
   auto* sizeLabel = new QLabel(QStringLiteral("Target Memory Size (Mbyte):"), this);
   size_ = new QComboBox(this);
-  size_->setObjectName(ControlName(IDC_TARGET_SIZE));
+  NAME_CONTROL(size_, IDC_TARGET_SIZE);
   for (const char* s : kSizes) size_->addItem(QString::fromLatin1(s));
   size_->setCurrentIndex(0);
   sizeLabel->setBuddy(size_);
   checksum_ = new QCheckBox(QStringLiteral("add 4byte checksum"), this);
-  checksum_->setObjectName(ControlName(IDC_ADD_CHECKSUM));
+  NAME_CONTROL(checksum_, IDC_ADD_CHECKSUM);
   auto* options = new QHBoxLayout;
   options->addWidget(sizeLabel);
   options->addWidget(size_);
@@ -119,10 +108,10 @@ CDiskCasterDlg::CDiskCasterDlg(QWidget* parent) : QDialog(parent) {
   grid->addLayout(options, 4, 0, 1, 2);
 
   make_ = new QPushButton(QStringLiteral("Make"), this);
-  make_->setObjectName(ControlName(IDC_MAKE));
+  NAME_CONTROL(make_, IDC_MAKE);
   make_->setDefault(true);
   auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-  cancel->setObjectName(ControlName(IDCANCEL_BUTTON));
+  NAME_CONTROL(cancel, IDCANCEL);
   connect(make_, &QPushButton::clicked, this, &CDiskCasterDlg::OnMake);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   auto* buttons = new QHBoxLayout;
@@ -138,16 +127,15 @@ CDiskCasterDlg::CDiskCasterDlg(QWidget* parent) : QDialog(parent) {
   // The About box is reached through the window's context menu and F1, in
   // place of the system menu item that desktops here do not offer.
   auto* about = new QShortcut(QKeySequence(Qt::Key_F1), this);
-  connect(about, &QShortcut::activated, this, &CDiskCasterDlg::OnAbout);
+  connect(about, &QShortcut::activated, this, &CDiskCasterDlg::ShowAboutBox);
 }
 
 void CDiskCasterDlg::contextMenuEvent(QContextMenuEvent* event) {
-  QMenu menu(this);
-  menu.addAction(QStringLiteral("&About DiskCaster..."), this, &CDiskCasterDlg::OnAbout);
-  menu.exec(event->globalPos());
+  platform::ShowAboutMenu(this, event->globalPos(), QStringLiteral("&About DiskCaster..."),
+                          [this] { ShowAboutBox(); });
 }
 
-void CDiskCasterDlg::OnAbout() {
+void CDiskCasterDlg::ShowAboutBox() {
   CAboutDlg about(this);
   about.exec();
 }

@@ -2,6 +2,8 @@
 // from a source folder, and its About box.
 #pragma once
 
+#include "platform/win/about_box.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -11,18 +13,18 @@ class QPushButton;
 
 namespace diskcaster {
 
-// Control numbers of the dialog, kept as the widgets' object names
-// ("control1000", ...) so that tests and scripts can find them.
+// Control ids; the widgets are named after them (see control_names.h).
 enum ControlId {
+  IDD_DISKCASTER_DIALOG = 102,
   IDC_SOURCE_DIR = 1000,
   IDC_OUTPUT_FILE = 1001,
   IDC_MAKE = 1003,
   IDC_TARGET_SIZE = 1004,
   IDC_ADD_CHECKSUM = 1006,
-  IDCANCEL_BUTTON = 2,
 };
 
-class CAboutDlg : public QDialog {
+// The About box: the icon, the version and OK.
+class CAboutDlg : public platform::AboutBox {
   Q_OBJECT
  public:
   explicit CAboutDlg(QWidget* parent = nullptr);
@@ -45,7 +47,7 @@ class CDiskCasterDlg : public QDialog {
   void OnMake();
   void OnBrowseSource();
   void OnBrowseOutput();
-  void OnAbout();
+  void ShowAboutBox();
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;

@@ -1,40 +1,41 @@
 // DiskCaster's FAT engine: FAT12, FAT16 and FAT32 with long file names, on
 // the 512-byte sectors of the image device. It serves one volume (volume 0),
 // reached through a registered pointer, and runs on one thread.
+//
+// This is what the generator and the folder copy use: the volume record, the
+// format, and files and folders by path. The engine's inner layers (sector
+// window, FAT entries, directory cursor, names) are in fat_internal.h.
 #pragma once
 
 #include <cstdint>
 #include <memory>
-#include <string>
 
 namespace fatimage {
 
+// Result of every engine operation. None is ever shown to the user as it is.
 enum FatResult : int {
   FAT_OK = 0,
-  FAT_ERR_DEVICE = 1,
-  FAT_ERR_INTERNAL = 2,
-  FAT_ERR_NOT_READY = 3,
-  FAT_ERR_NO_FILE = 4,
-  FAT_ERR_NO_PATH = 5,
-  FAT_ERR_BAD_NAME = 6,
-  FAT_ERR_DENIED = 7,
-  FAT_ERR_EXISTS = 8,
-  FAT_ERR_BAD_OBJECT = 9,
+  FAT_ERR_DEVICE = 1,           // a device operation reported failure
+  FAT_ERR_INTERNAL = 2,         // broken chain, invalid cluster, file marked failed
+  FAT_ERR_NOT_READY = 3,        // no image device is open
+  FAT_ERR_NO_FILE = 4,          // name not found, or the end of the directory
+  FAT_ERR_NO_PATH = 5,          // a directory on the path is missing or is a file
+  FAT_ERR_BAD_NAME = 6,         // empty, too long, refused character, "." or ".."
+  FAT_ERR_DENIED = 7,           // read-only, directory, volume full, no numbered name left
+  FAT_ERR_EXISTS = 8,           // the directory to be made exists
+  FAT_ERR_BAD_OBJECT = 9,       // a file without a volume, or of an older mount
   FAT_ERR_WRITE_PROTECTED = 10,
-  FAT_ERR_BAD_DRIVE = 11,
-  FAT_ERR_NO_VOLUME = 12,
-  FAT_ERR_NO_FILESYSTEM = 13,
-  FAT_ERR_FORMAT_ABORTED = 14,
+  FAT_ERR_BAD_DRIVE = 11,       // the path names a drive other than 0
+  FAT_ERR_NO_VOLUME = 12,       // no volume record is registered
+  FAT_ERR_NO_FILESYSTEM = 13,   // no valid FAT volume was found
+  FAT_ERR_FORMAT_ABORTED = 14,  // the device is too small for the layout
 };
 
-// Name-status bits, the twelfth byte of a cursor's short name.
-constexpr uint8_t NAME_LOSSY = 0x01;
-constexpr uint8_t NAME_NEEDS_LONG = 0x02;
-constexpr uint8_t NAME_LAST = 0x04;
-constexpr uint8_t NAME_BODY_LOWER = 0x08;
-constexpr uint8_t NAME_EXT_LOWER = 0x10;
-constexpr uint8_t NAME_DOT = 0x20;
+// Every sector of the device, and so the window and a file's buffer, holds
+// this many bytes.
+constexpr uint32_t kSectorSize = 512;
 
+// Values of FatVolume::fatType (0: not mounted).
 constexpr uint8_t FAT12 = 1;
 constexpr uint8_t FAT16 = 2;
 constexpr uint8_t FAT32 = 3;
@@ -61,30 +62,18 @@ struct FatVolume {
   uint32_t rootStart = 0;
   uint32_t dataStart = 0;
   uint32_t windowSector = 0;
-  alignas(8) uint8_t window[512] = {};
+  alignas(8) uint8_t window[kSectorSize] = {};
   // Per-directory lookup tables, so that finding a name and the free entries
   // of a large folder does not walk it from its start every time. They only
   // mirror what the directory sectors hold; the sectors stay the truth.
   std::shared_ptr<DirectoryIndex> index;
 };
 
-struct FatDirCursor {
-  FatVolume* volume = nullptr;
-  uint16_t mountId = 0;
-  uint16_t index = 0;
-  uint32_t startCluster = 0;
-  uint32_t cluster = 0;
-  uint32_t sector = 0;
-  uint8_t* entry = nullptr;
-  uint8_t* shortName = nullptr;  // 11 name bytes and the name-status byte
-  char16_t* longName = nullptr;  // 256 elements, zero-ended
-  uint16_t longNameIndex = 0xFFFF;
-};
-
+// An open file; it lives on the caller's stack from FatCreateFile to FatSync.
 struct FatFile {
   FatVolume* volume = nullptr;
   uint16_t mountId = 0;
-  uint8_t flags = 0;
+  uint8_t flags = 0;  // the kFile* bits of fat_internal.h
   uint32_t position = 0;
   uint32_t size = 0;
   uint32_t startCluster = 0;
@@ -93,72 +82,35 @@ struct FatFile {
   uint32_t entrySector = 0;
   uint8_t* entry = nullptr;
   const uint32_t* linkTable = nullptr;
-  alignas(8) uint8_t buffer[512] = {};
+  alignas(8) uint8_t buffer[kSectorSize] = {};
 };
 
-// Registration of the one volume record (null unregisters it).
+// Registration of the one volume record (null unregisters it). Registering
+// marks the volume as not mounted; the first path operation mounts it.
 void FatRegisterVolume(FatVolume* volume);
 FatVolume* FatRegisteredVolume();
 
-// Sector window, FAT entries, chains, directory cursor.
-int FlushWindow(FatVolume* vol);
-int LoadWindowSector(FatVolume* vol, uint32_t sector);
-int SyncVolume(FatVolume* vol);
-uint32_t ClusterToSector(const FatVolume* vol, uint32_t cluster);
-uint32_t GetFatEntry(FatVolume* vol, uint32_t cluster);
-int PutFatEntry(FatVolume* vol, uint32_t cluster, uint32_t value);
-int FreeChain(FatVolume* vol, uint32_t cluster);
-uint32_t ExtendChain(FatVolume* vol, uint32_t cluster);
-int DirSeek(FatDirCursor* cur, uint32_t index);
-int DirNext(FatDirCursor* cur, bool stretch);
-int DirAllocate(FatDirCursor* cur, uint32_t count);
-uint32_t EntryCluster(const FatVolume* vol, const uint8_t* entry);
+// Volume format on the whole device.
+FatResult FatFormat();
 
-// Names, files and directories.
-bool CompareLongNamePart(const char16_t* longName, const uint8_t* entry);
-void FillLongNamePart(const char16_t* longName, uint8_t* entry, uint8_t order, uint8_t checksum);
-void MakeNumberedName(uint8_t* out, const uint8_t* shortName, const char16_t* longName,
-                      uint32_t number);
-// Further numbered names, for when the 99 above are all taken: "~" and
-// kWideTailDigits upper-case hexadecimal digits of `number` (below
-// kWideTailCount), put into the name part as MakeNumberedName puts its tail.
-// WideNameStart gives the number to try first for a long name.
-constexpr int kWideTailDigits = 5;
-constexpr uint32_t kWideTailBits = 4 * kWideTailDigits;
-constexpr uint32_t kWideTailCount = 1u << kWideTailBits;
-void MakeWideNumberedName(uint8_t* out, const uint8_t* shortName, uint32_t number);
-uint32_t WideNameStart(const char16_t* longName);
-uint8_t ShortNameChecksum(const uint8_t* name);
-int DirFind(FatDirCursor* cur);
-int DirRegister(FatDirCursor* cur);
-int MakeEntryName(FatDirCursor* cur, const char** path);
-int FollowPath(FatDirCursor* cur, const char* path);
-int CheckBootSector(FatVolume* vol, uint32_t sector);
-int MountVolume(const char** path, FatVolume** cursorVolume);
-int FatCreateFile(FatFile* file, const char* path);
-int FatWrite(FatFile* file, const void* data, uint32_t length, uint32_t* written);
+// Writes the window and, on FAT32, the FSInfo record; then syncs the device.
+FatResult SyncVolume(FatVolume* vol);
+
+// Paths: an optional "0:" drive prefix, segments separated by "/" or "\".
+FatResult FatCreateFile(FatFile* file, const char* path);
+FatResult FatWrite(FatFile* file, const void* data, uint32_t length, uint32_t* written);
 // FatWrite with the bytes taken from an open host file, `length` bytes from
 // `hostOffset` on: the same image as FatWrite of those bytes, with whole
 // sectors copied by the device straight from the host file. A host file that
 // cannot be read (or ends early) throws HostReadError.
-int FatWriteFromHost(FatFile* file, int hostFd, uint64_t hostOffset, uint32_t length,
-                     uint32_t* written);
-int FatSync(FatFile* file);
-int FatOpenDir(FatDirCursor* cur, const char* path);
-int FatGetFree(uint32_t* freeCount);
-int FatMakeDir(const char* path);
+FatResult FatWriteFromHost(FatFile* file, int hostFd, uint64_t hostOffset, uint32_t length,
+                           uint32_t* written);
+FatResult FatSync(FatFile* file);
+FatResult FatGetFree(uint32_t* freeCount);
+FatResult FatMakeDir(const char* path);
 
 // Where the short-name entry of a path lies (sector and byte offset), for
 // callers that must tell entries apart; FAT_ERR_NO_FILE when it is missing.
-int FatLocate(const char* path, uint64_t* location);
-
-// Volume format on the whole device.
-int FatFormat();
-
-// Case folding of long-name characters, and code page 437 <-> UTF-16.
-char16_t UpperLongNameChar(char16_t c);
-char16_t Cp437ToUnicode(uint8_t byte);
-// 0 when code page 437 has no form of the character.
-uint8_t UnicodeToCp437(char16_t c);
+FatResult FatLocate(const char* path, uint64_t* location);
 
 }  // namespace fatimage

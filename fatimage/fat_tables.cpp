@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-#include "fatimage/fat_engine.h"
+#include "fatimage/fat_internal.h"
 
 namespace fatimage {
 

@@ -24,7 +24,8 @@ constexpr uint64_t kSmallFile = 64 * 1024;
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
 // The text for a failed creation of an entry in the image.
-std::string CreateFailure(int result, const std::string& hostPath, const std::string& imageFolder) {
+std::string CreateFailure(FatResult result, const std::string& hostPath,
+                          const std::string& imageFolder) {
   const std::string what = "can not create " + Quoted(hostPath) + " : ";
   switch (result) {
     case FAT_ERR_BAD_NAME:
@@ -78,14 +79,14 @@ bool CopyFileToImage(CopyContext& context, const std::string& hostPath,
   }
   const uint64_t length = in.Size();
   uint32_t free = 0;
-  int res = FatGetFree(&free);
+  FatResult res = FatGetFree(&free);
   if (res != FAT_OK) {
     context.errorText = CreateFailure(res, hostPath, "-");
     return false;
   }
   const FatVolume* vol = FatRegisteredVolume();
   if (length >= (1ull << 32) ||
-      static_cast<uint64_t>(vol->sectorsPerCluster) * free * 512 < length) {
+      static_cast<uint64_t>(vol->sectorsPerCluster) * free * kSectorSize < length) {
     context.errorText = "Not enuough Free Space";
     return false;
   }
@@ -97,7 +98,7 @@ bool CopyFileToImage(CopyContext& context, const std::string& hostPath,
         CreateFailure(res, hostPath, cut == std::string::npos ? "" : imagePath.substr(0, cut));
     return false;
   }
-  context.lastEntry = static_cast<uint64_t>(file.entrySector) * 512 +
+  context.lastEntry = static_cast<uint64_t>(file.entrySector) * kSectorSize +
                       static_cast<uint64_t>(file.entry - file.volume->window);
   // The whole file in one write. A small file is read in one piece and
   // written from memory; of a larger one the device copies the whole sectors
@@ -187,7 +188,7 @@ bool CopyFolderToImage(CopyContext& context, const std::string& hostFolder,
     }
     const std::string imagePath = imageFolder + name;
     uint64_t location = 0;
-    int res = FatLocate(imagePath.c_str(), &location);
+    FatResult res = FatLocate(imagePath.c_str(), &location);
     if (res == FAT_OK) {
       auto it = made.find(location);
       context.errorText = (it != made.end() ? Quoted(it->second) : Quoted(imagePath)) + " and " +

@@ -342,11 +342,11 @@ void ReadHostBytes(int hostFd, uint64_t offset, uint8_t* out, uint32_t bytes) {
 
 int ImageDeviceControl(int code, uint32_t* out) {
   switch (code) {
-    case 0: return 0;
-    case 1: *out = g_device->sectorCount; return 0;
-    case 2: *out = g_device->sectorSize; return 0;
-    case 3: *out = 131072; return 0;
-    default: return 4;
+    case kControlSync: return 0;
+    case kControlSectorCount: *out = g_device->sectorCount; return 0;
+    case kControlSectorSize: *out = g_device->sectorSize; return 0;
+    case kControlEraseBlock: *out = 131072; return 0;
+    default: return kControlUnknownCode;
   }
 }
 

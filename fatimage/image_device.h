@@ -77,7 +77,12 @@ void CopyHostSectors(int hostFd, uint64_t hostOffset, uint32_t sector, uint32_t 
 // Reads exactly `bytes` bytes of a host file at `offset`; throws HostReadError.
 void ReadHostBytes(int hostFd, uint64_t offset, uint8_t* out, uint32_t bytes);
 
-// 0 sync, 1 sector count, 2 sector size, 3 erase-block size; 0 or 4.
+// Control queries: 0 when answered, kControlUnknownCode for any other code.
+constexpr int kControlSync = 0;         // nothing to do: writes reach the file
+constexpr int kControlSectorCount = 1;
+constexpr int kControlSectorSize = 2;
+constexpr int kControlEraseBlock = 3;   // erase-block size in bytes
+constexpr int kControlUnknownCode = 4;
 int ImageDeviceControl(int code, uint32_t* out);
 
 // Hands every pending write to the file. Throws ImageFileError.

@@ -1,5 +1,6 @@
 #include "movie/film_press_dialog.h"
 
+#include "platform/win/control_names.h"
 #include "platform/win/dialogs.h"
 
 #include <QApplication>
@@ -7,14 +8,12 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
-#include <QDialogButtonBox>
 #include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -32,24 +31,8 @@ namespace {
 
 const char kCaption[] = "FilmPress";
 
-QString Name(int control) {
-  switch (control) {
-    case IDC_SOURCE_FILE: return "IDC_SOURCE_FILE";
-    case IDC_MAKE: return "IDC_MAKE";
-    case IDC_PROGRESS: return "IDC_PROGRESS";
-    case IDC_OUTPUT_TYPE: return "IDC_OUTPUT_TYPE";
-    case IDC_FPS: return "IDC_FPS";
-    case IDC_DISABLE_AUDIO: return "IDC_DISABLE_AUDIO";
-    case IDC_SAMPLE_RATE: return "IDC_SAMPLE_RATE";
-    case IDC_PCM_TYPE: return "IDC_PCM_TYPE";
-    case IDC_QUALITY: return "IDC_QUALITY";
-    case IDC_RESIZE: return "IDC_RESIZE";
-    case IDC_WIDTH: return "IDC_WIDTH";
-    case IDC_HEIGHT: return "IDC_HEIGHT";
-    case IDC_QUALITY_LABEL: return "IDC_QUALITY_LABEL";
-  }
-  return {};
-}
+// The program icon: the style's "play" picture.
+QIcon ProgramIcon() { return QApplication::style()->standardIcon(QStyle::SP_MediaPlay); }
 
 QLineEdit* NumberEdit(QWidget* parent) {
   auto* edit = new QLineEdit(parent);
@@ -118,32 +101,21 @@ void CFilmPressDlg::RunWorkerSteps() {
   runningWorkerSteps_ = false;
 }
 
-CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
-  setWindowTitle("About FilmPress");
-  auto* icon = new QLabel(this);
-  icon->setPixmap(style()->standardIcon(QStyle::SP_MediaPlay).pixmap(32, 32));
-  auto* text = new QVBoxLayout;
-  text->addWidget(new QLabel("FilmPress, Version 1.0", this));
-  text->addWidget(new QLabel("Turns a video into a .movie file for the board.", this));
-  auto* top = new QHBoxLayout;
-  top->addWidget(icon, 0, Qt::AlignTop);
-  top->addLayout(text);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(top);
-  layout->addWidget(buttons);
-}
+CAboutDlg::CAboutDlg(QWidget* parent)
+    : platform::AboutBox("About FilmPress", ProgramIcon(),
+                         {"FilmPress, Version 1.0", "Turns a video into a .movie file for the board."},
+                         "OK", parent) {}
 
 CFilmPressDlg::CFilmPressDlg(QWidget* parent) : QDialog(parent), host_(std::make_unique<WindowHost>(this)) {
+  NAME_CONTROL(this, IDD_FILMPRESS_DIALOG);
   setWindowTitle("Film Press");
-  setWindowIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+  setWindowIcon(ProgramIcon());
 
   // Source file with its browse button.
   source_ = new QLineEdit(this);
-  source_->setObjectName(Name(IDC_SOURCE_FILE));
+  NAME_CONTROL(source_, IDC_SOURCE_FILE);
   browse_ = new QPushButton("...", this);
-  browse_->setObjectName("IDC_SOURCE_FILE_BROWSE");
+  NAME_CONTROL_PART(browse_, IDC_SOURCE_FILE, BROWSE);
   browse_->setFixedWidth(browse_->fontMetrics().horizontalAdvance("...") + 24);
   connect(browse_, &QPushButton::clicked, this, [this] {
     platform::FileDialogRequest request;
@@ -166,7 +138,7 @@ CFilmPressDlg::CFilmPressDlg(QWidget* parent) : QDialog(parent), host_(std::make
   // Video options.
   auto* video = new QGroupBox("Video Option", this);
   quality_ = new QSlider(Qt::Horizontal, video);
-  quality_->setObjectName(Name(IDC_QUALITY));
+  NAME_CONTROL(quality_, IDC_QUALITY);
   quality_->setRange(1, 31);
   quality_->setTickPosition(QSlider::TicksBelow);
   quality_->setTickInterval(5);
@@ -174,25 +146,25 @@ CFilmPressDlg::CFilmPressDlg(QWidget* parent) : QDialog(parent), host_(std::make
   quality_->setPageStep(10);
   quality_->setValue(1);
   qualityLabel_ = new QLabel("Quality : 1", video);
-  qualityLabel_->setObjectName(Name(IDC_QUALITY_LABEL));
+  NAME_CONTROL(qualityLabel_, IDC_QUALITY_LABEL);
   // Every scroll of the bar by the user relabels it, whether or not the
   // position changed; positions set by the program do not.
   connect(quality_, &QSlider::actionTriggered, this, [this] { OnQualityScrolled(quality_->sliderPosition()); });
   connect(quality_, &QSlider::sliderReleased, this, [this] { OnQualityScrolled(quality_->value()); });
   fps_ = NumberEdit(video);
-  fps_->setObjectName(Name(IDC_FPS));
+  NAME_CONTROL(fps_, IDC_FPS);
   fps_->setText("24");
   outputType_ = new QComboBox(video);
-  outputType_->setObjectName(Name(IDC_OUTPUT_TYPE));
+  NAME_CONTROL(outputType_, IDC_OUTPUT_TYPE);
   outputType_->addItems({"SURF", "JPG"});
   outputType_->setCurrentIndex(1);
   resize_ = new QCheckBox("Resize", video);
-  resize_->setObjectName(Name(IDC_RESIZE));
+  NAME_CONTROL(resize_, IDC_RESIZE);
   connect(resize_, &QCheckBox::clicked, this, &CFilmPressDlg::OnBnClickedResize);
   width_ = NumberEdit(video);
-  width_->setObjectName(Name(IDC_WIDTH));
+  NAME_CONTROL(width_, IDC_WIDTH);
   height_ = NumberEdit(video);
-  height_->setObjectName(Name(IDC_HEIGHT));
+  NAME_CONTROL(height_, IDC_HEIGHT);
   width_->setEnabled(false);
   height_->setEnabled(false);
 
@@ -217,15 +189,15 @@ CFilmPressDlg::CFilmPressDlg(QWidget* parent) : QDialog(parent), host_(std::make
   // Sound options.
   auto* audio = new QGroupBox("Audio Option", this);
   disableAudio_ = new QCheckBox("Disable Audio", audio);
-  disableAudio_->setObjectName(Name(IDC_DISABLE_AUDIO));
+  NAME_CONTROL(disableAudio_, IDC_DISABLE_AUDIO);
   connect(disableAudio_, &QCheckBox::clicked, this, &CFilmPressDlg::OnBnClickedDisableAudio);
   sampleRate_ = new QComboBox(audio);
-  sampleRate_->setObjectName(Name(IDC_SAMPLE_RATE));
+  NAME_CONTROL(sampleRate_, IDC_SAMPLE_RATE);
   const char* rates[] = {"8000", "11025", "22050", "44100"};
   for (int i = 0; i < 4; ++i) sampleRate_->addItem(rates[i], i);
   sampleRate_->setCurrentIndex(1);
   pcmType_ = new QComboBox(audio);
-  pcmType_->setObjectName(Name(IDC_PCM_TYPE));
+  NAME_CONTROL(pcmType_, IDC_PCM_TYPE);
   const char* pcm[] = {"unsigned 8bit stereo", "unsigned 8bit mono", "signed 16bit stereo", "signed 16bit mono"};
   for (int i = 0; i < 4; ++i) pcmType_->addItem(pcm[i], i);
   pcmType_->setCurrentIndex(3);
@@ -242,23 +214,23 @@ CFilmPressDlg::CFilmPressDlg(QWidget* parent) : QDialog(parent), host_(std::make
   options->addWidget(audio, 2);
 
   progress_ = new QProgressBar(this);
-  progress_->setObjectName(Name(IDC_PROGRESS));
+  NAME_CONTROL(progress_, IDC_PROGRESS);
   progress_->setRange(0, 100);
   progress_->setValue(0);
   progress_->setTextVisible(false);
 
   // The converter's command line of the last run, for the user to see.
   commandLine_ = new QLineEdit(this);
-  commandLine_->setObjectName("commandLine");
+  NAME_CONTROL(commandLine_, IDC_COMMAND_LINE);
   commandLine_->setReadOnly(true);
   commandLine_->setPlaceholderText("ffmpeg command line");
 
   make_ = new QPushButton("Make", this);
-  make_->setObjectName(Name(IDC_MAKE));
+  NAME_CONTROL(make_, IDC_MAKE);
   make_->setDefault(true);
   connect(make_, &QPushButton::clicked, this, &CFilmPressDlg::OnBnClickedMake);
   exit_ = new QPushButton("Exit", this);
-  exit_->setObjectName("IDCANCEL");
+  NAME_CONTROL(exit_, IDCANCEL);
   exit_->setAutoDefault(false);
   connect(exit_, &QPushButton::clicked, this, &CFilmPressDlg::reject);
   auto* buttons = new QHBoxLayout;
@@ -327,9 +299,7 @@ void CFilmPressDlg::ShowAboutBox() {
 }
 
 void CFilmPressDlg::contextMenuEvent(QContextMenuEvent* event) {
-  QMenu menu(this);
-  menu.addAction("&About FilmPress...", this, &CFilmPressDlg::ShowAboutBox);
-  menu.exec(event->globalPos());
+  platform::ShowAboutMenu(this, event->globalPos(), "&About FilmPress...", [this] { ShowAboutBox(); });
 }
 
 void CFilmPressDlg::reject() {

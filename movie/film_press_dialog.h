@@ -6,6 +6,7 @@
 #include "movie/converter_command.h"
 #include "movie/frame_packer.h"
 #include "movie/packer_host.h"
+#include "platform/win/about_box.h"
 
 #include <QDialog>
 
@@ -27,8 +28,9 @@ class QProgressBar;
 class QPushButton;
 class QSlider;
 
-// Control numbers, kept as the widgets' object names ("IDC_MAKE", ...).
+// Control ids; the widgets are named after them (see control_names.h).
 enum FilmPressControl {
+  IDD_FILMPRESS_DIALOG = 102,
   IDC_SOURCE_FILE = 1000,
   IDC_MAKE = 1002,
   IDC_PROGRESS = 1003,
@@ -42,6 +44,8 @@ enum FilmPressControl {
   IDC_WIDTH = 1011,
   IDC_HEIGHT = 1012,
   IDC_QUALITY_LABEL = 1013,
+  // The converter's command line of the last run, which this program shows.
+  IDC_COMMAND_LINE = 1014,
 };
 
 // Where a file is and what it holds, as far as its status tells.
@@ -54,7 +58,8 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 
-class CAboutDlg : public QDialog {
+// The About box: the icon, the version, a line on what the program does and OK.
+class CAboutDlg : public platform::AboutBox {
   Q_OBJECT
  public:
   explicit CAboutDlg(QWidget* parent = nullptr);

@@ -1,5 +1,6 @@
 #include "viewer/kzs_viewer_dlg.h"
 
+#include "platform/win/control_names.h"
 #include "surface/surface_reader.h"
 #include "viewer/dialog_units.h"
 #include "viewer/picture_dlg.h"
@@ -8,18 +9,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileSystemModel>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMenu>
 #include <QPainter>
 #include <QPolygon>
-#include <QPushButton>
 #include <QResizeEvent>
 #include <QTreeView>
-#include <QVBoxLayout>
 
 #include <dirent.h>
 #include <strings.h>
@@ -41,15 +38,14 @@ QImage OverBlack(const QImage& bitmap, const QSize& size) {
 
 // The program icon: a framed picture.
 QIcon ProgramIcon() {
-  QPixmap pixmap(32, 32);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.fillRect(2, 5, 28, 22, QColor(60, 60, 60));
-  p.fillRect(4, 7, 24, 18, QColor(120, 190, 240));
-  p.setBrush(QColor(60, 160, 70));
-  p.setPen(Qt::NoPen);
-  p.drawPolygon(QPolygon({QPoint(4, 25), QPoint(13, 13), QPoint(20, 21), QPoint(24, 17), QPoint(28, 25)}));
-  return QIcon(pixmap);
+  return platform::DrawProgramIcon([](QPainter& p) {
+    p.fillRect(2, 5, 28, 22, QColor(60, 60, 60));
+    p.fillRect(4, 7, 24, 18, QColor(120, 190, 240));
+    p.setBrush(QColor(60, 160, 70));
+    p.setPen(Qt::NoPen);
+    p.drawPolygon(
+        QPolygon({QPoint(4, 25), QPoint(13, 13), QPoint(20, 21), QPoint(24, 17), QPoint(28, 25)}));
+  });
 }
 
 bool EndsWithKzs(const char* name) {
@@ -60,7 +56,7 @@ bool EndsWithKzs(const char* name) {
 }  // namespace
 
 CKZSViewerDlg::CKZSViewerDlg(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("IDD_VIEWER_DIALOG"));
+  NAME_CONTROL(this, IDD_VIEWER_DIALOG);
   setWindowTitle(QStringLiteral("KZS Viewer"));
   setSizeGripEnabled(true);
   setWindowIcon(ProgramIcon());
@@ -71,7 +67,7 @@ CKZSViewerDlg::CKZSViewerDlg(QWidget* parent) : QDialog(parent) {
   m_folderModel->setRootPath(QDir::rootPath());
 
   m_folderTree = new QTreeView(this);
-  m_folderTree->setObjectName(QStringLiteral("IDC_FOLDER_TREE"));
+  NAME_CONTROL(m_folderTree, IDC_FOLDER_TREE);
   m_folderTree->setModel(m_folderModel);
   for (int c = 1; c < m_folderModel->columnCount(); ++c) m_folderTree->hideColumn(c);
   m_folderTree->header()->hide();
@@ -79,16 +75,16 @@ CKZSViewerDlg::CKZSViewerDlg(QWidget* parent) : QDialog(parent) {
   m_folderTree->setGeometry(du.rect(7, 7, 299, 296));
 
   m_fileInfo = new QLineEdit(this);
-  m_fileInfo->setObjectName(QStringLiteral("IDC_FILE_INFO"));
+  NAME_CONTROL(m_fileInfo, IDC_FILE_INFO);
   m_fileInfo->setReadOnly(true);
   m_fileInfo->setGeometry(du.rect(315, 7, 212, 14));
 
   m_hint = new QLabel(QStringLiteral("Double click to view image"), this);
-  m_hint->setObjectName(QStringLiteral("IDC_HINT"));
+  NAME_CONTROL(m_hint, IDC_HINT);
   m_hint->setGeometry(du.rect(531, 9, 102, 8));
 
   m_thumbList = new QListWidget(this);
-  m_thumbList->setObjectName(QStringLiteral("IDC_THUMB_LIST"));
+  NAME_CONTROL(m_thumbList, IDC_THUMB_LIST);
   m_thumbList->setViewMode(QListView::IconMode);
   m_thumbList->setIconSize(QSize(kThumbWidth, kThumbHeight));
   m_thumbList->setMovement(QListView::Static);
@@ -150,35 +146,20 @@ void CKZSViewerDlg::resizeEvent(QResizeEvent* event) {
   m_thumbList->doItemsLayout();
 }
 
+CAboutDlg::CAboutDlg(QWidget* parent)
+    : platform::AboutBox(
+          QStringLiteral("About KZS Viewer"), ProgramIcon(),
+          {QStringLiteral("KZS Viewer Version 1.1"),
+           QStringLiteral("This program is free software and comes with no warranty.")},
+          QStringLiteral("OK"), parent) {}
+
 void CKZSViewerDlg::contextMenuEvent(QContextMenuEvent* event) {
-  // The window's menu carries the About item, below a separator.
-  QMenu menu(this);
-  menu.addSeparator();
-  menu.addAction(QStringLiteral("&About KZS Viewer..."), this, &CKZSViewerDlg::ShowAboutBox);
-  menu.exec(event->globalPos());
+  platform::ShowAboutMenu(this, event->globalPos(), QStringLiteral("&About KZS Viewer..."),
+                          [this] { ShowAboutBox(); });
 }
 
 void CKZSViewerDlg::ShowAboutBox() {
-  QDialog about(this);
-  about.setObjectName(QStringLiteral("IDD_ABOUTBOX"));
-  about.setWindowTitle(QStringLiteral("About KZS Viewer"));
-  // The program icon beside the version line and the no-warranty sentence.
-  auto* icon = new QLabel(&about);
-  icon->setObjectName(QStringLiteral("IDR_MAINFRAME"));
-  icon->setPixmap(windowIcon().pixmap(32, 32));
-  auto* texts = new QVBoxLayout;
-  texts->addWidget(new QLabel(QStringLiteral("KZS Viewer Version 1.1"), &about));
-  texts->addWidget(new QLabel(
-      QStringLiteral("This program is free software and comes with no warranty."), &about));
-  auto* row = new QHBoxLayout;
-  row->addWidget(icon, 0, Qt::AlignTop);
-  row->addLayout(texts, 1);
-  auto* layout = new QVBoxLayout(&about);
-  layout->addLayout(row);
-  auto* ok = new QPushButton(QStringLiteral("OK"), &about);
-  ok->setDefault(true);
-  connect(ok, &QPushButton::clicked, &about, &QDialog::accept);
-  layout->addWidget(ok, 0, Qt::AlignRight);
+  CAboutDlg about(this);
   about.exec();
 }
 

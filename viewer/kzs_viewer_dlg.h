@@ -3,6 +3,8 @@
 // bytes per pixel, and the picture window on a double click.
 #pragma once
 
+#include "platform/win/about_box.h"
+
 #include <QDialog>
 #include <QImage>
 #include <QRect>
@@ -19,11 +21,21 @@ class QListWidget;
 class QListWidgetItem;
 class QTreeView;
 
+// Control ids; the widgets are named after them (see control_names.h).
 enum ViewerControl {
+  IDD_VIEWER_DIALOG = 102,
   IDC_THUMB_LIST = 1002,
   IDC_FOLDER_TREE = 1007,
   IDC_FILE_INFO = 1009,
   IDC_HINT = 1017,
+};
+
+// The About box: the icon, the version line, the no-warranty sentence and OK.
+class CAboutDlg : public platform::AboutBox {
+  Q_OBJECT
+
+ public:
+  explicit CAboutDlg(QWidget* parent = nullptr);
 };
 
 class CKZSViewerDlg : public QDialog {

@@ -4,8 +4,7 @@
 #include <QPainter>
 #include <QScrollBar>
 
-CPictureCtrl2::CPictureCtrl2(int controlId, QWidget* parent)
-    : QAbstractScrollArea(parent), controlId_(controlId) {
+CPictureCtrl2::CPictureCtrl2(QWidget* parent) : QAbstractScrollArea(parent) {
   setFrameShape(QFrame::Box);
   setFrameShadow(QFrame::Plain);
   setLineWidth(1);
@@ -103,12 +102,9 @@ void CPictureCtrl2::mouseMoveEvent(QMouseEvent* event) {
   if (!m_pImage->valid(column, row)) return;
   const QRgb rgb = m_pImage->pixel(column, row);
   NMPIXELINFO info;
-  info.hdr.hwndFrom = this;
-  info.hdr.idFrom = controlId_;
-  info.hdr.code = PCN_PIXELINFO;
   info.x = column;
   info.y = row;
   info.color = std::uint32_t(qRed(rgb)) | std::uint32_t(qGreen(rgb)) << 8 |
                std::uint32_t(qBlue(rgb)) << 16;
-  emit Notify(&info.hdr);
+  emit pixelInfo(info);
 }

@@ -1,7 +1,7 @@
 // The picture window's view: a scrolling view that draws an image at an
 // integer zoom (each image pixel a zoom x zoom block), centred where it is
-// smaller than the view, and reports the pixel under the mouse to its owner
-// with a PCN_PIXELINFO notice.
+// smaller than the view, and reports the pixel under the mouse with its
+// pixelInfo signal.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -19,18 +19,8 @@ struct ViewRect {
   bool operator==(const ViewRect&) const = default;
 };
 
-// The header every notice from a child control carries.
-struct NMHDR {
-  QWidget* hwndFrom = nullptr;
-  int idFrom = 0;
-  int code = 0;
-};
-
-// Notice code of the pixel readout (the user range's first code).
-inline constexpr int PCN_PIXELINFO = 1025;
-
+// The pixel under the mouse, as the view reports it.
 struct NMPIXELINFO {
-  NMHDR hdr;
   int x = 0;                // the pixel's column in the image
   int y = 0;                // its row
   std::uint32_t color = 0;  // 0x00BBGGRR
@@ -43,9 +33,7 @@ class CPictureCtrl2 : public QAbstractScrollArea {
   static constexpr int kMinZoom = 1;
   static constexpr int kMaxZoom = 20;
 
-  CPictureCtrl2(int controlId, QWidget* parent);
-
-  int controlId() const { return controlId_; }
+  explicit CPictureCtrl2(QWidget* parent);
 
   // The image drawn (not owned): it must outlive the view.
   void SetImage(const QImage* image);
@@ -62,8 +50,8 @@ class CPictureCtrl2 : public QAbstractScrollArea {
   QSize scrollSize() const { return scrollSize_; }
 
  signals:
-  // WM_NOTIFY to the owner.
-  void Notify(const NMHDR* header);
+  // The mouse is over the picture's pixel `info`.
+  void pixelInfo(const NMPIXELINFO& info);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -75,6 +63,5 @@ class CPictureCtrl2 : public QAbstractScrollArea {
   QSize ClientSize() const;
 
   const QImage* m_pImage = nullptr;
-  int controlId_;
   QSize scrollSize_;
 };

@@ -1,5 +1,6 @@
 #include "viewer/picture_dlg.h"
 
+#include "platform/win/control_names.h"
 #include "viewer/dialog_units.h"
 
 #include <QFrame>
@@ -34,7 +35,7 @@ QIcon ZoomIcon(bool in) {
 
 CPictureDlg::CPictureDlg(const QImage* image, const QString& title, QWidget* parent)
     : QDialog(parent), m_image(image), m_title(title) {
-  setObjectName(QStringLiteral("IDD_PICTURE_DIALOG"));
+  NAME_CONTROL(this, IDD_PICTURE_DIALOG);
   // 621 x 408 dialog units.
   const DialogUnits du(this);
   setFixedSize(du.x(621), du.y(408));
@@ -47,11 +48,11 @@ bool CPictureDlg::OnCreate() {
   const DialogUnits du(this);
   const QRect client = rect();
   const QRect viewRect(client.left() + 10, client.top(), client.width() - 10, client.height() - 30);
-  m_view = new CPictureCtrl2(IDC_PICTURE_VIEW, this);
-  m_view->setObjectName(QStringLiteral("IDC_PICTURE_VIEW"));
+  m_view = new CPictureCtrl2(this);
+  NAME_CONTROL(m_view, IDC_PICTURE_VIEW);
   m_view->setGeometry(viewRect);
   m_view->show();
-  connect(m_view, &CPictureCtrl2::Notify, this, &CPictureDlg::OnNotify);
+  connect(m_view, &CPictureCtrl2::pixelInfo, this, &CPictureDlg::OnPixelInfo);
   m_view->SetImage(m_image);
   m_view->UpdateLayout();
 
@@ -62,19 +63,19 @@ bool CPictureDlg::OnCreate() {
   frame->setGeometry(du.x(7), strip + 1, du.x(607), 28);
 
   m_pixelInfo = new QLineEdit(this);
-  m_pixelInfo->setObjectName(QStringLiteral("IDC_PIXEL_INFO"));
+  NAME_CONTROL(m_pixelInfo, IDC_PIXEL_INFO);
   m_pixelInfo->setGeometry(du.x(16), strip + 4, du.x(172), 22);
   m_exit = new QPushButton(QStringLiteral("Exit"), this);
-  m_exit->setObjectName(QStringLiteral("IDCANCEL"));
+  NAME_CONTROL(m_exit, IDCANCEL);
   m_exit->setGeometry(du.x(285), strip + 3, du.x(50), 24);
   m_zoomIn = new QPushButton(QStringLiteral("Zoom in"), this);
-  m_zoomIn->setObjectName(QStringLiteral("IDC_ZOOM_IN"));
+  NAME_CONTROL(m_zoomIn, IDC_ZOOM_IN);
   m_zoomIn->setGeometry(du.x(349), strip + 3, du.x(73), 24);
   m_zoomOut = new QPushButton(QStringLiteral("Zoom out"), this);
-  m_zoomOut->setObjectName(QStringLiteral("IDC_ZOOM_OUT"));
+  NAME_CONTROL(m_zoomOut, IDC_ZOOM_OUT);
   m_zoomOut->setGeometry(du.x(429), strip + 3, du.x(73), 24);
   m_zoomLevel = new QLineEdit(this);
-  m_zoomLevel->setObjectName(QStringLiteral("IDC_ZOOM_LEVEL"));
+  NAME_CONTROL(m_zoomLevel, IDC_ZOOM_LEVEL);
   m_zoomLevel->setGeometry(du.x(509), strip + 4, du.x(22), 22);
   for (QPushButton* b : {m_exit, m_zoomIn, m_zoomOut}) b->setAutoDefault(false);
 
@@ -115,12 +116,10 @@ void CPictureDlg::OnBnClickedZoomOut() {
   ShowZoom();
 }
 
-void CPictureDlg::OnNotify(const NMHDR* header) {
-  if (header->idFrom != IDC_PICTURE_VIEW || header->code != PCN_PIXELINFO) return;
-  const auto* info = reinterpret_cast<const NMPIXELINFO*>(header);
+void CPictureDlg::OnPixelInfo(const NMPIXELINFO& info) {
   char text[128];
-  std::snprintf(text, sizeof text, " X : %3d, Y : %3d ,Red(%d),Green(%d),Blue(%d)", info->x,
-                info->y, int(info->color & 0xFF), int((info->color >> 8) & 0xFF),
-                int((info->color >> 16) & 0xFF));
+  std::snprintf(text, sizeof text, " X : %3d, Y : %3d ,Red(%d),Green(%d),Blue(%d)", info.x,
+                info.y, int(info.color & 0xFF), int((info.color >> 8) & 0xFF),
+                int((info.color >> 16) & 0xFF));
   m_pixelInfo->setText(QString::fromLatin1(text));
 }

@@ -11,7 +11,9 @@
 class QLineEdit;
 class QPushButton;
 
+// Control ids; the widgets are named after them (see control_names.h).
 enum PictureDialogControl {
+  IDD_PICTURE_DIALOG = 129,
   IDC_PICTURE_VIEW = 1000,
   IDC_PIXEL_INFO = 1012,
   IDC_ZOOM_IN = 1013,
@@ -34,7 +36,8 @@ class CPictureDlg : public QDialog {
  public slots:
   void OnBnClickedZoomIn();
   void OnBnClickedZoomOut();
-  void OnNotify(const NMHDR* header);
+  // Shows the pixel under the mouse in the readout.
+  void OnPixelInfo(const NMPIXELINFO& info);
 
  private:
   bool OnCreate();

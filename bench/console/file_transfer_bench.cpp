@@ -224,7 +224,7 @@ int main(int argc, char** argv) {
       boardsim::BoardSimulator board;
       CountingLine line;
       boardsim::BoardServer server(board, line.Board());
-      CMyLinkWarden warden;
+      console::CMyLinkWarden warden;
       warden.SetOutput([](std::string_view) {});
       std::string command = "target com " + line.Host() + " 256000";
       if (warden.ExecuteLine(command.c_str()) != 1) {

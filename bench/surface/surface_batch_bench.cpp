@@ -9,7 +9,7 @@
 //   surface_batch_bench [COUNT [ROUNDS]]
 #include "platform/files/host_files.h"
 #include "surface/surface_writer.h"
-#include "surface/tilebake_batch.h"
+#include "tilebake/tilebake_batch.h"
 
 #include <QImage>
 

@@ -2,7 +2,7 @@
 // Converts each picture to a .kzs surface beside it exactly as a "Tile Bake"
 // run does (24-bit sources as 32-bit words, or as RGB565 with --16bit) and
 // prints the run's log lines. Exit status 1 when any picture failed.
-#include "surface/tilebake_batch.h"
+#include "tilebake/tilebake_batch.h"
 
 #include <cstdio>
 #include <cstring>

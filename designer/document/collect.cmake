@@ -7,4 +7,4 @@ add_library(designer_files STATIC
   ${_files}/visual_constructor.cpp
   ${_files}/info_files.cpp)
 target_include_directories(designer_files PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(designer_files PUBLIC designer_document platform_kit_model Qt6::Core)
+target_link_libraries(designer_files PUBLIC designer_document platform_kit_model platform_files Qt6::Core)

@@ -1,22 +1,23 @@
 #include "designer/document/info_files.h"
 
 #include <QFile>
-#include <cerrno>
-#include <fcntl.h>
-#include <fstream>
-#include <iterator>
+#include <cstdint>
 #include <new>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "designer/document/visual_collector.h"
 #include "designer/document/visual_constructor.h"
+#include "platform/files/host_files.h"
 #include "platform/kit/diagram_container.h"
 
 const char* const kDesignDeclaration =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>";
 
 namespace {
+
+// Designs are read whole into memory; anything larger than this is no
+// design the designer wrote.
+constexpr std::uint64_t kMaxDesignBytes = std::uint64_t(1) << 30;
 
 // Open flags in the platform file class's form.
 constexpr unsigned kModeCreate = 0x1000;
@@ -29,31 +30,6 @@ bool IsReadOnlyFile(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-}
-
-bool WriteAll(int fd, const char* bytes, std::size_t length) {
-  while (length > 0) {
-    ssize_t written = ::write(fd, bytes, length);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes += written;
-    length -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
-std::string FolderOf(const std::string& path) {
-  std::string::size_type slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-  std::string::size_type slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // Reads a whole Qt resource; false when it is missing or empty.
@@ -110,19 +86,23 @@ BOOL CBCGPBaseInfoLoader::LoadFromResource(unsigned id) {
 
 BOOL CBCGPBaseInfoLoader::LoadFromFile(const char* path) {
   if (path == nullptr) return FALSE;
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return FALSE;
-  std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad()) return FALSE;
+  // Only a regular file is read: a folder, FIFO or device is refused at once.
+  std::string bytes;
+  if (!platform::ReadWholeFile(path, bytes, nullptr, kMaxDesignBytes)) return FALSE;
   std::string text;
   int length = CBCGPTagManager::Utf8ToAnsi(bytes.data(), static_cast<int>(bytes.size()), text);
   if (length <= 1) return FALSE;
-  return LoadFromBuffer(text.c_str());
+  // As LoadFromBuffer, without copying the text once more (the conversion
+  // ends it at its first zero character).
+  if (auto* visual = dynamic_cast<CBCGPVisualInfo*>(&m_Info)) {
+    return visual->LoadFromTags(std::move(text));
+  }
+  return m_Info.LoadFromTags(text);
 }
 
 BOOL CBCGPBaseInfoLoader::LoadFromBuffer(const char* text) {
   if (text == nullptr) return FALSE;
-  return m_Info.LoadFromTags(text);
+  return m_Info.LoadFromTags(std::move(text));
 }
 
 // ---- writers ----
@@ -170,45 +150,35 @@ unsigned CFileWriter::GetOpenFlags() const {
   return kModeCreate | kModeReadWrite | kShareExclusive;
 }
 
-BOOL CFileWriter::WriteContent(int) { return FALSE; }
+BOOL CFileWriter::WriteContent(platform::OutputFile&) { return FALSE; }
 
 BOOL CFileWriter::WriteToFile(const std::string& path) {
   if (path.empty() || IsReadOnlyFile(path)) return FALSE;
-  std::string temp = FolderOf(path) + "/." + NameOf(path) + ".XXXXXX";
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) return FALSE;
-
-  BOOL result = WriteContent(fd);
-  if (result && ::fsync(fd) != 0) result = FALSE;
-  // The new file gets the permissions of the one it replaces, or those a
-  // newly created file would have.
-  mode_t mode = 0;
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
-  } else {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
+  // Written beside the file it replaces (through a symbolic link to the
+  // file it names, with its permission bits) and put in place only when
+  // every byte is on disk; where the folder takes no new file, the file
+  // itself is written.
+  platform::OutputFile file;
+  if (!file.Create(path)) return FALSE;
+  file.SyncOnCommit(true);
+  if (!WriteContent(file)) {
+    file.Discard();
+    return FALSE;
   }
-  if (result && ::fchmod(fd, mode) != 0) result = FALSE;
-  if (::close(fd) != 0) result = FALSE;
-  if (result && ::rename(temp.c_str(), path.c_str()) != 0) result = FALSE;
-  if (!result) ::unlink(temp.c_str());
-  return result;
+  return file.Commit() ? TRUE : FALSE;
 }
 
-BOOL CFileWriterText::WriteContent(int fd) {
+BOOL CFileWriterText::WriteContent(platform::OutputFile& file) {
   for (std::size_t i = 0; i < m_Lines.size(); ++i) {
-    if (i > 0 && !WriteAll(fd, "\n", 1)) return FALSE;
-    if (!WriteAll(fd, m_Lines[i].data(), m_Lines[i].size())) return FALSE;
+    if (i > 0 && !file.Write("\n", 1)) return FALSE;
+    if (!file.Write(m_Lines[i].data(), m_Lines[i].size())) return FALSE;
   }
   return TRUE;
 }
 
-BOOL CFileWriterBinary::WriteContent(int fd) {
+BOOL CFileWriterBinary::WriteContent(platform::OutputFile& file) {
   if (m_pBytes == nullptr || m_nLength == 0) return FALSE;
-  return WriteAll(fd, m_pBytes, m_nLength) ? TRUE : FALSE;
+  return file.Write(m_pBytes, m_nLength) ? TRUE : FALSE;
 }
 
 unsigned CFileWriterBinary::GetOpenFlags() const { return CFileWriter::GetOpenFlags() | kTypeBinary; }

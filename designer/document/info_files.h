@@ -8,9 +8,15 @@
 // ends, one TAB per level), with no byte-order mark and nothing after the
 // closing tag. In memory the text is in the ANSI code page.
 //
-// A save writes a temporary file beside the target and renames it over the
-// target only when every byte was written, so a failed save (a folder that
-// cannot be written, a full disk) leaves the file that was there as it was.
+// A save writes a new file beside the target and renames it over the target
+// only when every byte was written, so a failed save (a write error, a full
+// disk, a file size limit) leaves the file that was there as it was and no
+// new file behind. A symbolic link is written through to the file it names,
+// whose permission bits are kept; where the folder takes no new file but the
+// file itself may be written, the file is written in place.
+//
+// A load reads only a regular file: a folder, FIFO, socket or device fails
+// at once.
 //
 // Resources: a design embedded in the program as a Qt resource is found
 // under ":/<type>/<name>" (a numbered resource under ":/<type>/<number>"),
@@ -24,6 +30,9 @@
 
 namespace kit {
 class DiagramContainer;
+}
+namespace platform {
+class OutputFile;
 }
 
 // The declaration line of every design document.
@@ -84,15 +93,15 @@ class CBCGPVisualInfoWriter : public CBCGPBaseInfoWriter {
   virtual BOOL SaveToFile(const std::string& path);
 };
 
-// Writes one file: into a temporary file beside the target, renamed over
-// the target when the content was written whole.
+// Writes one file: into a new file beside the target, put in place when the
+// content was written whole.
 class CFileWriter {
  public:
   virtual ~CFileWriter() = default;
 
  protected:
-  // Writes the content into the open file descriptor.
-  virtual BOOL WriteContent(int fd);
+  // Writes the content into the new file.
+  virtual BOOL WriteContent(platform::OutputFile& file);
 
  public:
   virtual BOOL WriteToFile(const std::string& path);
@@ -109,7 +118,7 @@ class CFileWriterText : public CFileWriter {
 
  protected:
   // The lines with "\n" between them, none after the last.
-  BOOL WriteContent(int fd) override;
+  BOOL WriteContent(platform::OutputFile& file) override;
 
  private:
   const std::vector<std::string>& m_Lines;
@@ -120,7 +129,7 @@ class CFileWriterBinary : public CFileWriter {
   CFileWriterBinary(const char* bytes, std::size_t length) : m_pBytes(bytes), m_nLength(length) {}
 
  protected:
-  BOOL WriteContent(int fd) override;
+  BOOL WriteContent(platform::OutputFile& file) override;
   unsigned GetOpenFlags() const override;
 
  private:

@@ -340,14 +340,18 @@ void CBCGPVisualInfo::XScrollBars::SaveToTags(std::string& out) const {
 CBCGPVisualInfo::XContainer::~XContainer() = default;
 
 BOOL CBCGPVisualInfo::XContainer::LoadFromTags(const std::string& text) {
-  TM tags(text);
+  return LoadFromTags(std::string(text));
+}
+
+BOOL CBCGPVisualInfo::XContainer::LoadFromTags(std::string&& text) {
+  TM tags(std::move(text));
   // The scroll bars and the elements hold brushes and rectangles of their
   // own, so they are taken out before the container's items are read.
   std::string scrollBars;
   if (tags.CutTagContent("SCROLLBARS", scrollBars)) m_ScrollBars.LoadFromTags(scrollBars);
   std::string elements;
   if (tags.CutTagContent("ELEMENTS", elements)) {
-    TM list(elements);
+    TM list(std::move(elements));
     std::string element;
     while (list.CutTagContent("ELEMENT", element)) {
       std::unique_ptr<XElement> record = CreateElementFromTags(element);
@@ -385,15 +389,21 @@ void CBCGPVisualInfo::XContainer::SaveToTags(std::string& out) const {
 CBCGPVisualInfo::~CBCGPVisualInfo() = default;
 
 BOOL CBCGPVisualInfo::LoadFromTags(const std::string& text) {
-  TM tags(text);
+  return LoadFromTags(std::string(text));
+}
+
+BOOL CBCGPVisualInfo::LoadFromTags(std::string&& text) {
+  TM tags(std::move(text));
   std::string root;
   if (!tags.CutTagContent("BCGP_CONTAINER", root)) return FALSE;
-  TM content(root);
+  TM content(std::move(root));
   std::string header;
   if (!content.CutTagContent("HEADER", header)) return FALSE;
   TM(header).ReadUInt("VERSION", m_dwVersion);
   std::string container;
-  if (content.CutTagContent("CONTAINER", container)) m_Container.LoadFromTags(container);
+  if (content.CutTagContent("CONTAINER", container)) {
+    m_Container.LoadFromTags(std::move(container));
+  }
   return TRUE;
 }
 

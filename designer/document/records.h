@@ -207,6 +207,8 @@ class CBCGPVisualInfo : public CBCGPBaseInfo {
     XContainer() : XBase("Container") {}
     ~XContainer() override;
     BOOL LoadFromTags(const std::string& text) override;
+    // The same, taking the text over instead of copying it.
+    BOOL LoadFromTags(std::string&& text);
     void SaveToTags(std::string& out) const override;
 
     BOOL m_bDynamicObjectsOnTop = TRUE;
@@ -221,6 +223,9 @@ class CBCGPVisualInfo : public CBCGPBaseInfo {
   ~CBCGPVisualInfo() override;
   // TRUE when the text holds BCGP_CONTAINER with a HEADER inside.
   BOOL LoadFromTags(const std::string& text) override;
+  // The same, taking the text over instead of copying it (a whole document
+  // is large).
+  BOOL LoadFromTags(std::string&& text);
   // Appends the whole tree, BCGP_CONTAINER nested into `out`.
   void SaveToTags(std::string& out) const override;
 

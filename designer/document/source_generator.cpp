@@ -1,13 +1,8 @@
 #include "designer/document/source_generator.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <tinyxml2.h>
 
 #include <array>
-#include <cerrno>
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
@@ -18,6 +13,11 @@
 #include "designer/shell/tags.h"
 
 namespace {
+
+// Designs and pictures are read whole into memory; nothing the designer
+// writes or embeds comes near these sizes.
+constexpr std::uint64_t kMaxDesignBytes = std::uint64_t(1) << 30;
+constexpr std::uint64_t kMaxImageBytes = static_cast<std::uint64_t>(INT_MAX);
 
 bool IsAsciiAlnum(unsigned char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -41,6 +41,14 @@ int ReadDecimal(const std::string& text) {
   int value = 0;
   CBCGPTagManager::ParseIntValue(text, value);
   return value;
+}
+
+// True when the width and the height of a rectangle fit an int; a
+// rectangle that does not is no rectangle the exporter can write.
+bool HasIntSize(const kit::IntRect& rect) {
+  const std::int64_t width = std::int64_t{rect.right} - rect.left;
+  const std::int64_t height = std::int64_t{rect.bottom} - rect.top;
+  return width >= INT_MIN && width <= INT_MAX && height >= INT_MIN && height <= INT_MAX;
 }
 
 // Splits a path the way the Windows run-time splits it: both "/" and "\"
@@ -90,42 +98,6 @@ const char* LoaderFor(std::string_view ext) {
   if (EqualsNoCase(ext, ".png")) return "loadpngp";
   if (EqualsNoCase(ext, ".tga")) return "loadtgap";
   return nullptr;
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  if (ok) {
-    bytes.clear();
-    bytes.reserve(static_cast<std::size_t>(st.st_size));
-    char buffer[1 << 16];
-    for (;;) {
-      ssize_t n = ::read(fd, buffer, sizeof buffer);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        ok = false;
-        break;
-      }
-      if (n == 0) break;
-      bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-  }
-  ::close(fd);
-  return ok;
 }
 
 // Appends the UTF-8 form of a code point.
@@ -386,7 +358,11 @@ bool CVeskSourceGenerator::Generate(const std::string& path) {
   // five entities first would make a written "&amp;circ;" (the text
   // "&circ;") indistinguishable from "&circ;" (the text "^").
   tinyxml2::XMLDocument document(false, tinyxml2::PRESERVE_WHITESPACE);
-  if (document.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS) {
+  // The document is read through the host-file layer (a regular file only,
+  // never blocking) and parsed from memory.
+  std::string xml;
+  if (!platform::ReadWholeFile(path, xml, nullptr, kMaxDesignBytes)) return false;
+  if (document.Parse(xml.data(), xml.size()) != tinyxml2::XML_SUCCESS) {
     document.PrintError();
     return false;
   }
@@ -436,7 +412,7 @@ bool CVeskSourceGenerator::ReadElement(const tinyxml2::XMLElement* element) {
   std::string rectText;
   if (!FindTagText(element, "RECT", rectText)) return false;
   kit::IntRect rect;
-  if (!CBCGPTagManager::ParseRectValue(rectText, rect)) return false;
+  if (!CBCGPTagManager::ParseRectValue(rectText, rect) || !HasIntSize(rect)) return false;
 
   int kind = FindTagInt(element, "CUSTOM_PROPS;SHAPE_TYPE");
 
@@ -656,7 +632,6 @@ bool CVeskSourceGenerator::WriteWindowSource() {
 
   std::string windowPath = m_strFolder + "make_window_" + m_strBaseName + ".c";
   if (!WritePending(windowPath, text)) {
-    m_strError = Format("Failed to write \"%s\"", windowPath.c_str());
     DiscardPending();
     return false;
   }
@@ -673,8 +648,11 @@ bool CVeskSourceGenerator::WriteImageArrayFile(const std::string& imagePath,
                                                const std::string& outputFolder,
                                                const std::string& arrayName) {
   std::string bytes;
-  if (!ReadWholeFile(imagePath, bytes)) {
-    m_strError = Format("Faild to Open \"%s\"", imagePath.c_str());
+  std::string reason;
+  if (!platform::ReadWholeFile(imagePath, bytes, &reason, kMaxImageBytes)) {
+    m_strError = reason == "is too large"
+                     ? Format("Image File is too large \"%s\"", imagePath.c_str())
+                     : Format("Faild to Open \"%s\"", imagePath.c_str());
     return false;
   }
   if (bytes.empty()) {
@@ -724,7 +702,6 @@ bool CVeskSourceGenerator::WriteImageArrayFile(const std::string& imagePath,
   std::string arrayPath = outputFolder;
   if (arrayPath.empty() || arrayPath.back() != '/') arrayPath += '/';
   arrayPath += arrayName + ".c";
-  // The error text stays as it was when the array file cannot be written.
   return WritePending(arrayPath, out);
 }
 
@@ -985,44 +962,34 @@ bool CVeskSourceGenerator::EmitBarGauge(std::string& text, const CVeskObject& o)
 }
 
 // ---------------------------------------------------------------------------
-// Files: every output goes to a temporary file beside its target and is
-// renamed into place only when the whole export has succeeded.
+// Files: every output goes to a new file beside its target; all of them are
+// put in place together only when the whole export has succeeded.
 
 bool CVeskSourceGenerator::WritePending(const std::string& finalPath, std::string_view bytes) {
-  int fd = -1;
-  std::string temporary;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temporary = Format("%s.tmp%ld.%d", finalPath.c_str(), static_cast<long>(::getpid()), attempt);
-    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return false;
-  }
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, bytes);
-  if (::close(fd) != 0) ok = false;
-  if (!ok) {
-    ::unlink(temporary.c_str());
+  auto file = std::make_unique<platform::OutputFile>();
+  if (!file->Create(finalPath) || !file->Write(bytes.data(), bytes.size())) {
+    m_strError = Format("Failed to write \"%s\": %s", finalPath.c_str(), file->Error().c_str());
     return false;
   }
-  m_pending.push_back({temporary, finalPath});
+  m_pending.push_back({std::move(file), finalPath});
   return true;
 }
 
 bool CVeskSourceGenerator::CommitPending() {
-  for (std::size_t i = 0; i < m_pending.size(); ++i) {
-    const PendingFile& file = m_pending[i];
-    if (::rename(file.temporaryPath.c_str(), file.finalPath.c_str()) != 0) {
-      m_strError = Format("Failed to write \"%s\"", file.finalPath.c_str());
-      m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(i));
-      DiscardPending();
-      return false;
-    }
-    m_writtenFiles.push_back(file.finalPath);
+  std::vector<platform::OutputFile*> files;
+  for (const PendingFile& pending : m_pending) files.push_back(pending.file.get());
+  std::string reason;
+  if (!platform::CommitTogether(files, &reason)) {
+    m_strError = Format("Failed to write %s", reason.c_str());
+    DiscardPending();
+    return false;
   }
+  for (const PendingFile& pending : m_pending) m_writtenFiles.push_back(pending.finalPath);
   m_pending.clear();
   return true;
 }
 
 void CVeskSourceGenerator::DiscardPending() {
-  for (const PendingFile& file : m_pending) ::unlink(file.temporaryPath.c_str());
+  // Each new file is removed as its writer goes.
   m_pending.clear();
 }

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/files/host_files.h"
+
 namespace tinyxml2 {
 class XMLElement;
 }
@@ -64,8 +66,10 @@ class CVeskSourceGenerator {
   // image array files beside it. True when everything was written; false
   // with ErrorText() giving the reason (empty for a document that does not
   // load or lacks its container, as the export has always reported). Files
-  // are written to temporary names and renamed only when the whole export
-  // succeeded, so a failed export leaves earlier output as it was.
+  // are written beside their targets and put in place together only when
+  // the whole export succeeded, so a failed export leaves earlier output as
+  // it was. The design and the pictures are read only when they are
+  // regular files: a folder, FIFO or device fails at once.
   bool Generate(const std::string& path);
 
   // Deletes the records and forgets the written files and images; the error
@@ -99,8 +103,10 @@ class CVeskSourceGenerator {
   static std::string MakeIdentifier(std::string_view name);
 
  private:
+  // An output file written beside its target, put in place with the others
+  // when the whole export has succeeded.
   struct PendingFile {
-    std::string temporaryPath;
+    std::unique_ptr<platform::OutputFile> file;
     std::string finalPath;
   };
 
@@ -140,8 +146,8 @@ class CVeskSourceGenerator {
   bool EmitBarGauge(std::string& text, const CVeskObject& object);
   bool EmitPicture(std::string& text, const CVeskObject& object);
 
-  // Writes bytes to a new temporary file beside `finalPath` and queues it
-  // for the final rename.
+  // Writes bytes to a new file beside `finalPath` and queues it to be put in
+  // place; on failure the error text names the file and the reason.
   bool WritePending(const std::string& finalPath, std::string_view bytes);
   bool CommitPending();
   void DiscardPending();

@@ -1,11 +1,30 @@
 #include "designer/document/visual_collector.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 namespace {
 
-// Each edge truncated toward zero.
+// An edge truncated toward zero; edges beyond the 32-bit range (a design
+// read with edges near it, moved by the container's origin) are written as
+// the nearest limit.
+int TruncatedEdge(double edge) {
+  if (edge != edge) return 0;
+  if (edge <= static_cast<double>(INT_MIN)) return INT_MIN;
+  if (edge >= static_cast<double>(INT_MAX)) return INT_MAX;
+  return static_cast<int>(edge);
+}
+
 kit::IntRect Truncated(const kit::Rect& rect) {
-  return kit::IntRect{static_cast<int>(rect.left), static_cast<int>(rect.top),
-                      static_cast<int>(rect.right), static_cast<int>(rect.bottom)};
+  return kit::IntRect{TruncatedEdge(rect.left), TruncatedEdge(rect.top),
+                      TruncatedEdge(rect.right), TruncatedEdge(rect.bottom)};
+}
+
+// An edge made relative to the container's corner, kept in the 32-bit range.
+int Relative(int edge, int origin) {
+  return static_cast<int>(
+      std::clamp<std::int64_t>(std::int64_t{edge} - origin, INT_MIN, INT_MAX));
 }
 
 }  // namespace
@@ -37,7 +56,8 @@ void CBCGPVisualCollector::CollectContainerElements(kit::DiagramContainer& conta
 
   // Element rectangles are relative to the container's top-left corner.
   const kit::IntRect& rect = record.m_Rect;
-  const bool empty = rect.right - rect.left <= 0 || rect.bottom - rect.top <= 0;
+  const bool empty = std::int64_t{rect.right} - rect.left <= 0 ||
+                     std::int64_t{rect.bottom} - rect.top <= 0;
   const int originX = empty ? 0 : rect.left;
   const int originY = empty ? 0 : rect.top;
 
@@ -46,10 +66,9 @@ void CBCGPVisualCollector::CollectContainerElements(kit::DiagramContainer& conta
     if (object == nullptr) continue;
     std::unique_ptr<CBCGPVisualInfo::XElement> element = CollectElement(*object);
     if (!element) continue;
-    element->m_rectElement.left -= originX;
-    element->m_rectElement.right -= originX;
-    element->m_rectElement.top -= originY;
-    element->m_rectElement.bottom -= originY;
+    kit::IntRect& r = element->m_rectElement;
+    r = {Relative(r.left, originX), Relative(r.top, originY), Relative(r.right, originX),
+         Relative(r.bottom, originY)};
     record.m_arElements.push_back(std::move(element));
   }
 }

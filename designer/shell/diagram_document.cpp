@@ -1,10 +1,10 @@
 #include "designer/shell/diagram_document.h"
 
 #include <filesystem>
-#include <fstream>
 
 #include "designer/shell/editor_view.h"
 #include "designer/shell/main_frame.h"
+#include "platform/files/host_files.h"
 #include "platform/win/dialogs.h"
 
 CDiagramEditorDoc::CDiagramEditorDoc() = default;
@@ -26,15 +26,16 @@ BOOL CDiagramEditorDoc::OnNewDocument() {
 }
 
 BOOL CDiagramEditorDoc::OnOpenDocument(const std::string& path) {
-  // The file must open for reading before anything on the canvas changes.
-  std::ifstream probe(path, std::ios::binary);
-  if (!probe) {
+  // The file must open for reading before anything on the canvas changes;
+  // a folder, FIFO or device is refused here at once.
+  platform::InputFile probe(path);
+  if (!probe.IsOpen()) {
     platform::ShowMessage("Cannot open file " + path + ".", platform::MessageButtons::Ok,
                           platform::MessageIcon::Warning, CDiagramEditorApp::kTitle,
                           theApp.GetMainWnd());
     return FALSE;
   }
-  probe.close();
+  probe.Close();
   if (CMainFrame* frame = theApp.GetMainWnd()) {
     if (CDiagramEditorView* view = frame->GetActiveView()) {
       // A file that is not a design is reported and leaves the document as it was.

@@ -3,8 +3,10 @@
 #include <QDockWidget>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "designer/shell/diagram_document.h"
 #include "designer/shell/editor_view.h"
@@ -22,16 +24,9 @@ namespace {
 using kit::PropertyRow;
 namespace Id = PropertyId;
 
-// The file filters of the picture rows: image buttons and gauges take JPEG
-// too, a Picture only PNG and BMP.
-constexpr const char* kFilterWithJpeg =
-    "Image Files (*.png, *.jpg, *.bmp)|*.png; *.jpg; *.bmp|All Files (*.*)|*.*||";
-constexpr const char* kFilterPngBmp =
-    "Image Files (*.png, *.bmp)|*.png; *.bmp|All Files (*.*)|*.*||";
 constexpr const char* kOther = "Other...";
 
 const kit::RgbColor kRgbBlack = kit::MakeRgb(0, 0, 0);
-const kit::RgbColor kRgbWhite = kit::MakeRgb(255, 255, 255);
 
 // Positions and sizes are truncated toward zero and shown unsigned.
 std::uint32_t ToUInt32(double value) {
@@ -77,6 +72,131 @@ std::string ItemLabel(int index) {
   char label[32];
   std::snprintf(label, sizeof label, "ItemText%d", index + 1);
   return label;
+}
+
+void AddListRow(kit::PropertyList& list, std::unique_ptr<PropertyRow> row, int id) {
+  row->SetId(id);
+  list.AddProperty(std::move(row), true, true);
+}
+
+// The row of one widget field, created with its reference value (a fresh
+// widget's value, or the value shown) and then given the widget's value.
+template <class Widget>
+void AddFieldRow(kit::PropertyList& list, const Widget& widget, const WidgetField<Widget>& field) {
+  const Widget& reference = field.referenceIsValue ? widget : InitialWidget<Widget>();
+  const int id = field.id;
+  switch (field.type) {
+    case FieldType::Bool:
+    case FieldType::Flag: {
+      auto flagOf = [&field](const Widget& w) {
+        return field.type == FieldType::Flag ? FieldOf<bool>(w, field)
+                                             : FieldOf<int>(w, field) != FALSE;
+      };
+      AddListRow(list, PropertyRow::MakeBool(field.label, flagOf(reference), field.help, id), id);
+      list.SetPropertyValue(id, flagOf(widget));
+      break;
+    }
+    case FieldType::Int:
+    case FieldType::UInt: {
+      auto numberOf = [&field](const Widget& w) -> long long {
+        return field.type == FieldType::UInt ? FieldOf<unsigned>(w, field)
+                                             : FieldOf<int>(w, field);
+      };
+      auto row = PropertyRow::MakeInt16(field.label, ToInt16(numberOf(reference)), field.help, id);
+      if (field.maximum != 0) row->EnableSpinControl(false, 0, field.maximum);
+      AddListRow(list, std::move(row), id);
+      list.SetPropertyValue(id, ToInt16(numberOf(widget)));
+      break;
+    }
+    case FieldType::Color: {
+      auto row = PropertyRow::MakeColor(field.label, ToRgb(FieldOf<kit::Color>(reference, field)),
+                                        field.help, id);
+      row->EnableOtherButton(kOther);
+      AddListRow(list, std::move(row), id);
+      list.SetPropertyColor(id, ToRgb(FieldOf<kit::Color>(widget, field)));
+      break;
+    }
+    case FieldType::Choice: {
+      auto row = PropertyRow::MakeText(field.label, FieldOf<std::string>(reference, field),
+                                       field.help, id);
+      // A row with options is edited by choosing one of them.
+      for (const char* option : field.options) row->AddOption(option);
+      AddListRow(list, std::move(row), id);
+      list.SetPropertyValue(id, FieldOf<std::string>(widget, field));
+      break;
+    }
+    case FieldType::Picture:
+      AddListRow(list,
+                 PropertyRow::MakeFile(field.label, true, FieldOf<std::string>(reference, field),
+                                       "png", 0, field.filter, field.help, id),
+                 id);
+      list.SetPropertyValue(id, FieldOf<std::string>(widget, field));
+      break;
+    case FieldType::Kind:
+      break;  // shown as the object name
+  }
+}
+
+// The rows of the fields that the widget's kind shows, in the order of their
+// identifiers.
+template <class Widget>
+void AddFieldRows(kit::PropertyList& list, const Widget& widget) {
+  std::vector<const WidgetField<Widget>*> shown;
+  for (const auto& field : Widget::Fields())
+    if (field.id != kNoPaneRow && field.kinds.Has(widget.m_nShapeType)) shown.push_back(&field);
+  std::stable_sort(shown.begin(), shown.end(),
+                   [](const auto* a, const auto* b) { return a->id < b->id; });
+  for (const auto* field : shown) AddFieldRow(list, widget, *field);
+}
+
+// Everything of an edited row, read before any effect can delete the row.
+struct EditedValue {
+  std::string text;
+  bool flag = false;
+  std::int16_t int16 = 0;
+  std::uint32_t uint32 = 0;
+  kit::Color color;
+  kit::Brush brush;
+  int option = -1;
+};
+
+// Writes the edited value into the widget field whose row it is; a row
+// that names no field of the widget's class writes nothing.
+template <class Widget>
+void ApplyFieldEdit(Widget& widget, int id, const EditedValue& value) {
+  for (const auto& field : Widget::Fields()) {
+    if (field.id != id) continue;
+    // An int16 value widened with its sign (unsigned fields take the same bits).
+    const int wide = value.int16;
+    switch (field.type) {
+      case FieldType::Bool:
+        FieldOf<int>(widget, field) = value.flag ? TRUE : FALSE;
+        break;
+      case FieldType::Flag:
+        FieldOf<bool>(widget, field) = value.flag;
+        break;
+      case FieldType::Int:
+        FieldOf<int>(widget, field) = wide;
+        break;
+      case FieldType::UInt:
+        FieldOf<unsigned>(widget, field) = static_cast<unsigned>(wide);
+        break;
+      case FieldType::Color:
+        FieldOf<kit::Color>(widget, field) = value.color;
+        break;
+      case FieldType::Choice:
+        // Any other text than one of the options leaves the field as it is.
+        if (value.option >= 0 && value.option < static_cast<int>(field.options.size()))
+          FieldOf<std::string>(widget, field) = field.options[value.option];
+        break;
+      case FieldType::Picture:
+        FieldOf<std::string>(widget, field) = value.text;
+        break;
+      case FieldType::Kind:
+        break;
+    }
+    return;
+  }
 }
 
 }  // namespace
@@ -181,9 +301,8 @@ void CPropertyGrid::EndSheet() {
 }
 
 kit::PropertyRow* CPropertyGrid::AddRow(std::unique_ptr<kit::PropertyRow> row, int id) {
-  row->SetId(id);
   PropertyRow* raw = row.get();
-  m_wndPropList.AddProperty(std::move(row), true, true);
+  AddListRow(m_wndPropList, std::move(row), id);
   return raw;
 }
 
@@ -235,6 +354,20 @@ void CPropertyGrid::AddItemRows(kit::DiagramObject* object) {
   }
 }
 
+// The "Items Collection" group with one row per text item.
+void CPropertyGrid::AddItemGroup(kit::DiagramObject* object) {
+  auto group = PropertyRow::MakeGroup("Items Collection", 0);
+  const int count = object->GetTextItemCount();
+  for (int i = 0; i < count; ++i) {
+    auto item = PropertyRow::MakeText(ItemLabel(i), "Data", "Specifies the table item text", i);
+    item->SetId(i);
+    group->AddSubItem(std::move(item));
+  }
+  m_wndPropList.AddProperty(std::move(group), true, true);
+  for (int i = 0; i < count; ++i)
+    m_wndPropList.SetPropertyValue(i, object->GetTextItem(i)->GetText());
+}
+
 void CPropertyGrid::BuildCanvasSheet() {
   BeginSheet();
   if (kit::DiagramContainer* container = ActiveContainer()) {
@@ -257,6 +390,8 @@ void CPropertyGrid::BuildCanvasSheet() {
   EndSheet();
 }
 
+// The text-item rows (the kit shape's) first, then the widget's own fields;
+// a List Box's items close the sheet.
 void CPropertyGrid::BuildShapeSheet(kit::DiagramObject* object) {
   BeginSheet();
   auto* widget = dynamic_cast<CVeskCustom*>(object);
@@ -268,92 +403,25 @@ void CPropertyGrid::BuildShapeSheet(kit::DiagramObject* object) {
   using K = WidgetKind;
   AddHeadRows(widget, Id::ObjectName, static_cast<unsigned>(k), true);
 
-  const kit::TextItem* first = widget->GetTextItem(0);
-  auto addInt16 = [this](const char* label, std::int16_t reference, const char* help, int id,
-                         long long value, bool ranged) {
-    auto row = PropertyRow::MakeInt16(label, reference, help, id);
-    if (ranged) row->EnableSpinControl(false, 0, 800);
-    AddRow(std::move(row), id);
-    m_wndPropList.SetPropertyValue(id, ToInt16(value));
-  };
-  auto addColor = [this](const char* label, kit::RgbColor reference, const char* help, int id,
-                         const kit::Color& value) {
-    auto row = PropertyRow::MakeColor(label, reference, help, id);
-    row->EnableOtherButton(kOther);
-    AddRow(std::move(row), id);
-    m_wndPropList.SetPropertyColor(id, ToRgb(value));
-  };
-  auto addBool = [this](const char* label, bool reference, const char* help, int id, bool value) {
-    AddRow(PropertyRow::MakeBool(label, reference, help, id), id);
-    m_wndPropList.SetPropertyValue(id, value);
-  };
-
-  if (first && KindIn(k, {K::Button, K::CheckBox, K::RadioButton, K::Label, K::ProgressBar})) {
-    AddRow(PropertyRow::MakeText("Text", first->GetText(), "Specifies the object text", Id::Text),
-           Id::Text);
-    m_wndPropList.SetPropertyValue(Id::Text, first->GetText());
-  }
-  if (first && KindIn(k, {K::Label, K::ProgressBar}))
-    addColor("Text Color", kRgbBlack, "Specifies text color", Id::TextColor,
-             first->GetTextColor());
-  if (KindIn(k, {K::Slider, K::ScrollBar, K::ProgressBar, K::BarGauge}))
-    addBool("Vertical", false, "Enable or disable Vertical", Id::Vertical, widget->m_bVertical);
-  if (KindIn(k, {K::CheckBox, K::RadioButton}))
-    addBool("Checked", true, "Enable or disable check", Id::Checked, widget->m_bChecked);
-
-  if (k == static_cast<int>(K::ListBox)) {
-    AddItemRows(widget);
-    addColor("Back Ground Color", kRgbWhite, "Specifies backgorund color", Id::BackGroundColor,
-             widget->m_clrBackground);
-    auto group = PropertyRow::MakeGroup("Items Collection", 0);
-    const int count = widget->GetTextItemCount();
-    for (int i = 0; i < count; ++i) {
-      auto item = PropertyRow::MakeText(ItemLabel(i), "Data", "Specifies the table item text", i);
-      item->SetId(i);
-      group->AddSubItem(std::move(item));
+  if (const kit::TextItem* first = widget->GetTextItem(0)) {
+    if (KindIn(k, {K::Button, K::CheckBox, K::RadioButton, K::Label, K::ProgressBar})) {
+      AddRow(PropertyRow::MakeText("Text", first->GetText(), "Specifies the object text",
+                                   Id::Text),
+             Id::Text);
+      m_wndPropList.SetPropertyValue(Id::Text, first->GetText());
     }
-    m_wndPropList.AddProperty(std::move(group), true, true);
-    for (int i = 0; i < count; ++i)
-      m_wndPropList.SetPropertyValue(i, widget->GetTextItem(i)->GetText());
+    if (KindIn(k, {K::Label, K::ProgressBar})) {
+      auto row = PropertyRow::MakeColor("Text Color", kRgbBlack, "Specifies text color",
+                                        Id::TextColor);
+      row->EnableOtherButton(kOther);
+      AddRow(std::move(row), Id::TextColor);
+      m_wndPropList.SetPropertyColor(Id::TextColor, ToRgb(first->GetTextColor()));
+    }
   }
-
-  if (k == static_cast<int>(K::Slider)) {
-    auto tick = PropertyRow::MakeText("Tick Type", "Both", "One of: Both, Top_Left, Bottom_Right",
-                                      Id::TickType);
-    // A row with options is edited by choosing one of them.
-    tick->AddOption("Both");
-    tick->AddOption("Top_Left");
-    tick->AddOption("Bottom_Right");
-    AddRow(std::move(tick), Id::TickType);
-    m_wndPropList.SetPropertyValue(Id::TickType, widget->m_strTickType);
-    addInt16("Tick count", 5, "Specifies the Slider tick count", Id::TickCount,
-             widget->m_nTickCount, false);
-    addColor("Tick Color", kRgbBlack, "Specifies Slider tick color", Id::TickColor,
-             widget->m_clrTick);
-  }
-  if (k == static_cast<int>(K::ScrollBar)) {
-    addInt16("Total count", 10, "Specifies the Scroll total count", Id::TotalCount,
-             widget->m_nTotalCount, true);
-    addInt16("View count", 5, "Specifies the Scroll view count", Id::ViewCount,
-             widget->m_nViewCount, true);
-  }
-  if (k == static_cast<int>(K::ProgressBar)) {
-    addBool("Divide Style", false, "Enable or disable Divide", Id::DivideStyle, widget->m_bDivide);
-    addColor("Bar Color", kit::MakeRgb(0, 0, 255), "Specifies bar color", Id::BarColor,
-             widget->m_clrBar);
-  }
-  if (k == static_cast<int>(K::BarGauge)) {
-    addInt16("Min value", 0, "Specifies the Bar Gauge min value", Id::BarMinValue,
-             widget->m_nMinValue, true);
-    addInt16("Max value", 100, "Specifies the Bar Gauge max value", Id::BarMaxValue,
-             widget->m_nMaxValue, true);
-    addInt16("Tick Size", 5, "Specifies the Bar Gauge tick size", Id::TickSize,
-             widget->m_nTickSize, true);
-    addInt16("Tick Step", 5, "Specifies the Bar Gauge tick step", Id::TickStep,
-             widget->m_nTickStep, true);
-    addInt16("Tick MajorStep", 10, "Specifies the Bar Gauge tick major step", Id::TickMajorStep,
-             widget->m_nTickMajorStep, true);
-  }
+  const bool listBox = k == static_cast<int>(K::ListBox);
+  if (listBox) AddItemRows(widget);
+  AddFieldRows(m_wndPropList, *widget);
+  if (listBox) AddItemGroup(widget);
   EndSheet();
 }
 
@@ -364,52 +432,8 @@ void CPropertyGrid::BuildImageSheet(kit::DiagramObject* object) {
     EndSheet();
     return;
   }
-  const int k = image->m_nShapeType;
-  using K = WidgetKind;
-  AddHeadRows(image, Id::ObjectName, static_cast<unsigned>(k), false);
-
-  auto addFile = [this](const char* label, const char* filter, const char* help, int id,
-                        const std::string& path) {
-    AddRow(PropertyRow::MakeFile(label, true, std::string(), "png", 0, filter, help, id), id);
-    m_wndPropList.SetPropertyValue(id, path);
-  };
-  auto addInt16 = [this](const char* label, std::int16_t reference, const char* help, int id,
-                         long long value, bool ranged) {
-    auto row = PropertyRow::MakeInt16(label, reference, help, id);
-    if (ranged) row->EnableSpinControl(false, 0, 800);
-    AddRow(std::move(row), id);
-    m_wndPropList.SetPropertyValue(id, ToInt16(value));
-  };
-
-  if (KindIn(k, {K::ImageButton, K::ToggleButton})) {
-    addFile("First Image", kFilterWithJpeg, "Specifies image", Id::FirstImage, image->m_strPath);
-    addFile("Second Image", kFilterWithJpeg, "Specifies image2", Id::SecondImage,
-            image->m_strPath2);
-    AddRow(PropertyRow::MakeBool("Second Image View", image->m_bSecondImageView,
-                                 "View second image", Id::SecondImageView),
-           Id::SecondImageView);
-    m_wndPropList.SetPropertyValue(Id::SecondImageView, image->m_bSecondImageView);
-  } else if (k == static_cast<int>(K::CircleGauge)) {
-    addFile("Image", kFilterWithJpeg, "Specifies image", Id::FirstImage, image->m_strPath);
-    addInt16("Needle X", 113, "Specifies the Circle Gauge needle x", Id::NeedleX,
-             image->m_nNeedleX, false);
-    addInt16("Needle Y", 101, "Specifies the Circle Gauge needle y", Id::NeedleY,
-             image->m_nNeedleY, false);
-    addInt16("Needle Length", 80, "Specifies the Circle Gauge needle length", Id::NeedleLength,
-             image->m_nNeedleLen, false);
-    addInt16("Needle Thick", 3, "Specifies the Bar Gauge needle thick", Id::NeedleThick,
-             image->m_nNeedleThick, false);
-    addInt16("Min value", 0, "Specifies the Bar Gauge min value", Id::GaugeMinValue,
-             image->m_nMinValue, true);
-    addInt16("Max value", 120, "Specifies the Bar Gauge max value", Id::GaugeMaxValue,
-             image->m_nMaxValue, true);
-    addInt16("Min Angle", -42, "Specifies the Bar Gauge min angle", Id::MinAngle,
-             image->m_nMinAngle, false);
-    addInt16("Max Angle", 222, "Specifies the Bar Gauge max angle", Id::MaxAngle,
-             image->m_nMaxAngle, false);
-  } else if (k == static_cast<int>(K::Picture)) {
-    addFile("Image", kFilterPngBmp, "Specifies image", Id::FirstImage, image->m_strPath);
-  }
+  AddHeadRows(image, Id::ObjectName, static_cast<unsigned>(image->m_nShapeType), false);
+  AddFieldRows(m_wndPropList, *image);
   EndSheet();
 }
 
@@ -453,16 +477,7 @@ void CPropertyGrid::BuildTableSheet(kit::DiagramTableShape* table) {
            "Specifies caption fill brush", Id::CaptionFillBrush, table->GetCaptionFillBrush());
 
   AddItemRows(table);
-  auto group = PropertyRow::MakeGroup("Items Collection", 0);
-  const int count = table->GetTextItemCount();
-  for (int i = 0; i < count; ++i) {
-    auto item = PropertyRow::MakeText(ItemLabel(i), "Data", "Specifies the table item text", i);
-    item->SetId(i);
-    group->AddSubItem(std::move(item));
-  }
-  m_wndPropList.AddProperty(std::move(group), true, true);
-  for (int i = 0; i < count; ++i)
-    m_wndPropList.SetPropertyValue(i, table->GetTextItem(i)->GetText());
+  AddItemGroup(table);
   EndSheet();
 }
 
@@ -482,14 +497,21 @@ long CPropertyGrid::OnPropertyChanged(unsigned /*controlId*/, kit::PropertyRow* 
   // Everything of the row is read now: some edits rebuild the sheet, which
   // deletes the row.
   const int id = static_cast<int>(row->Data());
-  const std::string text = row->Text();
-  const bool flag = row->BoolValue();
-  const std::int16_t int16 = row->Int16Value();
-  const std::uint32_t uint32 = row->UInt32Value();
-  const kit::Color color = FromRgb(row->ColorValue());
-  const kit::Brush brush = row->BrushValue();
-  const int option = row->SelectedOption();
+  EditedValue value;
+  value.text = row->Text();
+  value.flag = row->BoolValue();
+  value.int16 = row->Int16Value();
+  value.uint32 = row->UInt32Value();
+  value.color = FromRgb(row->ColorValue());
+  value.brush = row->BrushValue();
+  value.option = row->SelectedOption();
   row = nullptr;
+  const std::string& text = value.text;
+  const bool flag = value.flag;
+  const std::int16_t int16 = value.int16;
+  const std::uint32_t uint32 = value.uint32;
+  const kit::Color& color = value.color;
+  const kit::Brush& brush = value.brush;
 
   CDiagramEditorView* view = ActiveView();
   if (view && view->GetDocument()) view->GetDocument()->SetModifiedFlag(TRUE);
@@ -498,9 +520,12 @@ long CPropertyGrid::OnPropertyChanged(unsigned /*controlId*/, kit::PropertyRow* 
   auto* widget = dynamic_cast<CVeskCustom*>(target);
   auto* image = dynamic_cast<CCustomImageObject*>(target);
   auto* table = dynamic_cast<kit::DiagramTableShape*>(target);
-  // An int16 value widened with its sign (unsigned fields take the same bits).
-  const int wide = int16;
   bool repaint = true;
+
+  // A widget's own field takes the value; the cases below add what an edit
+  // does beyond that.
+  if (widget) ApplyFieldEdit(*widget, id, value);
+  if (image) ApplyFieldEdit(*image, id, value);
 
   switch (id) {
     case 0: case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 9:
@@ -586,7 +611,6 @@ long CPropertyGrid::OnPropertyChanged(unsigned /*controlId*/, kit::PropertyRow* 
       break;
     case Id::SecondImageView:
       if (image) {
-        image->m_bSecondImageView = flag;
         const std::string& path = flag ? image->m_strPath2 : image->m_strPath;
         image->SetImage(kit::Image::FromFile(path));
         if (flag)
@@ -628,78 +652,6 @@ long CPropertyGrid::OnPropertyChanged(unsigned /*controlId*/, kit::PropertyRow* 
           r.bottom = r.top + static_cast<double>(uint32);
         container->SetRect(r, false);
       }
-      break;
-    case Id::Checked:
-      if (widget) widget->m_bChecked = flag;
-      break;
-    case Id::Vertical:
-      if (widget) widget->m_bVertical = flag;
-      break;
-    case Id::DivideStyle:
-      if (widget) widget->m_bDivide = flag;
-      break;
-    case Id::BarColor:
-      if (widget) widget->m_clrBar = color;
-      break;
-    case Id::TotalCount:
-      if (widget) widget->m_nTotalCount = wide;
-      break;
-    case Id::ViewCount:
-      if (widget) widget->m_nViewCount = wide;
-      break;
-    case Id::TickType:
-      if (widget) {
-        static const char* const kTickTypes[] = {"Both", "Top_Left", "Bottom_Right"};
-        if (option >= 0 && option < 3) widget->m_strTickType = kTickTypes[option];
-      }
-      break;
-    case Id::TickCount:
-      if (widget) widget->m_nTickCount = wide;
-      break;
-    case Id::TickColor:
-      if (widget) widget->m_clrTick = color;
-      break;
-    case Id::BarMinValue:
-      if (widget) widget->m_nMinValue = wide;
-      break;
-    case Id::BarMaxValue:
-      if (widget) widget->m_nMaxValue = wide;
-      break;
-    case Id::TickSize:
-      if (widget) widget->m_nTickSize = wide;
-      break;
-    case Id::TickStep:
-      if (widget) widget->m_nTickStep = wide;
-      break;
-    case Id::TickMajorStep:
-      if (widget) widget->m_nTickMajorStep = wide;
-      break;
-    case Id::NeedleX:
-      if (image) image->m_nNeedleX = static_cast<unsigned>(wide);
-      break;
-    case Id::NeedleY:
-      if (image) image->m_nNeedleY = static_cast<unsigned>(wide);
-      break;
-    case Id::NeedleLength:
-      if (image) image->m_nNeedleLen = static_cast<unsigned>(wide);
-      break;
-    case Id::NeedleThick:
-      if (image) image->m_nNeedleThick = static_cast<unsigned>(wide);
-      break;
-    case Id::GaugeMinValue:
-      if (image) image->m_nMinValue = static_cast<unsigned>(wide);
-      break;
-    case Id::GaugeMaxValue:
-      if (image) image->m_nMaxValue = static_cast<unsigned>(wide);
-      break;
-    case Id::MinAngle:
-      if (image) image->m_nMinAngle = wide;
-      break;
-    case Id::MaxAngle:
-      if (image) image->m_nMaxAngle = wide;
-      break;
-    case Id::BackGroundColor:
-      if (widget) widget->m_clrBackground = color;
       break;
     default:
       break;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "designer/shell/designer_app.h"
+#include "designer/shell/widget_fields.h"
 #include "platform/kit/property_list.h"
 
 class QDockWidget;
@@ -22,59 +23,6 @@ class DiagramObject;
 class DiagramTableShape;
 struct Color;
 }  // namespace kit
-
-// Identifiers of the rows, shared by the sheets and the change handler.
-// 0 to 9 are the item texts of list boxes and tables (one per item index).
-namespace PropertyId {
-enum : int {
-  ItemsNumber = 10,
-  ItemsTextColor = 11,
-  MultipleSelection = 15,
-  FillBrush = 16,
-  OutlineBrush = 17,
-  ShadowBrush = 18,
-  ObjectName = 19,
-  TableObjectName = 20,
-  X = 22,
-  Y = 23,
-  Width = 24,
-  Height = 25,
-  Text = 28,
-  TextColor = 29,
-  FirstImage = 30,
-  SecondImage = 31,
-  SecondImageView = 32,
-  CaptionFillBrush = 37,
-  CaptionTextColor = 38,
-  EnableCaption = 39,
-  Caption = 40,
-  CanvasWidth = 43,
-  CanvasHeight = 44,
-  Checked = 45,
-  Vertical = 46,
-  DivideStyle = 47,
-  BarColor = 48,
-  TotalCount = 49,
-  ViewCount = 50,
-  TickType = 51,
-  TickCount = 52,
-  TickColor = 53,
-  BarMinValue = 54,
-  BarMaxValue = 55,
-  TickSize = 56,
-  TickStep = 57,
-  TickMajorStep = 58,
-  NeedleX = 59,
-  NeedleY = 60,
-  NeedleLength = 61,
-  NeedleThick = 62,
-  GaugeMinValue = 63,
-  GaugeMaxValue = 64,
-  MinAngle = 65,
-  MaxAngle = 66,
-  BackGroundColor = 68,
-};
-}  // namespace PropertyId
 
 class CPropertyGrid : public QWidget {
   Q_OBJECT
@@ -124,6 +72,7 @@ class CPropertyGrid : public QWidget {
   void EndSheet();
   void AddHeadRows(kit::DiagramObject* object, int nameId, unsigned kind, bool sizeEditable);
   void AddItemRows(kit::DiagramObject* object);
+  void AddItemGroup(kit::DiagramObject* object);
   void ImageUpdate(CCustomImageObject* image, kit::DiagramContainer* container, bool first,
                    const std::string& path);
   void RealisePicture(CCustomImageObject* image, bool first);

@@ -36,9 +36,11 @@ std::string Trim(const std::string& s) {
   return s.substr(first, last - first + 1);
 }
 
-std::string TrimLeft(const std::string& s) {
+std::string_view TrimView(std::string_view s) {
   const size_t first = s.find_first_not_of(kWhiteSpace);
-  return first == std::string::npos ? std::string() : s.substr(first);
+  if (first == std::string_view::npos) return {};
+  const size_t last = s.find_last_not_of(kWhiteSpace);
+  return s.substr(first, last - first + 1);
 }
 
 void ReplaceAll(std::string& s, std::string_view from, std::string_view to) {
@@ -163,10 +165,45 @@ bool PairElements(const std::string& text, const char* tag1, const char* tag2,
 
 CBCGPTagManager::CBCGPTagManager(const char* text) { SetBuffer(text); }
 CBCGPTagManager::CBCGPTagManager(const std::string& text) : m_strBuffer(text) {}
+CBCGPTagManager::CBCGPTagManager(std::string&& text) : m_strBuffer(std::move(text)) {}
 CBCGPTagManager::~CBCGPTagManager() = default;
 
-void CBCGPTagManager::SetBuffer(const char* text) { m_strBuffer = text != nullptr ? text : ""; }
-void CBCGPTagManager::SetBuffer(const std::string& text) { m_strBuffer = text; }
+void CBCGPTagManager::SetBuffer(const char* text) {
+  SetBuffer(std::string(text != nullptr ? text : ""));
+}
+
+void CBCGPTagManager::SetBuffer(const std::string& text) {
+  m_strBuffer = text;
+  m_nGapStart = m_nGapEnd = 0;
+  m_strSearchTag.clear();
+  m_nSearchFrom = 0;
+}
+
+const std::string& CBCGPTagManager::GetBuffer() const {
+  if (m_nGapEnd != m_nGapStart) {
+    MoveGap(LogicalSize());
+    m_strBuffer.resize(m_nGapStart);
+    m_nGapEnd = m_nGapStart;
+  }
+  return m_strBuffer;
+}
+
+// Moves the gap so that it starts at the logical `position`; only the bytes
+// between the old and the new place move.
+void CBCGPTagManager::MoveGap(std::size_t position) const {
+  char* bytes = m_strBuffer.data();
+  if (position < m_nGapStart) {
+    const std::size_t n = m_nGapStart - position;
+    std::memmove(bytes + m_nGapEnd - n, bytes + position, n);
+    m_nGapStart -= n;
+    m_nGapEnd -= n;
+  } else if (position > m_nGapStart) {
+    const std::size_t n = position - m_nGapStart;
+    std::memmove(bytes + m_nGapStart, bytes + m_nGapEnd, n);
+    m_nGapStart += n;
+    m_nGapEnd += n;
+  }
+}
 
 // ---------------------------------------------------------------- reading
 
@@ -174,21 +211,38 @@ BOOL CBCGPTagManager::CutTagContent(const char* tag, std::string& out) {
   if (tag == nullptr || *tag == '\0') return FALSE;
   const std::string open = std::string("<") + tag + ">";
   const std::string close = std::string("</") + tag + ">";
-  const size_t start = m_strBuffer.find(open);
-  if (start == std::string::npos) return FALSE;
-  const size_t contentStart = start + open.size();
+
+  // The search starts where no opening tag of this name can stand before:
+  // with the gap there, the rest of the text is one piece.
+  std::size_t from = 0;
+  if (m_strSearchTag == tag) from = std::min(m_nSearchFrom, LogicalSize());
+  MoveGap(from);
+  const std::string_view rest(m_strBuffer.data() + m_nGapEnd, m_strBuffer.size() - m_nGapEnd);
+  auto remember = [&](std::size_t freeUpTo) {
+    if (m_strSearchTag != tag) m_strSearchTag = tag;
+    m_nSearchFrom = freeUpTo;
+  };
+
+  const std::size_t start = rest.find(open);
+  if (start == std::string_view::npos) {
+    remember(LogicalSize());
+    return FALSE;
+  }
+  const std::size_t contentStart = start + open.size();
 
   // Depth-counted scan for the matching closing tag.
   int depth = 1;
-  size_t i = contentStart;
-  size_t match = std::string::npos;
-  while (i + close.size() <= m_strBuffer.size()) {
-    if (m_strBuffer[i] != '<') {
-      ++i;
-    } else if (m_strBuffer.compare(i, open.size(), open) == 0) {
+  std::size_t i = contentStart;
+  std::size_t match = std::string_view::npos;
+  while (i + close.size() <= rest.size()) {
+    i = rest.find('<', i);
+    if (i == std::string_view::npos || i + close.size() > rest.size()) break;
+    // The byte after "<" tells at once whether either tag can begin here.
+    const char next = rest[i + 1];
+    if (next == open[1] && rest.compare(i, open.size(), open) == 0) {
       ++depth;
       i += open.size();
-    } else if (m_strBuffer.compare(i, close.size(), close) == 0) {
+    } else if (next == '/' && rest.compare(i, close.size(), close) == 0) {
       if (--depth == 0) {
         match = i;
         break;
@@ -198,10 +252,45 @@ BOOL CBCGPTagManager::CutTagContent(const char* tag, std::string& out) {
       ++i;
     }
   }
-  if (match == std::string::npos) return FALSE;
+  if (match == std::string_view::npos) {
+    remember(from + start);
+    return FALSE;
+  }
 
-  out = Trim(m_strBuffer.substr(contentStart, match - contentStart));
-  m_strBuffer.erase(start, match + close.size() - start);
+  const std::string_view content = TrimView(rest.substr(contentStart, match - contentStart));
+  const std::size_t itemEnd = match + close.size();
+  const std::size_t cut = m_nGapStart + start;  // where the item begins, logically
+  // Joining the text around the cut can make an opening tag only where it
+  // begins less than its length before the cut.
+  const std::size_t freeUpTo = cut >= open.size() - 1 ? cut - (open.size() - 1) : 0;
+  const std::size_t remaining = LogicalSize() - (itemEnd - start);
+  if (content.size() >= 64 && content.size() > remaining) {
+    // An item holding most of the text (the root of a document, its element
+    // list) takes the buffer with it, and the little around it stays: the
+    // large text is moved, not copied.
+    std::string around;
+    around.reserve(remaining);
+    around.append(m_strBuffer, 0, m_nGapStart);
+    around.append(rest.substr(0, start));
+    around.append(rest.substr(itemEnd));
+    const std::size_t contentOffset = static_cast<std::size_t>(content.data() - m_strBuffer.data());
+    const std::size_t contentSize = content.size();
+    std::string taken = std::move(m_strBuffer);
+    taken.erase(contentOffset + contentSize);
+    taken.erase(0, contentOffset);
+    out = std::move(taken);
+    m_strBuffer = std::move(around);
+    m_nGapStart = m_nGapEnd = 0;
+    remember(freeUpTo);
+    return TRUE;
+  }
+  out = std::string(content);
+  // The item leaves the text: the bytes in front of it join the part before
+  // the gap, and the gap grows over the item.
+  std::memmove(m_strBuffer.data() + m_nGapStart, m_strBuffer.data() + m_nGapEnd, start);
+  m_nGapStart += start;
+  m_nGapEnd += itemEnd;
+  remember(freeUpTo);
   return TRUE;
 }
 
@@ -310,22 +399,27 @@ BOOL CBCGPTagManager::SplitValueList(const std::string& text, std::string_view s
                                      bool keepEmpty) {
   list.clear();
   if (text.empty() || separator.empty()) return FALSE;
-  std::string rest = trim ? Trim(text) : text;
+  const std::string_view rest = trim ? TrimView(text) : std::string_view(text);
   if (rest.empty()) return FALSE;
-  if (rest.find(separator) == std::string::npos) return FALSE;
+  if (rest.find(separator) == std::string_view::npos) return FALSE;
 
-  auto add = [&](std::string element) {
-    if (trim) element = Trim(element);
-    if (!element.empty() || keepEmpty) list.push_back(std::move(element));
+  // One pass over the text: each element is taken where it stands.
+  auto add = [&](std::string_view element) {
+    if (trim) element = TrimView(element);
+    if (!element.empty() || keepEmpty) list.emplace_back(element);
   };
-  size_t pos;
-  while ((pos = rest.find(separator)) != std::string::npos) {
-    std::string element = rest.substr(0, pos);
-    rest = rest.substr(pos + separator.size());
-    if (trim) rest = TrimLeft(rest);
-    add(std::move(element));
+  std::size_t pos = 0;
+  for (;;) {
+    const std::size_t hit = rest.find(separator, pos);
+    if (hit == std::string_view::npos) break;
+    const std::string_view element = rest.substr(pos, hit - pos);
+    pos = hit + separator.size();
+    if (trim) {
+      while (pos < rest.size() && IsSpace(rest[pos])) ++pos;
+    }
+    add(element);
   }
-  add(std::move(rest));
+  add(rest.substr(pos));
   return list.empty() ? FALSE : TRUE;
 }
 
@@ -361,8 +455,14 @@ BOOL CBCGPTagManager::ParseRectValue(const std::string& text, kit::IntRect& out)
     kit::IntSize size;
     if (reader.CutTagContent("OFFSET", offsetText) && reader.CutTagContent("SIZE", sizeText) &&
         ParsePointValue(offsetText, offset) && ParseSizeValue(sizeText, size)) {
-      out = {offset.x, offset.y, offset.x + size.cx, offset.y + size.cy};
-      return TRUE;
+      // A far edge beyond the 32-bit range is no rectangle of this form.
+      const std::int64_t right = std::int64_t{offset.x} + size.cx;
+      const std::int64_t bottom = std::int64_t{offset.y} + size.cy;
+      if (right >= INT32_MIN && right <= INT32_MAX && bottom >= INT32_MIN &&
+          bottom <= INT32_MAX) {
+        out = {offset.x, offset.y, static_cast<int>(right), static_cast<int>(bottom)};
+        return TRUE;
+      }
     }
   }
 

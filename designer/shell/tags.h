@@ -30,6 +30,8 @@ class CBCGPTagManager {
   // The buffer becomes a copy of the text; a null text gives an empty buffer.
   explicit CBCGPTagManager(const char* text = nullptr);
   explicit CBCGPTagManager(const std::string& text);
+  // Takes the text over instead of copying it.
+  explicit CBCGPTagManager(std::string&& text);
   virtual ~CBCGPTagManager();
   CBCGPTagManager(const CBCGPTagManager&) = delete;
   CBCGPTagManager& operator=(const CBCGPTagManager&) = delete;
@@ -37,7 +39,7 @@ class CBCGPTagManager {
   void SetBuffer(const char* text);
   void SetBuffer(const std::string& text);
   // What remains to be read.
-  const std::string& GetBuffer() const { return m_strBuffer; }
+  const std::string& GetBuffer() const;
 
   // Layout switch: CR LF between items and TABs for nesting. On from start-up.
   static bool s_bFormatLayout;
@@ -136,5 +138,18 @@ class CBCGPTagManager {
   static int Utf8ToAnsi(const char* bytes, int count, std::string& out);
 
  private:
-  std::string m_strBuffer;
+  // The logical buffer (what remains to be read) is m_strBuffer with the
+  // bytes [m_nGapStart, m_nGapEnd) left out. Cutting an item widens the gap
+  // instead of moving the rest of the text, and a search starts where the
+  // previous search for the same tag left off, so reading the items of a
+  // list one after the other takes time linear in the list's length.
+  void MoveGap(std::size_t position) const;
+  std::size_t LogicalSize() const { return m_strBuffer.size() - (m_nGapEnd - m_nGapStart); }
+
+  mutable std::string m_strBuffer;
+  mutable std::size_t m_nGapStart = 0;
+  mutable std::size_t m_nGapEnd = 0;
+  // No opening tag of m_strSearchTag starts before m_nSearchFrom.
+  std::string m_strSearchTag;
+  std::size_t m_nSearchFrom = 0;
 };

@@ -13,8 +13,6 @@ constexpr const char* kKindNames[] = {
     "Circle Gauge", "Bar Gauge",   "Picture",
 };
 
-bool IsKind(int value, WidgetKind kind) { return value == static_cast<int>(kind); }
-
 // A property is left out only when its value is the writer's default (0)
 // and also the value a fresh widget's reader would leave in place, so that
 // every value survives a save and an open, and 0 is still written for
@@ -34,20 +32,260 @@ std::string FormatKeptText(const char* tag, const std::string& value, const std:
   return TM::FormatItem(tag, value, value.empty() ? initial : std::string(), true);
 }
 
-// Reads an unsigned item into an int field (the 32-bit pattern, so a
-// negative number comes back as it was written).
-void ReadUIntInto(TM& reader, const char* tag, int& field) {
-  unsigned value = static_cast<unsigned>(field);
-  if (reader.ReadUInt(tag, value)) field = static_cast<int>(value);
+template <class Widget>
+bool IsWrittenFor(const WidgetField<Widget>& field, int kind) {
+  switch (field.stored) {
+    case Stored::Never:
+      return false;
+    case Stored::Always:
+      return true;
+    case Stored::ForKinds:
+    case Stored::WrittenForKinds:
+      return field.kinds.Has(kind);
+  }
+  return false;
 }
 
-void ReadBoolInto(TM& reader, const char* tag, BOOL& field) { reader.ReadBool(tag, field); }
-
-int ReadKind(TM& reader) {
-  int kind = 0;
-  reader.ReadInt("SHAPE_TYPE", kind);
-  return ClampWidgetKind(kind);
+template <class Widget>
+bool IsReadFor(const WidgetField<Widget>& field, int kind) {
+  switch (field.stored) {
+    case Stored::Never:
+      return false;
+    case Stored::Always:
+    case Stored::WrittenForKinds:
+      return true;
+    case Stored::ForKinds:
+      return field.kinds.Has(kind);
+  }
+  return false;
 }
+
+template <class Widget>
+std::string FormatField(const Widget& widget, const WidgetField<Widget>& field) {
+  const Widget& initial = InitialWidget<Widget>();
+  const char* tag = field.tag;
+  switch (field.type) {
+    case FieldType::Kind:
+      return TM::FormatInt(tag, FieldOf<int>(widget, field), -1);
+    case FieldType::Bool:
+      return TM::FormatBool(tag, FieldOf<int>(widget, field), FALSE);
+    case FieldType::Flag:
+      return TM::FormatBool(tag, FieldOf<bool>(widget, field) ? TRUE : FALSE, FALSE);
+    case FieldType::Int:
+      return FormatKeptInt(tag, FieldOf<int>(widget, field), FieldOf<int>(initial, field));
+    case FieldType::UInt:
+      return FormatKeptUInt(tag, FieldOf<unsigned>(widget, field),
+                            FieldOf<unsigned>(initial, field));
+    case FieldType::Color:
+      return TM::FormatColor(tag, FieldOf<kit::Color>(widget, field));
+    case FieldType::Choice:
+    case FieldType::Picture:
+      return FormatKeptText(tag, FieldOf<std::string>(widget, field),
+                            FieldOf<std::string>(initial, field));
+  }
+  return {};
+}
+
+// Appends the items of the fields written for the widget's kind, in table
+// order.
+template <class Widget>
+void SaveFields(const Widget& widget, std::string& props) {
+  for (const auto& field : Widget::Fields())
+    if (IsWrittenFor(field, widget.m_nShapeType))
+      TM::AppendItem(props, FormatField(widget, field));
+}
+
+// Reads one field; a missing key leaves it as it is.
+template <class Widget>
+void ReadField(TM& reader, Widget& widget, const WidgetField<Widget>& field) {
+  const char* tag = field.tag;
+  switch (field.type) {
+    case FieldType::Kind: {
+      int kind = 0;
+      reader.ReadInt(tag, kind);
+      FieldOf<int>(widget, field) = ClampWidgetKind(kind);
+      break;
+    }
+    case FieldType::Bool:
+      reader.ReadBool(tag, FieldOf<int>(widget, field));
+      break;
+    case FieldType::Flag: {
+      BOOL value = FieldOf<bool>(widget, field) ? TRUE : FALSE;
+      if (reader.ReadBool(tag, value)) FieldOf<bool>(widget, field) = value != FALSE;
+      break;
+    }
+    case FieldType::Int:
+      reader.ReadInt(tag, FieldOf<int>(widget, field));
+      break;
+    case FieldType::UInt:
+      reader.ReadUInt(tag, FieldOf<unsigned>(widget, field));
+      break;
+    case FieldType::Color:
+      reader.ReadColor(tag, FieldOf<kit::Color>(widget, field));
+      break;
+    case FieldType::Choice:
+      reader.ReadString(tag, FieldOf<std::string>(widget, field));
+      break;
+    case FieldType::Picture:
+      break;  // read by the widget, see FieldType
+  }
+}
+
+// Reads the kind, then the fields read for that kind, in table order.
+template <class Widget>
+void LoadFields(TM& reader, Widget& widget) {
+  for (const auto& field : Widget::Fields())
+    if (field.type == FieldType::Kind) ReadField(reader, widget, field);
+  const int kind = widget.m_nShapeType;
+  for (const auto& field : Widget::Fields())
+    if (field.type != FieldType::Kind && IsReadFor(field, kind)) ReadField(reader, widget, field);
+}
+
+// A picture path; a missing key reads as no picture.
+std::string ReadPicturePath(TM& reader, const char* tag) {
+  std::string path;
+  reader.ReadString(tag, path);
+  return path;
+}
+
+using K = WidgetKind;
+namespace Id = PropertyId;
+
+constexpr KindSet Kinds(std::initializer_list<WidgetKind> kinds) {
+  KindSet set;
+  for (WidgetKind kind : kinds) set.bits |= 1u << static_cast<int>(kind);
+  return set;
+}
+
+constexpr const char* kTickTypes[] = {"Both", "Top_Left", "Bottom_Right"};
+
+// The file filters of the picture rows: image buttons and gauges take JPEG
+// too, a Picture only PNG and BMP.
+constexpr const char* kFilterWithJpeg =
+    "Image Files (*.png, *.jpg, *.bmp)|*.png; *.jpg; *.bmp|All Files (*.*)|*.*||";
+constexpr const char* kFilterPngBmp =
+    "Image Files (*.png, *.bmp)|*.png; *.bmp|All Files (*.*)|*.*||";
+
+constexpr const char* kPathTag = "PATH";
+constexpr const char* kPath2Tag = "PATH2";
+
+// The field tables. Rows stand in the order of their items in the
+// custom-property text; the property pane shows a kind's rows in the order
+// of their identifiers. A new field is one row here, plus what draws it and
+// what exports it.
+
+using Drawn = CVeskCustom;
+
+constexpr WidgetField<Drawn> kDrawnFields[] = {
+    {.tag = "SHAPE_TYPE", .type = FieldType::Kind, .member = &Drawn::m_nShapeType,
+     .stored = Stored::Always},
+    {.tag = "VERTICAL", .id = Id::Vertical, .label = "Vertical",
+     .help = "Enable or disable Vertical",
+     .kinds = Kinds({K::Slider, K::ScrollBar, K::ProgressBar, K::BarGauge}),
+     .type = FieldType::Bool, .member = &Drawn::m_bVertical},
+    {.id = Id::Checked, .label = "Checked", .help = "Enable or disable check",
+     .kinds = Kinds({K::CheckBox, K::RadioButton}), .type = FieldType::Bool,
+     .member = &Drawn::m_bChecked, .stored = Stored::Never},
+    // List Box
+    {.tag = "BG_COLOR", .id = Id::BackGroundColor, .label = "Back Ground Color",
+     .help = "Specifies backgorund color", .kinds = Kinds({K::ListBox}), .type = FieldType::Color,
+     .member = &Drawn::m_clrBackground},
+    {.tag = "SEL_ITEM_COLOR", .kinds = Kinds({K::ListBox}), .type = FieldType::Color,
+     .member = &Drawn::m_clrSelItem},
+    {.tag = "SEL_BG_COLOR", .kinds = Kinds({K::ListBox}), .type = FieldType::Color,
+     .member = &Drawn::m_clrSelBackground},
+    // Slider
+    {.tag = "TICK_TYPE", .id = Id::TickType, .label = "Tick Type",
+     .help = "One of: Both, Top_Left, Bottom_Right", .kinds = Kinds({K::Slider}),
+     .type = FieldType::Choice, .member = &Drawn::m_strTickType, .options = kTickTypes},
+    {.tag = "TICK_COUNT", .id = Id::TickCount, .label = "Tick count",
+     .help = "Specifies the Slider tick count", .kinds = Kinds({K::Slider}),
+     .type = FieldType::Int, .member = &Drawn::m_nTickCount},
+    {.tag = "TICK_COLOR", .id = Id::TickColor, .label = "Tick Color",
+     .help = "Specifies Slider tick color", .kinds = Kinds({K::Slider}), .type = FieldType::Color,
+     .member = &Drawn::m_clrTick},
+    // Scroll Bar
+    {.tag = "TOTAL_COUNT", .id = Id::TotalCount, .label = "Total count",
+     .help = "Specifies the Scroll total count", .kinds = Kinds({K::ScrollBar}),
+     .type = FieldType::Int, .member = &Drawn::m_nTotalCount, .maximum = 800},
+    {.tag = "VIEW_COUNT", .id = Id::ViewCount, .label = "View count",
+     .help = "Specifies the Scroll view count", .kinds = Kinds({K::ScrollBar}),
+     .type = FieldType::Int, .member = &Drawn::m_nViewCount, .maximum = 800},
+    // Progress Bar
+    {.tag = "DIVIDE", .id = Id::DivideStyle, .label = "Divide Style",
+     .help = "Enable or disable Divide", .kinds = Kinds({K::ProgressBar}),
+     .type = FieldType::Bool, .member = &Drawn::m_bDivide},
+    {.tag = "BAR_COLOR", .id = Id::BarColor, .label = "Bar Color", .help = "Specifies bar color",
+     .kinds = Kinds({K::ProgressBar}), .type = FieldType::Color, .member = &Drawn::m_clrBar},
+    // Bar Gauge
+    {.tag = "MIN_VALUE", .id = Id::BarMinValue, .label = "Min value",
+     .help = "Specifies the Bar Gauge min value", .kinds = Kinds({K::BarGauge}),
+     .type = FieldType::Int, .member = &Drawn::m_nMinValue, .maximum = 800},
+    {.tag = "MAX_VALUE", .id = Id::BarMaxValue, .label = "Max value",
+     .help = "Specifies the Bar Gauge max value", .kinds = Kinds({K::BarGauge}),
+     .type = FieldType::Int, .member = &Drawn::m_nMaxValue, .maximum = 800},
+    {.tag = "TICK_SIZE", .id = Id::TickSize, .label = "Tick Size",
+     .help = "Specifies the Bar Gauge tick size", .kinds = Kinds({K::BarGauge}),
+     .type = FieldType::Int, .member = &Drawn::m_nTickSize, .maximum = 800},
+    {.tag = "TICK_STEP", .id = Id::TickStep, .label = "Tick Step",
+     .help = "Specifies the Bar Gauge tick step", .kinds = Kinds({K::BarGauge}),
+     .type = FieldType::Int, .member = &Drawn::m_nTickStep, .maximum = 800},
+    {.tag = "TICK_MAJOR_STEP", .id = Id::TickMajorStep, .label = "Tick MajorStep",
+     .help = "Specifies the Bar Gauge tick major step", .kinds = Kinds({K::BarGauge}),
+     .type = FieldType::Int, .member = &Drawn::m_nTickMajorStep, .maximum = 800},
+};
+
+using Image = CCustomImageObject;
+constexpr KindSet kCircleGauge = Kinds({K::CircleGauge});
+
+constexpr WidgetField<Image> kImageFields[] = {
+    {.tag = kPathTag, .id = Id::FirstImage, .label = "First Image", .help = "Specifies image",
+     .kinds = Kinds({K::ImageButton, K::ToggleButton}), .type = FieldType::Picture,
+     .member = &Image::m_strPath, .stored = Stored::Always, .filter = kFilterWithJpeg},
+    {.tag = kPath2Tag, .id = Id::SecondImage, .label = "Second Image",
+     .help = "Specifies image2", .kinds = Kinds({K::ImageButton, K::ToggleButton}),
+     .type = FieldType::Picture, .member = &Image::m_strPath2, .stored = Stored::Always,
+     .filter = kFilterWithJpeg},
+    {.tag = "SHAPE_TYPE", .type = FieldType::Kind, .member = &Image::m_nShapeType,
+     .stored = Stored::Always},
+    {.id = Id::SecondImageView, .label = "Second Image View", .help = "View second image",
+     .kinds = Kinds({K::ImageButton, K::ToggleButton}), .type = FieldType::Flag,
+     .member = &Image::m_bSecondImageView, .stored = Stored::Never, .referenceIsValue = true},
+    // The one picture of a Circle Gauge and of a Picture: the first path
+    // under another label.
+    {.id = Id::FirstImage, .label = "Image", .help = "Specifies image", .kinds = kCircleGauge,
+     .type = FieldType::Picture, .member = &Image::m_strPath, .stored = Stored::Never,
+     .filter = kFilterWithJpeg},
+    {.id = Id::FirstImage, .label = "Image", .help = "Specifies image",
+     .kinds = Kinds({K::Picture}), .type = FieldType::Picture, .member = &Image::m_strPath,
+     .stored = Stored::Never, .filter = kFilterPngBmp},
+    // Circle Gauge
+    {.tag = "MIN_VALUE", .id = Id::GaugeMinValue, .label = "Min value",
+     .help = "Specifies the Bar Gauge min value", .kinds = kCircleGauge, .type = FieldType::UInt,
+     .member = &Image::m_nMinValue, .stored = Stored::WrittenForKinds, .maximum = 800},
+    {.tag = "MAX_VALUE", .id = Id::GaugeMaxValue, .label = "Max value",
+     .help = "Specifies the Bar Gauge max value", .kinds = kCircleGauge, .type = FieldType::UInt,
+     .member = &Image::m_nMaxValue, .stored = Stored::WrittenForKinds, .maximum = 800},
+    {.tag = "MIN_ANGLE", .id = Id::MinAngle, .label = "Min Angle",
+     .help = "Specifies the Bar Gauge min angle", .kinds = kCircleGauge, .type = FieldType::Int,
+     .member = &Image::m_nMinAngle, .stored = Stored::WrittenForKinds},
+    {.tag = "MAX_ANGLE", .id = Id::MaxAngle, .label = "Max Angle",
+     .help = "Specifies the Bar Gauge max angle", .kinds = kCircleGauge, .type = FieldType::Int,
+     .member = &Image::m_nMaxAngle, .stored = Stored::WrittenForKinds},
+    {.tag = "NEEDLE_X", .id = Id::NeedleX, .label = "Needle X",
+     .help = "Specifies the Circle Gauge needle x", .kinds = kCircleGauge,
+     .type = FieldType::UInt, .member = &Image::m_nNeedleX, .stored = Stored::WrittenForKinds},
+    {.tag = "NEEDLE_Y", .id = Id::NeedleY, .label = "Needle Y",
+     .help = "Specifies the Circle Gauge needle y", .kinds = kCircleGauge,
+     .type = FieldType::UInt, .member = &Image::m_nNeedleY, .stored = Stored::WrittenForKinds},
+    {.tag = "NEEDLE_LEN", .id = Id::NeedleLength, .label = "Needle Length",
+     .help = "Specifies the Circle Gauge needle length", .kinds = kCircleGauge,
+     .type = FieldType::UInt, .member = &Image::m_nNeedleLen, .stored = Stored::WrittenForKinds},
+    {.tag = "NEEDLE_THICK", .id = Id::NeedleThick, .label = "Needle Thick",
+     .help = "Specifies the Bar Gauge needle thick", .kinds = kCircleGauge,
+     .type = FieldType::UInt, .member = &Image::m_nNeedleThick,
+     .stored = Stored::WrittenForKinds},
+};
 
 }  // namespace
 
@@ -76,88 +314,17 @@ CVeskCustom* CVeskCustom::CreateObject() { return new CVeskCustom(); }
 
 kit::DiagramObject* CVeskCustom::CreateCopy() const { return new (std::nothrow) CVeskCustom(*this); }
 
+std::span<const WidgetField<CVeskCustom>> CVeskCustom::Fields() { return kDrawnFields; }
+
 BOOL CVeskCustom::SaveCustomProps(std::string& className, std::string& props) const {
-  static const CVeskCustom initial;
   className = kClassName;
-  TM::AppendItem(props, TM::FormatInt("SHAPE_TYPE", m_nShapeType, -1));
-
-  const int kind = m_nShapeType;
-  if (IsKind(kind, WidgetKind::Slider) || IsKind(kind, WidgetKind::ScrollBar) ||
-      IsKind(kind, WidgetKind::ProgressBar) || IsKind(kind, WidgetKind::BarGauge)) {
-    TM::AppendItem(props, TM::FormatBool("VERTICAL", m_bVertical, FALSE));
-  }
-
-  switch (static_cast<WidgetKind>(kind)) {
-    case WidgetKind::ListBox:
-      TM::AppendItem(props, TM::FormatColor("BG_COLOR", m_clrBackground));
-      TM::AppendItem(props, TM::FormatColor("SEL_ITEM_COLOR", m_clrSelItem));
-      TM::AppendItem(props, TM::FormatColor("SEL_BG_COLOR", m_clrSelBackground));
-      break;
-    case WidgetKind::Slider:
-      TM::AppendItem(props, FormatKeptText("TICK_TYPE", m_strTickType, initial.m_strTickType));
-      TM::AppendItem(props, FormatKeptInt("TICK_COUNT", m_nTickCount, initial.m_nTickCount));
-      TM::AppendItem(props, TM::FormatColor("TICK_COLOR", m_clrTick));
-      break;
-    case WidgetKind::ScrollBar:
-      TM::AppendItem(props, FormatKeptInt("TOTAL_COUNT", m_nTotalCount, initial.m_nTotalCount));
-      TM::AppendItem(props, FormatKeptInt("VIEW_COUNT", m_nViewCount, initial.m_nViewCount));
-      break;
-    case WidgetKind::ProgressBar:
-      TM::AppendItem(props, TM::FormatBool("DIVIDE", m_bDivide, FALSE));
-      TM::AppendItem(props, TM::FormatColor("BAR_COLOR", m_clrBar));
-      break;
-    case WidgetKind::BarGauge:
-      TM::AppendItem(props, FormatKeptInt("MIN_VALUE", m_nMinValue, initial.m_nMinValue));
-      TM::AppendItem(props, FormatKeptInt("MAX_VALUE", m_nMaxValue, initial.m_nMaxValue));
-      TM::AppendItem(props, FormatKeptInt("TICK_SIZE", m_nTickSize, initial.m_nTickSize));
-      TM::AppendItem(props, FormatKeptInt("TICK_STEP", m_nTickStep, initial.m_nTickStep));
-      TM::AppendItem(props,
-                     FormatKeptInt("TICK_MAJOR_STEP", m_nTickMajorStep, initial.m_nTickMajorStep));
-      break;
-    default:
-      break;
-  }
+  SaveFields(*this, props);
   return TRUE;
 }
 
 BOOL CVeskCustom::LoadCustomProps(const std::string& props) {
   TM reader(props);
-  m_nShapeType = ReadKind(reader);
-  const int kind = m_nShapeType;
-
-  if (IsKind(kind, WidgetKind::Slider) || IsKind(kind, WidgetKind::ScrollBar) ||
-      IsKind(kind, WidgetKind::ProgressBar) || IsKind(kind, WidgetKind::BarGauge)) {
-    ReadBoolInto(reader, "VERTICAL", m_bVertical);
-  }
-  switch (static_cast<WidgetKind>(kind)) {
-    case WidgetKind::ListBox:
-      reader.ReadColor("BG_COLOR", m_clrBackground);
-      reader.ReadColor("SEL_ITEM_COLOR", m_clrSelItem);
-      reader.ReadColor("SEL_BG_COLOR", m_clrSelBackground);
-      break;
-    case WidgetKind::Slider:
-      reader.ReadString("TICK_TYPE", m_strTickType);
-      ReadUIntInto(reader, "TICK_COUNT", m_nTickCount);
-      reader.ReadColor("TICK_COLOR", m_clrTick);
-      break;
-    case WidgetKind::ScrollBar:
-      ReadUIntInto(reader, "TOTAL_COUNT", m_nTotalCount);
-      ReadUIntInto(reader, "VIEW_COUNT", m_nViewCount);
-      break;
-    case WidgetKind::ProgressBar:
-      ReadBoolInto(reader, "DIVIDE", m_bDivide);
-      reader.ReadColor("BAR_COLOR", m_clrBar);
-      break;
-    case WidgetKind::BarGauge:
-      ReadUIntInto(reader, "MIN_VALUE", m_nMinValue);
-      ReadUIntInto(reader, "MAX_VALUE", m_nMaxValue);
-      ReadUIntInto(reader, "TICK_SIZE", m_nTickSize);
-      ReadUIntInto(reader, "TICK_STEP", m_nTickStep);
-      ReadUIntInto(reader, "TICK_MAJOR_STEP", m_nTickMajorStep);
-      break;
-    default:
-      break;
-  }
+  LoadFields(reader, *this);
   return TRUE;
 }
 
@@ -185,42 +352,23 @@ void CCustomImageObject::SetSecondImagePath(const std::string& path) {
   SetImage(path.empty() ? PlaceholderPicture() : kit::Image::FromFile(path));
 }
 
+std::span<const WidgetField<CCustomImageObject>> CCustomImageObject::Fields() {
+  return kImageFields;
+}
+
 BOOL CCustomImageObject::SaveCustomProps(std::string& className, std::string& props) const {
-  static const CCustomImageObject initial;
   className = kClassName;
-  TM::AppendItem(props, TM::FormatItem("PATH", m_strPath));
-  TM::AppendItem(props, TM::FormatItem("PATH2", m_strPath2));
-  TM::AppendItem(props, TM::FormatInt("SHAPE_TYPE", m_nShapeType, -1));
-  if (IsKind(m_nShapeType, WidgetKind::CircleGauge)) {
-    TM::AppendItem(props, FormatKeptUInt("MIN_VALUE", m_nMinValue, initial.m_nMinValue));
-    TM::AppendItem(props, FormatKeptUInt("MAX_VALUE", m_nMaxValue, initial.m_nMaxValue));
-    TM::AppendItem(props, FormatKeptInt("MIN_ANGLE", m_nMinAngle, initial.m_nMinAngle));
-    TM::AppendItem(props, FormatKeptInt("MAX_ANGLE", m_nMaxAngle, initial.m_nMaxAngle));
-    TM::AppendItem(props, FormatKeptUInt("NEEDLE_X", m_nNeedleX, initial.m_nNeedleX));
-    TM::AppendItem(props, FormatKeptUInt("NEEDLE_Y", m_nNeedleY, initial.m_nNeedleY));
-    TM::AppendItem(props, FormatKeptUInt("NEEDLE_LEN", m_nNeedleLen, initial.m_nNeedleLen));
-    TM::AppendItem(props, FormatKeptUInt("NEEDLE_THICK", m_nNeedleThick, initial.m_nNeedleThick));
-  }
+  SaveFields(*this, props);
   return TRUE;
 }
 
 BOOL CCustomImageObject::LoadCustomProps(const std::string& props) {
   TM reader(props);
-  std::string path2;
-  reader.ReadString("PATH2", path2);
-  SetSecondImagePath(path2);
-  std::string path;
-  reader.ReadString("PATH", path);
-  SetFirstImagePath(path);
-
-  m_nShapeType = ReadKind(reader);
-  reader.ReadUInt("MIN_VALUE", m_nMinValue);
-  reader.ReadUInt("MAX_VALUE", m_nMaxValue);
-  reader.ReadInt("MIN_ANGLE", m_nMinAngle);
-  reader.ReadInt("MAX_ANGLE", m_nMaxAngle);
-  reader.ReadUInt("NEEDLE_X", m_nNeedleX);
-  reader.ReadUInt("NEEDLE_Y", m_nNeedleY);
-  reader.ReadUInt("NEEDLE_LEN", m_nNeedleLen);
-  reader.ReadUInt("NEEDLE_THICK", m_nNeedleThick);
+  // The paths go through their setters, the second first, so that the
+  // widget ends showing its first picture (or the placeholder picture when
+  // the text names none).
+  SetSecondImagePath(ReadPicturePath(reader, kPath2Tag));
+  SetFirstImagePath(ReadPicturePath(reader, kPathTag));
+  LoadFields(reader, *this);
   return TRUE;
 }

@@ -4,12 +4,15 @@
 // a kit diagram image object that shows a picture file. Each adds its
 // per-kind fields, a copy for the internal clipboard, and the two document
 // hooks that write the fields as tagged text and read them back (the custom
-// properties).
+// properties). The fields of each class are listed once, in its field table
+// (widget_fields.h).
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "designer/shell/tags.h"
+#include "designer/shell/widget_fields.h"
 #include "platform/kit/diagram.h"
 #include "platform/kit/values.h"
 
@@ -65,6 +68,9 @@ class CVeskCustom : public kit::DiagramShape {
   // when no memory is left.
   kit::DiagramObject* CreateCopy() const override;
 
+  // The own fields, in the order of the custom-property text.
+  static std::span<const WidgetField<CVeskCustom>> Fields();
+
   // Sets the class name and appends the custom-property items.
   BOOL SaveCustomProps(std::string& className, std::string& props) const override;
   // Reads the custom-property items; missing keys leave fields as they are.
@@ -111,6 +117,9 @@ class CCustomImageObject : public kit::DiagramImageObject {
   // empty path.
   void SetFirstImagePath(const std::string& path);
   void SetSecondImagePath(const std::string& path);
+
+  // The own fields, in the order of the custom-property text.
+  static std::span<const WidgetField<CCustomImageObject>> Fields();
 
   BOOL SaveCustomProps(std::string& className, std::string& props) const override;
   BOOL LoadCustomProps(const std::string& props) override;

@@ -138,8 +138,9 @@ bool InputFile::Open(const std::string& path) {
     ::close(fd);
     return false;
   }
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  // The file was opened with no other status flag, so clearing them all
+  // takes back only the non-blocking one.
+  ::fcntl(fd, F_SETFL, 0);
   fd_ = fd;
   size_ = static_cast<std::uint64_t>(info.st_size);
   return true;

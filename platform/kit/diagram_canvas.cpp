@@ -1,21 +1,28 @@
 #include "platform/kit/diagram_canvas.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QCursor>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QScrollBar>
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <mutex>
 #include <thread>
 
+#include "platform/files/host_files.h"
 #include "platform/kit/painter_graphics.h"
 #include "platform/kit/object_drawer.h"
 
@@ -176,6 +183,10 @@ QSizeF DiagramCanvas::ContentSize() const {
 
 void DiagramCanvas::UpdateCanvas() {
   InvalidateCache();
+  UpdateScrollBars();
+}
+
+void DiagramCanvas::UpdateScrollBars() {
   QSizeF content = ContentSize();
   QSize view = viewport()->size();
   int width = static_cast<int>(std::ceil(content.width() + kCanvasMargin));
@@ -205,29 +216,30 @@ void DiagramCanvas::scrollContentsBy(int, int) {
 
 // ---- painting ----
 
-void DiagramCanvas::PaintCanvas(QPainter& painter, const QRectF& clip, bool withDecorations) {
+void DiagramCanvas::PaintBackground(PainterGraphics& gm, const QRectF& clip, bool withDecorations) {
   DiagramContainer* container = GetVisualContainer();
-  PainterGraphics gm(painter);
   Rect rect = container->GetRect();
-  if (!rect.IsEmpty()) {
-    gm.FillRectangle(rect, container->GetFillBrush());
-    if (withDecorations && container->IsGridShown() && container->GetGridSize() >= 2.0) {
-      const Brush& grid = container->GetGridBrush();
-      double step = container->GetGridSize();
-      for (double x = rect.left + step; x < rect.right; x += step) {
-        if (x < clip.left() - 1 || x > clip.right() + 1) continue;
-        gm.DrawLine({x, rect.top}, {x, rect.bottom}, grid, 1.0);
-      }
-      for (double y = rect.top + step; y < rect.bottom; y += step) {
-        if (y < clip.top() - 1 || y > clip.bottom() + 1) continue;
-        gm.DrawLine({rect.left, y}, {rect.right, y}, grid, 1.0);
-      }
+  if (rect.IsEmpty()) return;
+  gm.FillRectangle(rect, container->GetFillBrush());
+  if (withDecorations && container->IsGridShown() && container->GetGridSize() >= 2.0) {
+    const Brush& grid = container->GetGridBrush();
+    double step = container->GetGridSize();
+    for (double x = rect.left + step; x < rect.right; x += step) {
+      if (x < clip.left() - 1 || x > clip.right() + 1) continue;
+      gm.DrawLine({x, rect.top}, {x, rect.bottom}, grid, 1.0);
     }
-    if (!container->GetOutlineBrush().IsEmpty()) {
-      gm.DrawRectangle(rect, container->GetOutlineBrush(), 1.0);
+    for (double y = rect.top + step; y < rect.bottom; y += step) {
+      if (y < clip.top() - 1 || y > clip.bottom() + 1) continue;
+      gm.DrawLine({rect.left, y}, {rect.right, y}, grid, 1.0);
     }
   }
-  Rect clipRect = ToRect(clip);
+  if (!container->GetOutlineBrush().IsEmpty()) {
+    gm.DrawRectangle(rect, container->GetOutlineBrush(), 1.0);
+  }
+}
+
+std::vector<DiagramObject*> DiagramCanvas::ObjectsToDraw(const Rect& clipRect) {
+  DiagramContainer* container = GetVisualContainer();
   std::vector<DiagramObject*> objects;
   objects.reserve(static_cast<size_t>(container->GetCount()));
   for (int i = 0; i < container->GetCount(); ++i) {
@@ -241,36 +253,31 @@ void DiagramCanvas::PaintCanvas(QPainter& painter, const QRectF& clip, bool with
     }
     objects.push_back(object);
   }
+  return objects;
+}
 
+size_t DiagramCanvas::RunLength(size_t objects) const {
   // Large designs on a picture are drawn by several threads at once: each
   // draws a run of objects that follow each other in z-order onto a layer of
   // its own, and the layers are laid over the picture in z-order. Every
   // object is drawn by one thread only.
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   const unsigned threads = std::min(cores, kMaxDrawingThreads);
+  if (m_parallelFrom == 0 || objects < m_parallelFrom || threads <= 1) return 0;
+  return (objects + threads - 1) / threads;
+}
+
+void DiagramCanvas::PaintCanvas(QPainter& painter, const QRectF& clip, bool withDecorations) {
+  PainterGraphics gm(painter);
+  PaintBackground(gm, clip, withDecorations);
+  Rect clipRect = ToRect(clip);
+  std::vector<DiagramObject*> objects = ObjectsToDraw(clipRect);
   QPaintDevice* device = painter.device();
-  if (m_parallelFrom > 0 && objects.size() >= m_parallelFrom && threads > 1 && device != nullptr &&
-      device->devType() == QInternal::Image) {
+  const size_t per = RunLength(objects.size());
+  if (per > 0 && device != nullptr && device->devType() == QInternal::Image) {
     const auto* target = static_cast<const QImage*>(device);
-    const QTransform transform = painter.worldTransform();
-    std::vector<QImage> layers(threads);
-    std::vector<std::function<void()>> jobs;
-    const size_t per = (objects.size() + threads - 1) / threads;
-    for (unsigned t = 0; t < threads; ++t) {
-      const size_t from = t * per;
-      const size_t to = std::min(objects.size(), from + per);
-      if (from >= to) break;
-      layers[t] = QImage(target->size(), QImage::Format_ARGB32_Premultiplied);
-      layers[t].setDevicePixelRatio(target->devicePixelRatio());
-      layers[t].fill(Qt::transparent);
-      jobs.emplace_back([&layers, &objects, &transform, &clipRect, t, from, to] {
-        QPainter layerPainter(&layers[t]);
-        layerPainter.setWorldTransform(transform);
-        PainterGraphics layerGm(layerPainter);
-        for (size_t i = from; i < to; ++i) objects[i]->OnDraw(&layerGm, clipRect, kDrawStatic);
-      });
-    }
-    DrawingThreads(threads).Run(jobs);
+    std::vector<QImage> layers;
+    DrawLayers(objects, per, clipRect, painter.worldTransform(), *target, layers, nullptr);
     painter.save();
     painter.resetTransform();
     for (const QImage& layer : layers) {
@@ -282,16 +289,92 @@ void DiagramCanvas::PaintCanvas(QPainter& painter, const QRectF& clip, bool with
   for (DiagramObject* object : objects) object->OnDraw(&gm, clipRect, kDrawStatic);
 }
 
-bool DiagramCanvas::CacheIsCurrent() const {
+namespace {
+
+// Draws the object, returning the device pixels its drawing reaches.
+QRect DrawAndReach(PainterGraphics& gm, DiagramObject* object, const Rect& clip) {
+  QRectF reach;
+  gm.RecordReach(&reach);
+  object->OnDraw(&gm, clip, kDrawStatic);
+  gm.RecordReach(nullptr);
+  return reach.isEmpty() ? QRect() : reach.toAlignedRect();
+}
+
+// Pixels of `area` copied from `from` into `to` as they are (both of one
+// size and format).
+void CopyPixels(const QImage& from, QImage& to, const QRect& area) {
+  const QRect r = area & to.rect() & from.rect();
+  if (r.isEmpty()) return;
+  const int depth = to.depth() / 8;
+  for (int y = r.top(); y <= r.bottom(); ++y) {
+    std::memcpy(to.scanLine(y) + r.left() * depth, from.constScanLine(y) + r.left() * depth,
+                static_cast<size_t>(r.width() * depth));
+  }
+}
+
+void ClearPixels(QImage& image, const QRect& area) {
+  const QRect r = area & image.rect();
+  if (r.isEmpty()) return;
+  const int depth = image.depth() / 8;
+  for (int y = r.top(); y <= r.bottom(); ++y) {
+    std::memset(image.scanLine(y) + r.left() * depth, 0, static_cast<size_t>(r.width() * depth));
+  }
+}
+
+}  // namespace
+
+void DiagramCanvas::DrawLayers(const std::vector<DiagramObject*>& objects, size_t per,
+                               const Rect& clipRect, const QTransform& transform,
+                               const QImage& target, std::vector<QImage>& layers,
+                               std::vector<QRect>* reaches) {
+  const size_t runs = (objects.size() + per - 1) / per;
+  layers.resize(runs);
+  std::vector<std::function<void()>> jobs;
+  for (size_t t = 0; t < runs; ++t) {
+    const size_t from = t * per;
+    const size_t to = std::min(objects.size(), from + per);
+    if (layers[t].size() != target.size() || layers[t].format() != QImage::Format_ARGB32_Premultiplied) {
+      layers[t] = QImage(target.size(), QImage::Format_ARGB32_Premultiplied);
+    }
+    layers[t].setDevicePixelRatio(target.devicePixelRatio());
+    layers[t].fill(Qt::transparent);
+    jobs.emplace_back([&layers, &objects, &transform, &clipRect, reaches, t, from, to] {
+      QPainter layerPainter(&layers[t]);
+      layerPainter.setWorldTransform(transform);
+      PainterGraphics layerGm(layerPainter);
+      for (size_t i = from; i < to; ++i) {
+        if (reaches != nullptr) {
+          (*reaches)[i] = DrawAndReach(layerGm, objects[i], clipRect);
+        } else {
+          objects[i]->OnDraw(&layerGm, clipRect, kDrawStatic);
+        }
+      }
+    });
+  }
+  DrawingThreads(static_cast<unsigned>(jobs.size())).Run(jobs);
+}
+
+DiagramCanvas::CanvasLook DiagramCanvas::CurrentLook() {
+  DiagramContainer* container = GetVisualContainer();
+  CanvasLook look;
+  look.size = viewport()->size() * viewport()->devicePixelRatioF();
+  look.ratio = viewport()->devicePixelRatioF();
+  look.scroll = QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+  look.scaleX = container->GetScaleX();
+  look.scaleY = container->GetScaleY();
+  look.window = palette().color(QPalette::Mid).rgba();
+  look.rect = container->GetRect();
+  look.fill = container->GetFillBrush();
+  look.outline = container->GetOutlineBrush();
+  look.grid = container->GetGridBrush();
+  look.gridSize = container->GetGridSize();
+  look.gridShown = container->IsGridShown();
+  return look;
+}
+
+bool DiagramCanvas::CacheIsCurrent() {
   if (!m_cacheValid || m_container == nullptr) return false;
-  const qreal ratio = viewport()->devicePixelRatioF();
-  if (m_cache.size() != viewport()->size() * ratio) return false;
-  if (m_cacheScroll != QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value())) {
-    return false;
-  }
-  if (m_cacheScaleX != m_container->GetScaleX() || m_cacheScaleY != m_container->GetScaleY()) {
-    return false;
-  }
+  if (!(CurrentLook() == m_cacheLook)) return false;
   // An object changed through its setters since it was last drawn.
   for (int i = 0; i < m_container->GetCount(); ++i) {
     if (m_container->GetObject(i)->IsChanged()) return false;
@@ -299,35 +382,270 @@ bool DiagramCanvas::CacheIsCurrent() const {
   return true;
 }
 
+QRectF DiagramCanvas::VisibleCanvas() const {
+  return QRectF(ToCanvas(QPointF(0, 0)), ToCanvas(QPointF(viewport()->width(), viewport()->height())));
+}
+
+QTransform DiagramCanvas::CanvasTransform() const {
+  double sx = m_container && m_container->GetScaleX() > 0 ? m_container->GetScaleX() : 1.0;
+  double sy = m_container && m_container->GetScaleY() > 0 ? m_container->GetScaleY() : 1.0;
+  QTransform transform;
+  transform.translate(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+  transform.scale(sx, sy);
+  return transform;
+}
+
 void DiagramCanvas::RenderCache() {
   DiagramContainer* container = GetVisualContainer();
   const qreal ratio = viewport()->devicePixelRatioF();
   QSize size = viewport()->size() * ratio;
-  if (m_cache.size() != size) {
-    m_cache = QImage(size, QImage::Format_ARGB32_Premultiplied);
-    m_cache.setDevicePixelRatio(ratio);
+  for (QImage* image : {&m_cache, &m_background}) {
+    if (image->size() != size) {
+      *image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+      image->setDevicePixelRatio(ratio);
+    }
   }
-  m_cache.fill(palette().color(QPalette::Mid));
-  double sx = container->GetScaleX() > 0 ? container->GetScaleX() : 1.0;
-  double sy = container->GetScaleY() > 0 ? container->GetScaleY() : 1.0;
-  QRectF visible(ToCanvas(QPointF(0, 0)), ToCanvas(QPointF(viewport()->width(), viewport()->height())));
+  m_background.fill(palette().color(QPalette::Mid));
+  const QRectF visible = VisibleCanvas();
+  const Rect clipRect = ToRect(visible);
+  const QTransform transform = CanvasTransform();
   {
+    QPainter painter(&m_background);
+    painter.setWorldTransform(transform);
+    PainterGraphics gm(painter);
+    PaintBackground(gm, visible, true);
+  }
+  CopyPixels(m_background, m_cache, m_cache.rect());
+  m_drawn = ObjectsToDraw(clipRect);
+  m_drawnReach.assign(m_drawn.size(), QRect());
+  m_drawnRect.resize(m_drawn.size());
+  for (size_t i = 0; i < m_drawn.size(); ++i) m_drawnRect[i] = m_drawn[i]->GetRect();
+  m_runLength = RunLength(m_drawn.size());
+  if (m_runLength > 0) {
+    DrawLayers(m_drawn, m_runLength, clipRect, transform, m_cache, m_layers, &m_drawnReach);
     QPainter painter(&m_cache);
-    painter.translate(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
-    painter.scale(sx, sy);
-    PaintCanvas(painter, visible, true);
+    for (const QImage& layer : m_layers) painter.drawImage(QPointF(0, 0), layer);
+  } else {
+    m_layers.clear();
+    m_layers.shrink_to_fit();
+    QPainter painter(&m_cache);
+    painter.setWorldTransform(transform);
+    PainterGraphics gm(painter);
+    for (size_t i = 0; i < m_drawn.size(); ++i) m_drawnReach[i] = DrawAndReach(gm, m_drawn[i], clipRect);
   }
   // Objects outside the window were not drawn; they are current all the same.
   for (int i = 0; i < container->GetCount(); ++i) container->GetObject(i)->SetChanged(false);
-  m_cacheScroll = QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
-  m_cacheScaleX = container->GetScaleX();
-  m_cacheScaleY = container->GetScaleY();
+  m_cacheLook = CurrentLook();
   m_cacheValid = true;
+  m_underValid = false;
+  m_lastChanged = nullptr;
+}
+
+bool DiagramCanvas::RepaintChanged() {
+  DiagramContainer* container = GetVisualContainer();
+  if (!m_cacheValid || !(CurrentLook() == m_cacheLook)) return false;
+  const Rect clipRect = ToRect(VisibleCanvas());
+  // The same objects in the same order as the picture holds, in runs of the
+  // same length: only their drawings may have changed.
+  const std::vector<DiagramObject*> objects = ObjectsToDraw(clipRect);
+  if (objects != m_drawn || RunLength(objects.size()) != m_runLength) return false;
+  // When many changed, the whole picture is drawn again straight away.
+  std::vector<size_t> changed;
+  for (size_t i = 0; i < objects.size(); ++i) {
+    if (objects[i]->IsChanged()) changed.push_back(i);
+  }
+  if (changed.size() * 4 > objects.size() + 4) return false;
+
+  // The damage: where the changed objects drew before, and where they are
+  // expected to draw now (what they drew, carried along with their edges).
+  // Drawing them again tells where they do draw; what lies beyond the
+  // expectation is repaired by a second pass.
+  const QTransform transform = CanvasTransform();
+  const qreal ratio = m_cache.devicePixelRatio();
+  const QTransform toDevice = transform * QTransform::fromScale(ratio, ratio);
+  const QRect window = m_cache.rect();
+  QRegion damage;
+  for (size_t i : changed) {
+    const QRect before = m_drawnReach[i];
+    // Nothing drawn before: no telling where it draws now.
+    if (before.isEmpty()) return false;
+    const Rect& from = m_drawnRect[i];
+    const Rect& to = objects[i]->GetRect();
+    const QPoint nearEdge = (toDevice.map(QPointF(to.left, to.top)) -
+                             toDevice.map(QPointF(from.left, from.top))).toPoint();
+    const QPoint farEdge = (toDevice.map(QPointF(to.right, to.bottom)) -
+                            toDevice.map(QPointF(from.right, from.bottom))).toPoint();
+    const QRect expected =
+        before.translated(nearEdge).united(before.translated(farEdge)).adjusted(-2, -2, 2, 2);
+    // Drawn again only where it shows in the window.
+    if ((expected & window).isEmpty()) return false;
+    damage += before;
+    damage += expected;
+    m_drawnReach[i] = expected;
+    m_drawnRect[i] = to;
+  }
+  damage &= window;
+  // The same object changing again (a move or sizing under way): what lies
+  // beneath it in its run is worth keeping.
+  const bool again = objects[changed.front()] == m_lastChanged;
+  m_lastChanged = objects[changed.front()];
+  bool done = RedrawDamage(objects, changed, damage, clipRect, transform, again);
+  if (done) {
+    QRegion reached;
+    for (size_t i : changed) reached += m_drawnReach[i];
+    const QRegion beyond = (reached & window) - damage;
+    if (!beyond.isEmpty()) done = RedrawDamage(objects, changed, beyond, clipRect, transform, false);
+  }
+  // Objects outside the window were not drawn; they are current all the same.
+  for (int i = 0; i < container->GetCount(); ++i) container->GetObject(i)->SetChanged(false);
+  return done;
+}
+
+void DiagramCanvas::DrawUnder(const std::vector<DiagramObject*>& objects, size_t run, size_t from,
+                              size_t to, const QRect& area, const Rect& clipRect,
+                              const QTransform& transform) {
+  if (m_under.size() != m_cache.size()) {
+    m_under = QImage(m_cache.size(), QImage::Format_ARGB32_Premultiplied);
+  }
+  m_under.setDevicePixelRatio(m_cache.devicePixelRatio());
+  if (m_runLength > 0) {
+    ClearPixels(m_under, area);
+  } else {
+    CopyPixels(m_background, m_under, area);
+  }
+  {
+    QPainter painter(&m_under);
+    painter.setWorldTransform(transform);
+    PainterGraphics gm(painter);
+    for (size_t i = from; i < to; ++i) {
+      if (m_drawnReach[i].isEmpty() || !m_drawnReach[i].intersects(area)) continue;
+      m_drawnReach[i] = DrawAndReach(gm, objects[i], clipRect);
+      m_drawnRect[i] = objects[i]->GetRect();
+    }
+  }
+  m_underRun = run;
+  m_underFrom = to;
+  m_underArea = area;
+  m_underValid = true;
+}
+
+bool DiagramCanvas::RedrawDamage(const std::vector<DiagramObject*>& objects,
+                                 const std::vector<size_t>& changed, const QRegion& damage,
+                                 const Rect& clipRect, const QTransform& transform, bool again) {
+  auto runOf = [this](size_t i) { return m_runLength > 0 ? i / m_runLength : size_t{0}; };
+  // The picture beneath holds objects that changed: it is of no more use.
+  for (size_t i : changed) {
+    if (m_underValid && runOf(i) == m_underRun && i < m_underFrom) m_underValid = false;
+  }
+  if (damage.isEmpty()) return true;
+  // A damage over much of the window is drawn again as a whole.
+  long long damaged = 0;
+  for (const QRect& r : damage) damaged += static_cast<long long>(r.width()) * r.height();
+  if (damaged * 2 > static_cast<long long>(m_cache.width()) * m_cache.height()) return false;
+
+  // Every object whose drawing meets the damage is drawn again, whole and
+  // unclipped on a picture of the window's size, so that its pixels come out
+  // as a full repaint makes them; only the damaged pixels are kept. With
+  // layers, the layers of runs without a changed object are as they were;
+  // the others are drawn again where damaged.
+  const size_t runs = m_runLength > 0 ? m_layers.size() : 1;
+  std::vector<bool> runChanged(runs, false);
+  for (size_t i : changed) runChanged[runOf(i)] = true;
+  std::vector<std::vector<size_t>> redraw(runs);
+  size_t count = 0;
+  for (size_t i = 0; i < objects.size(); ++i) {
+    if (!runChanged[runOf(i)] || m_drawnReach[i].isEmpty() || !damage.intersects(m_drawnReach[i])) {
+      continue;
+    }
+    redraw[runOf(i)].push_back(i);
+    ++count;
+  }
+  if (count * 2 > objects.size() + 2) return false;
+
+  std::vector<std::function<void()>> jobs;
+  const auto scratches = static_cast<size_t>(std::count(runChanged.begin(), runChanged.end(), true));
+  // With one run changed, the objects of the run beneath its lowest changed
+  // one may come from the picture beneath: kept from an earlier repaint, or
+  // made now when the same object changes again.
+  size_t under = objects.size();  // objects of that run from here on are drawn
+  if (scratches == 1) {
+    const size_t run = runOf(changed.front());
+    const size_t lowest = changed.front();
+    const size_t first = m_runLength > 0 ? run * m_runLength : 0;
+    auto usable = [&] {
+      return m_underValid && m_underRun == run && m_underFrom <= lowest &&
+             (damage - QRegion(m_underArea)).isEmpty();
+    };
+    if (!usable() && again && lowest >= first + kUnderFrom) {
+      // Around the damage, for the repaints to come while the object keeps
+      // moving nearby.
+      const int margin = static_cast<int>(std::ceil(kUnderMargin * m_cache.devicePixelRatio()));
+      const QRect area =
+          damage.boundingRect().adjusted(-margin, -margin, margin, margin) & m_cache.rect();
+      DrawUnder(objects, run, first, lowest, area, clipRect, transform);
+    }
+    if (usable()) under = m_underFrom;
+  }
+  if (m_scratch.size() < scratches) m_scratch.resize(scratches);
+  for (size_t t = 0; t < runs; ++t) {
+    if (!runChanged[t]) continue;
+    QImage& scratch = m_scratch[jobs.size()];
+    if (scratch.size() != m_cache.size()) {
+      scratch = QImage(m_cache.size(), QImage::Format_ARGB32_Premultiplied);
+    }
+    scratch.setDevicePixelRatio(m_cache.devicePixelRatio());
+    const bool fromUnder = under < objects.size() && runOf(under) == t;
+    jobs.emplace_back([this, t, fromUnder, &scratch, &redraw, &objects, &damage, &transform,
+                       &clipRect] {
+      // What lies under the run's objects: nothing on a layer, the
+      // background on the picture itself, or the picture beneath.
+      for (const QRect& r : damage) {
+        if (fromUnder) {
+          CopyPixels(m_under, scratch, r);
+        } else if (m_runLength > 0) {
+          ClearPixels(scratch, r);
+        } else {
+          CopyPixels(m_background, scratch, r);
+        }
+      }
+      {
+        QPainter painter(&scratch);
+        painter.setWorldTransform(transform);
+        PainterGraphics gm(painter);
+        for (size_t i : redraw[t]) {
+          if (fromUnder && i < m_underFrom) continue;
+          m_drawnReach[i] = DrawAndReach(gm, objects[i], clipRect);
+          m_drawnRect[i] = objects[i]->GetRect();
+        }
+      }
+      QImage& target = m_runLength > 0 ? m_layers[t] : m_cache;
+      for (const QRect& r : damage) CopyPixels(scratch, target, r);
+    });
+  }
+  if (jobs.size() > 1) {
+    DrawingThreads(static_cast<unsigned>(jobs.size())).Run(jobs);
+  } else {
+    for (auto& job : jobs) job();
+  }
+  // One picture is kept for the next repaint; more are seldom needed.
+  if (m_scratch.size() > 1) m_scratch.resize(1);
+  if (m_runLength > 0) {
+    // The damaged pixels laid again: the background, then the layers.
+    for (const QRect& r : damage) CopyPixels(m_background, m_cache, r);
+    QPainter painter(&m_cache);
+    const qreal ratio = m_cache.devicePixelRatio();
+    for (const QRect& r : damage) {
+      const QRectF to(QPointF(r.left() / ratio, r.top() / ratio),
+                      QSizeF(r.width() / ratio, r.height() / ratio));
+      for (const QImage& layer : m_layers) painter.drawImage(to, layer, QRectF(r));
+    }
+  }
+  return true;
 }
 
 void DiagramCanvas::paintEvent(QPaintEvent*) {
   DiagramContainer* container = GetVisualContainer();
-  if (!CacheIsCurrent()) RenderCache();
+  if (!CacheIsCurrent() && !RepaintChanged()) RenderCache();
   QPainter painter(viewport());
   painter.drawImage(QPointF(0, 0), m_cache);
 
@@ -383,7 +701,19 @@ QImage DiagramCanvas::RenderToImage() {
 bool DiagramCanvas::ExportToImage(const QString& path) {
   QImage image = RenderToImage();
   if (image.isNull()) return false;
-  return image.convertToFormat(QImage::Format_RGB32).save(path);
+  // Encoded in memory (the format from the name's extension, as a plain
+  // save picks it) and written through the host-file layer, so a failed
+  // write leaves an older picture of that name as it was.
+  const QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
+  if (format.isEmpty()) return false;
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, format);
+  if (!writer.write(image.convertToFormat(QImage::Format_RGB32))) return false;
+  const QByteArray native = QFile::encodeName(path);
+  return platform::WriteWholeFile(native.toStdString(), bytes.constData(),
+                                  static_cast<std::size_t>(bytes.size()));
 }
 
 void DiagramCanvas::CopyToClipboard() {
@@ -571,7 +901,8 @@ void DiagramCanvas::mouseReleaseEvent(QMouseEvent* event) {
     viewport()->update();
   } else if ((tracking == Tracking::Move || tracking == Tracking::Size) && changed) {
     container->NotifyPositionSizeChanged();
-    UpdateCanvas();
+    // The moves already repainted what the objects covered.
+    UpdateScrollBars();
   }
 }
 

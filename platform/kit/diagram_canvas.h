@@ -5,7 +5,10 @@
 // meets); moves and sizes the selected objects with the mouse and sends one
 // moved-or-sized notice per gesture; scrolls when the canvas is larger than
 // the window; edits a shape's first text in place on double click; and
-// renders the whole canvas into a picture.
+// renders the whole canvas into a picture. It keeps the picture it shows,
+// with what lies under the objects and (for large designs) the layer of
+// each drawing thread, and repaints a change of a few objects from them:
+// the result is the same, pixel for pixel, as drawing everything again.
 //
 // Coordinates: "canvas points" are the container's pixels at 1:1 (the
 // objects' rectangles); the window shows them scaled by the container's
@@ -16,6 +19,7 @@
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
+#include <QRgb>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,8 +27,12 @@
 #include "platform/kit/diagram_container.h"
 
 class QLineEdit;
+class QRegion;
+class QTransform;
 
 namespace kit {
+
+class PainterGraphics;
 
 class DiagramCanvas : public QAbstractScrollArea,
                       public ContainerListener,
@@ -74,7 +82,9 @@ class DiagramCanvas : public QAbstractScrollArea,
   // setters (a widget's own fields); changes through the object's and the
   // container's setters repaint by themselves. Window repaints that follow
   // nothing but a selection or a band change reuse the picture of the
-  // objects drawn last.
+  // objects drawn last; after objects changed through their own setters
+  // (a move or sizing with the mouse among them) only the area they drew
+  // on and draw on now is drawn again.
   void UpdateCanvas();
 
  signals:
@@ -123,12 +133,70 @@ class DiagramCanvas : public QAbstractScrollArea,
   int HandleAt(const QPointF& viewportPos, DiagramObject** object) const;
   QRectF HandleRect(const Rect& rect, int handle) const;
   QSizeF ContentSize() const;
+  // Scroll bar ranges for the canvas size, and a window repaint.
+  void UpdateScrollBars();
   // The picture of the canvas under the window, drawn again only when
   // something changed: window paints that only move the selection or the
-  // band blit it.
+  // band blit it. RenderCache draws all of it.
   void RenderCache();
-  bool CacheIsCurrent() const;
+  bool CacheIsCurrent();
   void InvalidateCache() { m_cacheValid = false; }
+  // Brings the picture up to date after objects changed through their
+  // setters (moved, sized, restyled): the pixels where a changed object drew
+  // before or draws now are drawn again, with every object that reaches
+  // them, from the kept pictures of the rest; the result is the full
+  // repaint's pixel for pixel. False when that cannot be done or would be no
+  // faster than RenderCache (the window, the scroll position, the scale or
+  // the canvas's own look changed, objects came, went or changed order, the
+  // damage covers much of the window).
+  bool RepaintChanged();
+  // Draws again, from the kept pictures, the damaged device pixels: every
+  // object whose drawing reaches them, in the runs that hold a changed
+  // object (`changed`: indexes into `objects`). False, having done nothing
+  // or part, when a full repaint would be as fast.
+  bool RedrawDamage(const std::vector<DiagramObject*>& objects, const std::vector<size_t>& changed,
+                    const QRegion& damage, const Rect& clipRect, const QTransform& transform,
+                    bool again);
+  // Draws the picture beneath in `area` (device pixels): what the picture
+  // of run `run` holds there of objects `from` to `to` (not included), the
+  // first of the run to the one that keeps changing, so that repaints of
+  // that one and of those above it start from it.
+  void DrawUnder(const std::vector<DiagramObject*>& objects, size_t run, size_t from, size_t to,
+                 const QRect& area, const Rect& clipRect, const QTransform& transform);
+
+  // What the whole picture depends on besides the objects.
+  struct CanvasLook {
+    QSize size;
+    qreal ratio = 1.0;
+    QPoint scroll;
+    double scaleX = 1.0;
+    double scaleY = 1.0;
+    QRgb window = 0;
+    Rect rect;
+    Brush fill;
+    Brush outline;
+    Brush grid;
+    double gridSize = 0.0;
+    bool gridShown = false;
+    friend bool operator==(const CanvasLook&, const CanvasLook&) = default;
+  };
+  CanvasLook CurrentLook();
+  // The canvas points under the window, and the painter transform from
+  // canvas points to the window's picture.
+  QRectF VisibleCanvas() const;
+  QTransform CanvasTransform() const;
+  // The canvas fill, grid and outline.
+  void PaintBackground(PainterGraphics& gm, const QRectF& clip, bool withDecorations);
+  // The visible objects that meet the area, in z-order.
+  std::vector<DiagramObject*> ObjectsToDraw(const Rect& clipRect);
+  // Objects per drawing thread for that many objects; 0: drawn by one.
+  size_t RunLength(size_t objects) const;
+  // Draws runs of `per` objects, each on a transparent layer of the
+  // target's size, on the drawing threads; with `reaches`, records where
+  // each object's drawing reaches (by index).
+  static void DrawLayers(const std::vector<DiagramObject*>& objects, size_t per,
+                         const Rect& clipRect, const QTransform& transform, const QImage& target,
+                         std::vector<QImage>& layers, std::vector<QRect>* reaches);
 
   std::unique_ptr<DiagramContainer> m_container;
   Tracking m_tracking = Tracking::None;
@@ -143,9 +211,34 @@ class DiagramCanvas : public QAbstractScrollArea,
   static constexpr unsigned kMaxDrawingThreads = 8;
   size_t m_parallelFrom = 400;
   QImage m_cache;
-  QPoint m_cacheScroll;
-  double m_cacheScaleX = 1.0;
-  double m_cacheScaleY = 1.0;
+  // The window colour with the canvas background, under the objects.
+  QImage m_background;
+  // With several drawing threads, the layer of each run of objects.
+  std::vector<QImage> m_layers;
+  // Pictures of the window's size on which damaged objects are drawn again.
+  std::vector<QImage> m_scratch;
+  // The picture beneath, in m_underArea: with layers, run m_underRun's
+  // objects below m_underFrom on a transparent picture; without, the
+  // background and every object below m_underFrom.
+  QImage m_under;
+  size_t m_underRun = 0;
+  size_t m_underFrom = 0;
+  QRect m_underArea;
+  bool m_underValid = false;
+  // The lowest changed object of the last partial repaint.
+  const DiagramObject* m_lastChanged = nullptr;
+  // A picture beneath is drawn only when it saves drawing at least this many
+  // objects.
+  static constexpr size_t kUnderFrom = 8;
+  // How far around the damage (window pixels) the picture beneath reaches.
+  static constexpr double kUnderMargin = 64.0;
+  // The objects the picture holds, in z-order, the device pixels each one's
+  // drawing reaches, and the objects per layer (0: no layers).
+  std::vector<DiagramObject*> m_drawn;
+  std::vector<QRect> m_drawnReach;
+  std::vector<Rect> m_drawnRect;  // each one's rectangle when it was drawn
+  size_t m_runLength = 0;
+  CanvasLook m_cacheLook;
   bool m_cacheValid = false;
 
   QLineEdit* m_editor = nullptr;

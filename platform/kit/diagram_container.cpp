@@ -75,7 +75,9 @@ void DiagramContainer::GiveItemId(DiagramObject* object) {
 DiagramObject* DiagramContainer::Add(std::unique_ptr<DiagramObject> object, bool autoDestroy) {
   if (!object) return nullptr;
   DiagramObject* raw = object.get();
-  if (Contains(raw)) {
+  // An object knows the container that holds it (copies start with none),
+  // so adding many objects does not look through all of them each time.
+  if (raw->m_container == this) {
     object.release();  // already ours
     return raw;
   }

@@ -9,4 +9,4 @@ add_library(platform_kit_graphics STATIC
   recording_graphics.cpp
   object_drawer.cpp)
 target_include_directories(platform_kit_graphics PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(platform_kit_graphics PUBLIC platform_kit_model platform_text Qt6::Gui)
+target_link_libraries(platform_kit_graphics PUBLIC platform_kit_model platform_text platform_files Qt6::Gui)

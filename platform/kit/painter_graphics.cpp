@@ -208,14 +208,35 @@ const QFont& PainterGraphics::FontFor(const TextFormat& format) {
   if (!fontFormat_ || !(*fontFormat_ == format)) {
     font_ = FontOf(format);
     fontFormat_ = format;
+    fontHeight_ = -1.0;
   }
   return font_;
 }
 
+double PainterGraphics::FontHeight(const TextFormat& format) {
+  FontFor(format);
+  if (fontHeight_ < 0.0) fontHeight_ = QFontMetricsF(font_, painter_.device()).height();
+  return fontHeight_;
+}
+
 PainterGraphics::~PainterGraphics() { painter_.restore(); }
 
+void PainterGraphics::AddReach(const QRectF& bounds) {
+  if (reach_ != nullptr) {
+    // Antialiasing colours the pixels that an edge passes through.
+    const QTransform toDevice = painter_.deviceTransform();
+    QRectF device = toDevice.mapRect(bounds.normalized()).adjusted(-2, -2, 2, 2);
+    // The clip rectangles of the drawing itself bound what it paints; the
+    // painter's own clip (the part of a window being painted) does not.
+    if (!clips_.empty()) device &= toDevice.mapRect(clips_.back()).adjusted(-1, -1, 1, 1);
+    if (!device.isEmpty()) *reach_ = reach_->isEmpty() ? device : reach_->united(device);
+  }
+}
+
 void PainterGraphics::FillPath(const QPainterPath& path, const Brush& brush) {
-  if (!Paints(brush) || Outside(path.controlPointRect())) return;
+  if (!Paints(brush)) return;
+  AddReach(path.controlPointRect());
+  if (Outside(path.controlPointRect())) return;
   painter_.fillPath(path, ToQt(brush, path.boundingRect()));
 }
 
@@ -225,6 +246,16 @@ void PainterGraphics::StrokePath(const QPainterPath& path, const Brush& brush, d
   // Miter joins may reach miterLimit x the width beyond a corner.
   const double reach =
       lineWidth / 2 * std::max(1.0, strokeStyle ? double(strokeStyle->miterLimit) : 10.0);
+  if (reach_ != nullptr) {
+    // A miter join reaches at most its limit times the pen width from the
+    // corner (Qt's pen limit is 2 unless a stroke style sets one); other
+    // joins and every cap stay within half the width.
+    const bool miter = strokeStyle == nullptr || strokeStyle->lineJoin == stroke::kJoinMiter ||
+                       strokeStyle->lineJoin == stroke::kJoinMiterOrBevel;
+    const double limit = strokeStyle ? double(strokeStyle->miterLimit) : 2.0;
+    const double out = lineWidth * (miter ? std::max(1.0, limit) : 1.0);
+    AddReach(path.controlPointRect().adjusted(-out, -out, out, out));
+  }
   if (Outside(path.controlPointRect().adjusted(-reach, -reach, reach, reach))) return;
   const QRectF bounds = path.boundingRect().adjusted(-lineWidth / 2, -lineWidth / 2,
                                                      lineWidth / 2, lineWidth / 2);
@@ -342,16 +373,13 @@ void PainterGraphics::DrawText(const std::string& text, const Rect& rect,
                                const TextFormat& format, const Brush& brush) {
   if (text.empty() || !Paints(brush)) return;
   const QRectF box = ToQt(rect).normalized();
-  if (format.angle == 0.0 && Outside(TextReach(box, format, text.size()))) return;
+  if (format.angle == 0.0 && reach_ == nullptr && Outside(TextReach(box, format, text.size()))) return;
   int flags = AlignmentOf(format);
   if (!format.clipping) flags |= Qt::TextDontClip;
-  painter_.save();
-  painter_.setFont(FontFor(format));
-  painter_.setPen(QPen(ToQt(brush, box), 1.0));
   const QString qtext = ToQt(text);
   if (format.angle == 0.0 && !format.wordWrap && !qtext.contains(QLatin1Char('\n'))) {
     // One line: laid out once and kept, then placed by the alignment.
-    const QStaticText& line = StaticLine(qtext, font_);
+    const QStaticText& line = StaticLine(qtext, FontFor(format));
     const QSizeF size = line.size();
     if (!format.clipping || (size.width() <= box.width() && size.height() <= box.height())) {
       double x = box.left(), y = box.top();
@@ -359,11 +387,36 @@ void PainterGraphics::DrawText(const std::string& text, const Rect& rect,
       if (format.alignHorz == 2) x = box.left() + (box.width() - size.width()) / 2;
       if (format.alignVert == 1) y = box.bottom() - size.height();
       if (format.alignVert == 2) y = box.top() + (box.height() - size.height()) / 2;
+      if (reach_ != nullptr) {
+        // Glyphs may stand a little out of their line's box.
+        const double margin = FontHeight(format) / 2;
+        AddReach(QRectF(QPointF(x, y), size).adjusted(-margin, -margin, margin, margin));
+      }
+      painter_.save();
+      painter_.setFont(font_);
+      painter_.setPen(QPen(ToQt(brush, box), 1.0));
       painter_.drawStaticText(QPointF(x, y), line);
       painter_.restore();
       return;
     }
   }
+  if (reach_ != nullptr) {
+    QRectF reach = TextReach(box, format, text.size());
+    const double margin = FontHeight(format);
+    reach.adjust(-margin, -margin, margin, margin);
+    if (format.angle != 0.0) {
+      // Turned about the middle of the rectangle.
+      QTransform turn;
+      turn.translate(box.center().x(), box.center().y());
+      turn.rotate(format.angle);
+      turn.translate(-box.center().x(), -box.center().y());
+      reach = turn.mapRect(reach);
+    }
+    AddReach(reach);
+  }
+  painter_.save();
+  painter_.setFont(FontFor(format));
+  painter_.setPen(QPen(ToQt(brush, box), 1.0));
   if (format.angle != 0.0) {
     // Turned about the middle of the rectangle, y growing downward.
     painter_.translate(box.center());
@@ -389,8 +442,10 @@ Size PainterGraphics::MeasureText(const std::string& text, const TextFormat& for
 Size PainterGraphics::GetImageSize(const Image& image) { return PictureSize(image); }
 
 void PainterGraphics::DrawImage(const Image& image, const Rect& dest, double opacity) {
+  if (!(opacity > 0.0)) return;
+  AddReach(ToQt(dest));
   const QImage picture = DecodePicture(image);
-  if (picture.isNull() || !(opacity > 0.0)) return;
+  if (picture.isNull()) return;
   const double before = painter_.opacity();
   painter_.setOpacity(before * std::min(opacity, 1.0));
   painter_.drawImage(ToQt(dest), picture);

@@ -53,7 +53,18 @@ class PainterGraphics : public GraphicsManager {
   void SetClipRect(const Rect& rect, ClipMode mode = ClipMode::Intersect) override;
   void ReleaseClipArea() override;
 
+  // Where the drawing reaches: while `reach` is set, every operation that
+  // paints adds to it the pixels of the painter's device (after its pixel
+  // ratio) that it may touch: its shape, the width of its pen, where its
+  // text may run, antialiasing at the edges; within the clip rectangles set
+  // through SetClipRect, whatever the painter's own clip. Null stops the
+  // recording.
+  void RecordReach(QRectF* reach) { reach_ = reach; }
+
  private:
+  // Adds the device area of `bounds` (logical coordinates) to the recorded
+  // reach, when recording.
+  void AddReach(const QRectF& bounds);
   void FillPath(const QPainterPath& path, const Brush& brush);
   void StrokePath(const QPainterPath& path, const Brush& brush, double lineWidth,
                   const StrokeStyle* strokeStyle);
@@ -62,6 +73,8 @@ class PainterGraphics : public GraphicsManager {
   // the clip in force, so the drawing can be skipped.
   bool Outside(const QRectF& bounds) const;
   const QFont& FontFor(const TextFormat& format);
+  // The line height of the format's font.
+  double FontHeight(const TextFormat& format);
   // Where text of `bytes` bytes drawn in `box` can reach.
   QRectF TextReach(const QRectF& box, const TextFormat& format, std::size_t bytes);
 
@@ -75,9 +88,11 @@ class PainterGraphics : public GraphicsManager {
   // nothing clips.
   std::optional<QRectF> clipBounds_;
   std::optional<QRectF> baseBounds_;
+  QRectF* reach_ = nullptr;
   // The font of the last text format drawn or measured.
   std::optional<TextFormat> fontFormat_;
   QFont font_;
+  double fontHeight_ = -1.0;
 };
 
 // The text format's font, as PainterGraphics draws it: the family (or the

@@ -1,10 +1,14 @@
 #include "platform/kit/picture_source.h"
 
+#include "platform/files/host_files.h"
 #include "platform/kit/image_resources.h"
 #include "platform/win/codepage.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QString>
 
 #include <map>
@@ -39,6 +43,24 @@ QImage Prepared(const QImage& picture) {
                                                            : QImage::Format_RGB32);
 }
 
+// Reads the picture through the host-file layer (a regular file only, never
+// blocking) and decodes it from memory: by its content, and failing that in
+// the form its extension names (for forms without a signature).
+QImage ReadPictureFile(const std::string& path, const QFileInfo& info) {
+  std::string bytes;
+  if (!platform::ReadWholeFile(path, bytes)) return QImage();
+  QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  const QByteArray suffix = info.suffix().toLower().toLatin1();
+  for (const QByteArray& format : {QByteArray(), suffix}) {
+    QBuffer buffer(&data);
+    if (!buffer.open(QIODevice::ReadOnly)) return QImage();
+    QImageReader reader(&buffer, format);
+    QImage picture = reader.read();
+    if (!picture.isNull() || suffix.isEmpty()) return picture;
+  }
+  return QImage();
+}
+
 QImage DecodeFile(const std::string& path) {
   const QString name = QString::fromStdString(platform::AnsiToUtf8(path));
   const QFileInfo info(name);
@@ -48,7 +70,7 @@ QImage DecodeFile(const std::string& path) {
   if (entry.size != info.size() || entry.modified != info.lastModified()) {
     entry.size = info.size();
     entry.modified = info.lastModified();
-    entry.picture = Prepared(QImage(name));
+    entry.picture = Prepared(ReadPictureFile(path, info));
   }
   return entry.picture;
 }

@@ -11,6 +11,8 @@
 #include "tests/console/board_sim.h"
 #include "tests/support/temp_dir.h"
 
+using namespace console;
+
 namespace {
 
 struct Link {

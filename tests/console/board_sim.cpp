@@ -393,6 +393,7 @@ std::string BoardSimulator::Answer(const std::string& p, bool& noReply) {
     const uint32_t page = ParseHex(p, pos);
     auto it = nandPages.find(page);
     std::vector<uint8_t> data = it == nandPages.end() ? std::vector<uint8_t>(nandPage, 0xFF) : it->second;
+    if (static_cast<int64_t>(page) == faults.nandFlippedPage && !data.empty()) data[0] ^= 0xFF;
     if (faults.replyCap && data.size() > faults.replyCap) data.resize(faults.replyCap);
     return Escape(data);
   }

@@ -47,6 +47,7 @@ struct Faults {
   bool streamHasDollar = false;
   int streamMs = 60000;
   bool flashReadErrors = false;  // flash reads outside the flash answer "E01"
+  int64_t nandFlippedPage = -1;  // this NAND page reads back with its first byte inverted
   bool echo = false;             // no board: every byte comes back as it went out
 };
 
@@ -147,7 +148,7 @@ std::string Frame(const std::string& payload);
 
 // An in-process link to a simulator: what the host writes is fed to it at
 // once, what it answers is read back; nothing waiting means a silent line.
-class SimTransport : public ByteTransport {
+class SimTransport : public console::ByteTransport {
  public:
   explicit SimTransport(BoardSimulator& board) : board_(board) {}
   bool ReadByte(uint8_t& byte, int timeoutMs) override;

@@ -15,6 +15,8 @@
 #include "tests/console/pty_line.h"
 #include "tests/support/temp_dir.h"
 
+using namespace console;
+
 namespace {
 
 using boardsim::BoardSimulator;
@@ -434,6 +436,31 @@ TEST_F(ConsoleCommands, NandFileWriteErasesBlocksWritesPagesAndVerifies) {
   EXPECT_TRUE(std::equal(data.begin(), data.end(), joined.begin()));
   // The tail of the last page is sent erased.
   EXPECT_EQ(Bytes(joined.begin() + 300000, joined.end()), Bytes(147 * 2048 - 300000, 0xFF));
+}
+
+TEST_F(ConsoleCommands, NandPassesReportEachPageAndStopAtTheFirstThatFails) {
+  Connect();
+  Write("n.bin", Pattern(5000));  // three pages of 2048 bytes
+  const std::string start = "Nand Erase...Erase From 0 to 0 \nErase Done\nStart file write...\n";
+  // The write's lines count the pages before the one just written.
+  const std::string written = "\t0 % (0/5000)\r\t33 % (2048/5000)\r\t66 % (4096/5000)\r\n";
+  ASSERT_EQ(Run("nfw 0 " + Path("n.bin")), 1) << out;
+  EXPECT_EQ(out.rfind(start + written + "nand programming :", 0), 0u) << out;
+  // The verification's lines count whole pages.
+  const std::string verified =
+      "Data verify start.\n\t40% (2048/5000)\r\t81% (4096/5000)\r\t122% (6144/5000)\r\nData verify OK\n";
+  EXPECT_EQ(out.substr(out.size() - std::min(out.size(), verified.size())), verified);
+
+  // A page that reads back changed stops the verification on that page.
+  Board([](BoardSimulator& b) { b.faults.nandFlippedPage = 1; return 0; });
+  EXPECT_EQ(Run("nfw 0 " + Path("n.bin")), 0);
+  const std::string differs = "Data verify start.\n\t40% (2048/5000)\rError: failed to data verify\n";
+  EXPECT_EQ(out.substr(out.size() - std::min(out.size(), differs.size())), differs) << out;
+
+  // A page the board refuses stops the write before its progress line.
+  warden.m_nNandPage = 1024;
+  EXPECT_EQ(Run("nfw 0 " + Path("n.bin")), 0);
+  EXPECT_EQ(out, start + "Error : Failed to write file.\n");
 }
 
 TEST_F(ConsoleCommands, NandGeometryFromTheMapMustBeUsable) {

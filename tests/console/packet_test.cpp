@@ -9,6 +9,8 @@
 #include "console/my_link_warden.h"
 #include "tests/console/board_sim.h"
 
+using namespace console;
+
 namespace {
 
 using boardsim::Frame;

@@ -15,6 +15,8 @@
 #include "tests/console/pty_line.h"
 #include "tests/support/temp_dir.h"
 
+using namespace console;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

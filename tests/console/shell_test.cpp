@@ -12,6 +12,8 @@
 #include "platform/win/codepage.h"
 #include "tests/support/temp_dir.h"
 
+using namespace console;
+
 namespace {
 
 struct Shell {
@@ -204,12 +206,57 @@ TEST(ConsoleMessages, EnglishAndKoreanTexts) {
     EXPECT_STREQ(GetMessageTextUtf8(c.code, true), c.korean) << c.code;
   }
   Shell s;
-  s.warden.PrintMessage(6);
+  s.warden.PrintMessage(Message::TooFewArguments);
   s.warden.SetKorean(true);
-  s.warden.PrintMessage(6);
+  s.warden.PrintMessage(Message::TooFewArguments);
   // The C locale of a test run counts as UTF-8, so the Korean bytes pass as
   // they stand.
   EXPECT_EQ(s.out, "Error: argument is too few\n에러 : 인자가 너무 적습니다.\n");
+}
+
+TEST(ConsoleMessages, EachNameGivesTheTextItSaysInEnglish) {
+  struct Case {
+    Message message;
+    const char* english;
+  };
+  const Case cases[] = {
+      {Message::VantorNotFound, "Error : couldn't found Vantor\n"},
+      {Message::InvalidJtagId, "Error: Invalid JTAG ID\n"},
+      {Message::CommandNotCompleted, "Error: Command not completed\n"},
+      {Message::TargetOpenFailed, "Error: Failed to open target\n"},
+      {Message::UnknownTarget, "Error: unknown target\n"},
+      {Message::TooFewArguments, "Error: argument is too few\n"},
+      {Message::TooManyArguments, "Error: argument is too many\n"},
+      {Message::InvalidArgument, "Error: argument is invalid\n"},
+      {Message::SystemInitFailed, "Error: failed to system initialize\n"},
+      {Message::VerifyFailed, "Error: failed to data verify\n"},
+      {Message::EraseFailed, "Erro : Failed to erase.\n"},
+      {Message::NandInitFailed, "Error : Failed to initialize Nand \n"},
+      {Message::FileCreateFailed, "Error : Failed to create file.\n"},
+      {Message::FileWriteFailed, "Error : Failed to write file.\n"},
+      {Message::FileTooBig, "Error: File is too big\n"},
+      {Message::TargetReadFailed, "Error : Failed to read from target.\n"},
+      {Message::TargetWriteFailed, "Error : Failed to write from target.\n"},
+      {Message::FileNotFound, "Error : File not found.\n"},
+      {Message::VantorPrompt, "VantorMan('q' to exit) > "},
+      {Message::CheckingTarget, "checking target...\n"},
+      {Message::VantorConnected, "Vantor connected \n"},
+      {Message::FileWriteStart, "Start file write...\n"},
+      {Message::TargetConnected, "Target is connected.\n"},
+      {Message::FlashErasing, "Flash Erase..."},
+      {Message::FlashEraseDone, "Erase Done\n"},
+      {Message::NandErasing, "Nand Erase..."},
+      {Message::NandEraseDone, "Erase Done\n"},
+      {Message::VerifyStart, "Data verify start.\n"},
+      {Message::VerifyOk, "Data verify OK\n"},
+      {Message::GdbConnected, "GDB Connected.\n"},
+      {Message::GdbDisconnected, "GDB disconnected.\n"},
+      {Message::Bye, "Bye\n"},
+      {Message::Completed, "Completed\n"},
+      {Message::NotCompleted, "Not Completed\n"},
+  };
+  for (const Case& c : cases)
+    EXPECT_STREQ(GetMessageTextUtf8(c.message, false), c.english) << static_cast<int>(c.message);
 }
 
 TEST(ConsoleDump, FirstRowStartsAtTheAddressColumn) {

@@ -13,6 +13,8 @@
 #include "platform/usb/usb_device.h"
 #include "tests/console/board_sim.h"
 
+using namespace console;
+
 namespace {
 
 using platform::UsbEndpoint;

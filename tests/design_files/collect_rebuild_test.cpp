@@ -2,6 +2,7 @@
 // them, record by record.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,11 @@ TEST(Collector, ElementRectanglesAreTruncatedAndRelativeToTheCanvasCorner) {
       {kit::Rect(100, 50, 900, 530), kit::Rect(120.7, 60.2, 220.9, 110.5), {20, 10, 120, 60}},
       {kit::Rect(0, 0, 0, 480), kit::Rect(120.7, 60.2, 220.9, 110.5), {120, 60, 220, 110}},
       {kit::Rect(0, 0, 800, 480), kit::Rect(-5.5, 3.9, 10.2, 20.0), {-5, 3, 10, 20}},
+      // Edges beyond the 32-bit range are written as the nearest limit, also
+      // once they are made relative to the canvas corner.
+      {kit::Rect(0, 0, 800, 480), kit::Rect(-3e9, 1, 2147483648.0, 2), {INT_MIN, 1, INT_MAX, 2}},
+      {kit::Rect(-2, -3, 800, 480), kit::Rect(0, 0, 2147483646.0, 1), {2, 3, INT_MAX, 4}},
+      {kit::Rect(5, 0, 800, 480), kit::Rect(-2147483648.0, 0, 1, 1), {INT_MIN, 0, -4, 1}},
   };
   for (const auto& t : cases) {
     kit::DiagramContainer c;

@@ -8,12 +8,21 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 #include "designer/document/info_files.h"
 #include "designer/document/source_generator.h"
 #include "platform/win/codepage.h"
 #include "tests/design_files/design_fixture.h"
+#include "tests/support/fifo_watch.h"
 #include "tests/support/temp_dir.h"
+
+using testsupport::RunAsNobody;
 
 namespace fs = std::filesystem;
 using testsupport::ReadFile;
@@ -189,6 +198,74 @@ TEST(DesignFile, FailedOpensBuildNothing) {
   }
   CDiagramContainer c;
   EXPECT_FALSE(c.LoadFromXmlFile((dir / "no such file.xml").string()));
+}
+
+std::vector<std::string> Names(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+
+TEST(DesignFile, OpeningAnythingButARegularFileFailsAtOnce) {
+  TempDir dir;
+  fs::create_directory(dir / "folder.xml");
+  fs::create_directory_symlink(dir / "folder.xml", dir / "link-to-folder.xml");
+  testsupport::FifoWatch fifo(dir / "pipe.xml");
+  const std::vector<std::string> paths = {(dir / "folder.xml").string(),
+                                          (dir / "link-to-folder.xml").string(),
+                                          fifo.path().string(), "/dev/zero", "/dev/null"};
+  for (const std::string& path : paths) {
+    CDiagramContainer c;
+    EXPECT_FALSE(c.LoadFromXmlFile(path)) << path;
+    EXPECT_EQ(c.GetCount(), 0) << path;
+  }
+  EXPECT_FALSE(fifo.WasOpened());
+}
+
+TEST(DesignFile, SaveWritesThroughALinkAndKeepsThePermissionBits) {
+  TempDir dir;
+  fs::create_directory(dir / "real");
+  WriteFile(dir / "real" / "design.xml", "older design");
+  chmod((dir / "real" / "design.xml").c_str(), 0640);
+  fs::create_symlink("real/design.xml", dir / "link.xml");
+  CDiagramContainer c;
+  designfiles::SetUpNewDesign(c);
+  designfiles::AddEveryKind(c, true);
+
+  ASSERT_TRUE(c.SaveToXmlFile((dir / "link.xml").string()));
+  EXPECT_TRUE(fs::is_symlink(dir / "link.xml"));
+  EXPECT_EQ(ReadFile(dir / "real" / "design.xml"), SaveBytes(c, dir, "direct.xml"));
+  EXPECT_EQ(fs::status(dir / "real" / "design.xml").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(Names(dir / "real"), std::vector<std::string>{"design.xml"});
+}
+
+TEST(DesignFile, SaveWritesInPlaceWhereTheFolderTakesNoNewFile) {
+  TempDir dir;
+  const fs::path folder = dir / "locked";
+  fs::create_directory(folder);
+  WriteFile(folder / "design.xml", "older design");
+  chmod(dir.path().c_str(), 0755);
+  chown((folder / "design.xml").c_str(), testsupport::kNobodyId, testsupport::kNobodyId);
+  chmod((folder / "design.xml").c_str(), 0644);
+  chmod(folder.c_str(), 0555);
+  CDiagramContainer c;
+  designfiles::SetUpNewDesign(c);
+  designfiles::AddEveryKind(c, true);
+  const std::string expected = SaveBytes(c, dir, "expected.xml");
+
+  const int status = RunAsNobody([&] {
+    if (!c.SaveToXmlFile((folder / "design.xml").string())) return 1;
+    // No new file can be made there at all.
+    if (c.SaveToXmlFile((folder / "fresh.xml").string())) return 2;
+    return 0;
+  });
+  chmod(folder.c_str(), 0755);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ReadFile(folder / "design.xml"), expected);
+  EXPECT_EQ(Names(folder), std::vector<std::string>{"design.xml"});
 }
 
 TEST(DesignFile, OpeningAddsToWhatTheContainerHolds) {

@@ -16,6 +16,7 @@
 #include "designer/shell/widgets.h"
 #include "platform/kit/toolbox.h"
 #include "platform/win/dialogs.h"
+#include "tests/support/fifo_watch.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -208,3 +209,47 @@ TEST_F(DesignFilesInTheDesignerTest, OpenXmlLeavesThePropertyPaneOnTheCanvas) {
 }
 
 }  // namespace
+
+// A folder, a FIFO or a device given as a design is refused at once with the
+// designer's own message, by every way a design is opened, and the open
+// design stays.
+TEST_F(DesignFilesInTheDesignerTest, FolderFifoOrDeviceAsADesignIsRefusedAtOnceByEveryOpen) {
+  PlaceFromToolbox(0, 20, 20);
+  SaveAs(dir / "screen.xml");
+  std::filesystem::create_directory(dir / "folder.xml");
+  testsupport::FifoWatch fifo(dir / "pipe.xml");
+  const std::string saved = testsupport::ReadFile(dir / "screen.xml");
+  testsupport::WriteFile(dir / "cut.xml", saved.substr(0, saved.size() / 2));
+  const std::string paths[] = {(dir / "folder.xml").string(), fifo.path().string(), "/dev/zero",
+                               (dir / "cut.xml").string()};
+  for (const std::string& path : paths) {
+    // A file that opens but holds half a design is no design.
+    const std::string opened = path == (dir / "cut.xml").string()
+                                   ? "Failed to open the design " + path + "."
+                                   : "Cannot open file " + path + ".";
+    dialogs->messages.clear();
+    EXPECT_FALSE(theApp.OpenDocumentFile(path)) << path;
+    ASSERT_EQ(dialogs->messages.size(), 1u) << path;
+    EXPECT_EQ(dialogs->messages[0].text, opened);
+
+    dialogs->messages.clear();
+    dialogs->fileAnswers.push_back(path);
+    frame->RunCommand(cmd::kOpenXml);
+    ASSERT_EQ(dialogs->messages.size(), 1u) << path;
+    EXPECT_EQ(dialogs->messages[0].text, "Failed to open the design " + path + ".");
+
+    EXPECT_EQ(container->GetCount(), 1) << path;
+    EXPECT_EQ(doc->GetPathName(), (dir / "screen.xml").string()) << path;
+  }
+  // The design named on the command line: reported, and a new design opens.
+  for (const std::string& path : {paths[0], paths[1], paths[2]}) {
+    theApp.ExitInstance();
+    dialogs->messages.clear();
+    ASSERT_TRUE(theApp.InitInstance({path})) << path;
+    ASSERT_EQ(dialogs->messages.size(), 1u) << path;
+    EXPECT_EQ(dialogs->messages[0].text, "Cannot open file " + path + ".");
+    EXPECT_EQ(theApp.GetDocument()->GetPathName(), "") << path;
+    EXPECT_EQ(theApp.GetMainWnd()->GetActiveView()->GetContainer()->GetCount(), 0) << path;
+  }
+  EXPECT_FALSE(fifo.WasOpened());
+}

@@ -5,17 +5,23 @@
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "designer/document/records.h"
 #include "tests/exporter/design_fixture.h"
+#include "tests/support/fifo_watch.h"
 #include "tests/support/temp_dir.h"
+
+using testsupport::RunAsNobody;
 
 namespace fs = std::filesystem;
 using designfixture::DesignXml;
@@ -486,6 +492,12 @@ TEST(ExporterErrors, DocumentsThatCannotBeReadFailWithoutText) {
   };
   std::string badRect = good;
   badRect.replace(badRect.find("<RECT>0, 0, 10, 10</RECT>"), 25, "<RECT>0, 0, 10</RECT>");
+  std::string wideRect = good;
+  wideRect.replace(wideRect.find("<RECT>0, 0, 10, 10</RECT>"), 25,
+                   "<RECT>-2147483648, 0, 2147483647, 10</RECT>");
+  std::string tallOffsetRect = good;
+  tallOffsetRect.replace(tallOffsetRect.find("<RECT>0, 0, 10, 10</RECT>"), 25,
+                         "<RECT><OFFSET>0, 2</OFFSET><SIZE>1, 2147483647</SIZE></RECT>");
   std::string emptyRect = good;
   emptyRect.replace(emptyRect.find("<RECT>0, 0, 10, 10</RECT>"), 25, "<RECT></RECT>");
   const Case cases[] = {
@@ -497,6 +509,8 @@ TEST(ExporterErrors, DocumentsThatCannotBeReadFailWithoutText) {
       {"no ELEMENTS", without("\t\t<ELEMENTS>", "</ELEMENTS>")},
       {"bad RECT", badRect},
       {"empty RECT", emptyRect},
+      {"RECT wider than an int", wideRect},
+      {"RECT whose far edge leaves the int range", tallOffsetRect},
       {"no RECT", without("<RECT>0, 0, 10, 10</RECT>", "</RECT>")},
   };
   for (const Case& c : cases) {
@@ -707,4 +721,116 @@ TEST(ExporterWindowFile, ImagePathWithAmpersandIsOpenedAsWritten) {
       << e.generator.ErrorText();
   EXPECT_EQ(e.generator.Objects().at(0)->images.at(0), e.Path("a&b.png"));
   EXPECT_TRUE(fs::exists(e.dir / "_a_b_png.c"));
+}
+
+// ---------------------------------------------------------------------------
+// Host files: what the exporter reads and how its files are put in place.
+
+TEST(ExporterHostFiles, DesignOrPictureThatIsNoRegularFileFailsAtOnce) {
+  TempDir dir;
+  fs::create_directory(dir / "folder.xml");
+  fs::create_directory(dir / "folder.png");
+  testsupport::FifoWatch designFifo(dir / "pipe.xml");
+  testsupport::FifoWatch pictureFifo(dir / "pipe.png");
+
+  for (const std::string& design :
+       std::vector<std::string>{(dir / "folder.xml").string(), designFifo.path().string(),
+                                "/dev/zero"}) {
+    CVeskSourceGenerator generator;
+    EXPECT_FALSE(generator.Generate(design)) << design;
+    EXPECT_EQ(generator.ErrorText(), "") << design;
+  }
+  for (const std::string& picture :
+       std::vector<std::string>{(dir / "folder.png").string(), pictureFifo.path().string()}) {
+    WriteFile(dir / "screen.xml", DesignXml({Image(12, 0, 0, 1, 1, {{"PATH", picture}})}));
+    CVeskSourceGenerator generator;
+    EXPECT_FALSE(generator.Generate((dir / "screen.xml").string())) << picture;
+    EXPECT_EQ(generator.ErrorText(), "Faild to Open \"" + picture + "\"");
+  }
+  EXPECT_FALSE(designFifo.WasOpened());
+  EXPECT_FALSE(pictureFifo.WasOpened());
+  EXPECT_EQ(FileNames(dir.path()), (std::vector<std::string>{"folder.png", "folder.xml",
+                                                             "pipe.png", "pipe.xml", "screen.xml"}));
+}
+
+TEST(ExporterHostFiles, FailedWritesKeepEveryOlderFileAndLeaveNoNewOne) {
+  struct Case {
+    const char* what;
+    std::function<void(Export&)> spoil;  // makes the next export's writing fail
+    std::string error;                   // how the error text starts
+  };
+  const std::vector<Case> cases = {
+      {"file size limit", nullptr, "Failed to write \""},
+      {"window file is a folder",
+       [](Export& e) {
+         fs::remove(e.dir / "make_window_screen.c");
+         fs::create_directory(e.dir / "make_window_screen.c");
+       },
+       "Failed to write \""},
+  };
+  for (const Case& c : cases) {
+    Export e;
+    WriteFile(e.dir / "a.png", "AAAA");
+    WriteFile(e.dir / "b.png", "BBBB");
+    const std::vector<Widget> widgets = {
+        Image(1, 0, 0, 1, 1, {{"PATH", e.Path("a.png")}, {"PATH2", e.Path("b.png")}}),
+        Drawn(0, 0, 0, 10, 10, {std::string(4000, 'x')})};
+    ASSERT_TRUE(e.Run(widgets)) << e.generator.ErrorText();
+    const std::string arrayA = ReadFile(e.dir / "_a_png.c");
+    const std::string arrayB = ReadFile(e.dir / "_b_png.c");
+    std::string window;
+    if (fs::is_regular_file(e.dir / "make_window_screen.c")) window = e.Window();
+    WriteFile(e.dir / "a.png", "new A");
+    WriteFile(e.dir / "b.png", "new B");
+    if (c.spoil) c.spoil(e);
+    const std::vector<std::string> before = FileNames(e.dir.path());
+
+    CVeskSourceGenerator again;
+    bool ok = false;
+    if (c.spoil) {
+      ok = again.Generate(e.Path("screen.xml"));
+    } else {
+      // The array files fit under the limit, the window file does not.
+      testsupport::FileSizeLimit limit(1000);
+      ok = again.Generate(e.Path("screen.xml"));
+    }
+    EXPECT_FALSE(ok) << c.what;
+    EXPECT_EQ(again.ErrorText().rfind(c.error, 0), 0u) << c.what << ": " << again.ErrorText();
+    EXPECT_NE(again.ErrorText().find("make_window_screen.c"), std::string::npos) << c.what;
+    EXPECT_EQ(ReadFile(e.dir / "_a_png.c"), arrayA) << c.what;
+    EXPECT_EQ(ReadFile(e.dir / "_b_png.c"), arrayB) << c.what;
+    if (!c.spoil) {
+      EXPECT_EQ(e.Window(), window) << c.what;
+    }
+    EXPECT_EQ(FileNames(e.dir.path()), before) << c.what;
+  }
+}
+
+TEST(ExporterHostFiles, FolderThatTakesNoNewFileFailsWithTheReason) {
+  TempDir dir;
+  const fs::path folder = dir / "locked";
+  fs::create_directory(folder);
+  WriteFile(folder / "p.png", "PP");
+  WriteFile(folder / "screen.xml", DesignXml({Image(12, 0, 0, 1, 1, {{"PATH", (folder / "p.png").string()}})}));
+  chmod(dir.path().c_str(), 0755);
+  chmod(folder.c_str(), 0555);
+  const int status = RunAsNobody([&] {
+    CVeskSourceGenerator generator;
+    if (generator.Generate((folder / "screen.xml").string())) return 1;
+    return generator.ErrorText() == "Failed to write \"" + (folder / "_p_png.c").string() +
+                                        "\": Permission denied"
+               ? 0
+               : 2;
+  });
+  chmod(folder.c_str(), 0755);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(FileNames(folder), (std::vector<std::string>{"p.png", "screen.xml"}));
+}
+
+TEST(ExporterErrors, WidestRectangleThatFitsIsWrittenAsItStands) {
+  Export e;
+  ASSERT_TRUE(e.Run({Drawn(0, -1, -2147483647 - 1, 2147483646, -1, {"x"})}))
+      << e.generator.ErrorText();
+  EXPECT_NE(e.Window().find("vesk_create_button(-1,-2147483648,2147483647,2147483647,\"x\");"),
+            std::string::npos);
 }

@@ -46,7 +46,7 @@ TEST(DiskCasterDialog, ShowsItsControlsAndTexts) {
   EXPECT_EQ(dlg.checksumBox()->text(), "add 4byte checksum");
   EXPECT_FALSE(dlg.checksumBox()->isChecked());
   EXPECT_EQ(dlg.makeButton()->text(), "Make");
-  auto* cancel = dlg.findChild<QPushButton*>("control2");
+  auto* cancel = dlg.findChild<QPushButton*>("IDCANCEL");
   ASSERT_NE(cancel, nullptr);
   EXPECT_EQ(cancel->text(), "Cancel");
   QStringList sizes;
@@ -54,8 +54,8 @@ TEST(DiskCasterDialog, ShowsItsControlsAndTexts) {
   EXPECT_EQ(sizes, QStringList({"64", "128", "256", "512", "1024", "2048", "4096", "8192", "16384",
                                 "32768"}));
   EXPECT_EQ(dlg.sizeList()->currentText(), "64");
-  EXPECT_NE(dlg.findChild<QLineEdit*>("control1000"), nullptr);
-  EXPECT_NE(dlg.findChild<QLineEdit*>("control1001"), nullptr);
+  EXPECT_NE(dlg.findChild<QLineEdit*>("IDC_SOURCE_DIR"), nullptr);
+  EXPECT_NE(dlg.findChild<QLineEdit*>("IDC_OUTPUT_FILE"), nullptr);
   CAboutDlg about;
   EXPECT_EQ(about.windowTitle(), "About DiskCaster");
   QStringList aboutTexts;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fatimage/fat_engine.h"
+#include "fatimage/fat_internal.h"
 #include "fatimage/image_device.h"
 #include "tests/support/temp_dir.h"
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "fatimage/fat_engine.h"
+#include "fatimage/fat_internal.h"
 
 namespace fatimage {
 namespace {

@@ -179,21 +179,16 @@ TEST(ImageOutput, FolderThatTakesNoNewFileGetsTheImageInPlace) {
   const auto image = locked / "disk.img";
   Put(image, "older");
   chmod(dir.path().c_str(), 0755);
-  chown(image.c_str(), 65534, 65534);
+  chown(image.c_str(), testsupport::kNobodyId, testsupport::kNobodyId);
   chmod(locked.c_str(), 0555);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    // As an unprivileged user, so that the folder's permissions hold for root too.
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(90);
-    // With the sum, which is computed from the sectors in the file.
+  // As an unprivileged user, so that the folder's permissions hold for root
+  // too; with the sum, which is computed from the sectors in the file.
+  const int status = testsupport::RunAsNobody([&] {
     const auto result = GenerateImage((dir / "src").string(), image.string(), 64, true);
-    _exit(result.ok ? 0 : 1);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
+    return result.ok ? 0 : 1;
+  });
   chmod(locked.c_str(), 0755);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(status, 0);
   const std::string bytes = testsupport::ReadFile(image);
   EXPECT_EQ(bytes.size() % 512, 4u);
   EXPECT_NE(bytes.find("in place"), std::string::npos);

@@ -17,6 +17,8 @@
 
 #include "tests/support/temp_dir.h"
 
+using testsupport::RunAsNobody;
+
 namespace fs = std::filesystem;
 using testsupport::ReadFile;
 using testsupport::TempDir;
@@ -37,19 +39,6 @@ mode_t ModeOf(const fs::path& path) {
   return info.st_mode & 07777;
 }
 
-// Runs `body` in a child process as an unprivileged user, so that folder
-// permissions hold also when the tests run as root. Returns the child's exit
-// status (0 when every check in it held).
-int RunAsNobody(const std::function<int()>& body) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(90);
-    _exit(body());
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
-}
 
 }  // namespace
 
@@ -306,7 +295,7 @@ TEST(OutputFileTest, WritesInPlaceWhereTheFolderTakesNoNewFile) {
   WriteFile(folder / "design.xml", "old");
   WriteFile(folder / "readonly.xml", "keep");
   chmod(dir.path().c_str(), 0755);
-  chown((folder / "design.xml").c_str(), 65534, 65534);
+  chown((folder / "design.xml").c_str(), testsupport::kNobodyId, testsupport::kNobodyId);
   chmod((folder / "design.xml").c_str(), 0644);
   chmod((folder / "readonly.xml").c_str(), 0444);
   chmod(folder.c_str(), 0555);

@@ -1,6 +1,8 @@
 // The QPainter graphics manager, checked by the pixels it leaves in a QImage.
 #include "platform/kit/image_resources.h"
 #include "platform/kit/painter_graphics.h"
+#include "platform/kit/picture_source.h"
+#include "tests/support/fifo_watch.h"
 #include "tests/support/temp_dir.h"
 
 #include <QBuffer>
@@ -278,6 +280,25 @@ TEST(PainterGraphics, DrawsPictureFilesScaledIntoTheirRectangle) {
   EXPECT_TRUE(IsWhite(At(image, 75, 75)));
 }
 
+// Picture files are read only when they are regular files: a folder, FIFO
+// or device gives no picture at once. A picture whose name's extension is
+// not its form is still read by its content.
+TEST(PainterGraphics, PictureFilesAreReadByContentAndOnlyFromRegularFiles) {
+  testsupport::TempDir dir;
+  const QByteArray png = Png(6, 3, Qt::green);
+  testsupport::WriteFile(dir / "named.bmp", std::string_view(png.data(), png.size()));
+  std::filesystem::create_directory(dir / "folder.png");
+  testsupport::FifoWatch fifo(dir / "pipe.png");
+  EXPECT_EQ(kit::PictureSize(kit::Image::FromFile((dir / "named.bmp").string())),
+            (kit::Size{6, 3}));
+  for (const std::string& path :
+       std::vector<std::string>{(dir / "folder.png").string(), fifo.path().string(),
+                                "/dev/zero"}) {
+    EXPECT_TRUE(kit::DecodePicture(kit::Image::FromFile(path)).isNull()) << path;
+  }
+  EXPECT_FALSE(fifo.WasOpened());
+}
+
 TEST(PainterGraphics, DrawsRegisteredResourcePictures) {
   static const QByteArray png = Png(3, 5, Qt::red);
   kit::RegisterImageResource(
@@ -380,6 +401,78 @@ TEST(PainterGraphics, TextPlacementMatchesQtAlignment) {
             if (ours.pixel(x, y) != theirs.pixel(x, y)) ++differing;
         EXPECT_LT(differing, 10) << "alignment " << h << "," << v << " clipping " << clipping;
       }
+}
+
+// Every pixel an operation paints lies inside the reach it records, on a
+// zoomed and shifted painter: shapes with thick and mitred pens, text that
+// runs out of its rectangle or is turned, pictures, clip rectangles.
+TEST(PainterGraphics, RecordedReachHoldsEveryPaintedPixel) {
+  kit::StrokeStyle sharp;
+  sharp.lineJoin = kit::stroke::kJoinMiter;
+  sharp.miterLimit = 10.0f;
+  kit::TextFormat loose;  // no clipping: the text runs on
+  kit::TextFormat turned;
+  turned.angle = 30.0;
+  kit::TextFormat wrapped;
+  wrapped.wordWrap = true;
+  struct Case {
+    const char* what;
+    std::function<void(kit::GraphicsManager&)> draw;
+  } cases[] = {
+      {"filled ellipse", [](kit::GraphicsManager& g) { g.FillEllipse({40.3, 30.7}, 12.2, 7.9, Brush(kRed)); }},
+      {"thick outline",
+       [](kit::GraphicsManager& g) { g.DrawRectangle(Rect(20.5, 20.5, 60.2, 44.9), Brush(kBlue), 7.0); }},
+      {"sharp mitred polyline",
+       [&](kit::GraphicsManager& g) {
+         g.DrawPolyline({{10, 60}, {40, 20}, {70, 60}}, Brush(kBlue), 6.0, &sharp);
+       }},
+      {"line with the default join",
+       [](kit::GraphicsManager& g) { g.DrawPolyline({{10, 10}, {50, 14}, {12, 18}}, Brush(kRed), 4.0); }},
+      {"text past its rectangle",
+       [&](kit::GraphicsManager& g) {
+         g.DrawText("a caption much wider than its box", Rect(10, 10, 30, 20), loose, Brush(kRed));
+       }},
+      {"turned text",
+       [&](kit::GraphicsManager& g) {
+         g.DrawText("turned caption", Rect(20, 30, 70, 45), turned, Brush(kBlue));
+       }},
+      {"wrapped lines",
+       [&](kit::GraphicsManager& g) {
+         g.DrawText("one two three\nfour five six seven", Rect(5, 5, 40, 20), wrapped, Brush(kRed));
+       }},
+      {"clipped shape",
+       [](kit::GraphicsManager& g) {
+         g.SetClipRect(Rect(30, 30, 45, 40));
+         g.FillRectangle(Rect(0, 0, 90, 90), Brush(kRed));
+         g.ReleaseClipArea();
+       }},
+  };
+  for (const Case& c : cases) {
+    QImage image(240, 200, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QRectF reach;
+    {
+      QPainter painter(&image);
+      painter.translate(7, -3);
+      painter.scale(1.7, 1.7);
+      kit::PainterGraphics graphics(painter);
+      graphics.RecordReach(&reach);
+      c.draw(graphics);
+    }
+    const QRect bounds = reach.toAlignedRect();
+    int painted = 0;
+    int outside = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        if (qAlpha(image.pixel(x, y)) == 0) continue;
+        ++painted;
+        if (!bounds.contains(x, y)) ++outside;
+      }
+    }
+    EXPECT_GT(painted, 0) << c.what;
+    EXPECT_EQ(outside, 0) << c.what << ": reach " << bounds.x() << "," << bounds.y() << " "
+                          << bounds.width() << "x" << bounds.height();
+  }
 }
 
 }  // namespace

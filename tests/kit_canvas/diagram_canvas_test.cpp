@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -166,6 +169,22 @@ TEST_F(CanvasTest, RendersTheWholeCanvasWithoutSelection) {
   QImage back(QString::fromStdString(path));
   EXPECT_EQ(back.size(), QSize(800, 480));
   EXPECT_FALSE(canvas.ExportToImage(QString::fromStdString((dir / "no/such/dir/x.png").string())));
+  // A picture that cannot be written whole leaves the older one as it was.
+  const std::string older = testsupport::ReadFile(path);
+  for (const char* name : {"canvas.png", "canvas.bmp"}) {
+    const std::string target = (dir / name).string();
+    testsupport::WriteFile(target, older);
+    {
+      testsupport::FileSizeLimit limit(1000);
+      EXPECT_FALSE(canvas.ExportToImage(QString::fromStdString(target))) << name;
+    }
+    EXPECT_EQ(testsupport::ReadFile(target), older) << name;
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                          std::filesystem::directory_iterator()),
+            2);
+  EXPECT_TRUE(canvas.ExportToImage(QString::fromStdString((dir / "canvas.bmp").string())));
+  EXPECT_EQ(QImage(QString::fromStdString((dir / "canvas.bmp").string())).size(), QSize(800, 480));
 }
 
 // A shape that counts how often it is drawn.
@@ -235,6 +254,45 @@ TEST_F(CanvasTest, ManyObjectsDrawnBySeveralThreadsLookAsDrawnByOne) {
     }
   }
   EXPECT_LE(worst, 2);  // the same picture but for rounding where edges blend
+}
+
+TEST_F(CanvasTest, ChangesThroughSettersRepaintOnlyTheirAreaAsAFullRepaintWould) {
+  // Shapes overlapping b beneath and above, and one far away that counts
+  // its drawings: while it is not drawn again, the repaints were partial.
+  AddShape(Rect(120, 20, 200, 70), "under");
+  container->MoveToBack(container->GetObject(2));
+  AddShape(Rect(90, 30, 170, 60), "over");
+  auto* counted = new CountingShape(Rect(330, 230, 380, 280), kit::Brush(kit::Color(0, 1, 0)),
+                                    kit::Brush(), kit::Brush());
+  container->Add(counted);
+  // More of the design far from b: a change there stays a small part of it.
+  for (int k = 0; k < 10; ++k) AddShape(Rect(10 + 30 * k, 250, 30 + 30 * k, 280), "far");
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  } changes[] = {
+      {"a new fill", [&] { b->SetFillBrush(kit::Brush(kit::Color(0, 0, 1))); }},
+      {"a caption running far out of the shape",
+       [&] { b->SetTextItem(0, "a caption much longer than the shape", kit::Color(0, 0, 0)); }},
+      {"a short caption again", [&] { b->SetTextItem(0, "b", kit::Color(0, 0, 0)); }},
+      {"a move", [&] { b->SetRect(Rect(130, 40, 180, 70), false); }},
+      {"a larger rectangle", [&] { b->SetRect(Rect(110, 35, 230, 110), false); }},
+      {"a thick outline", [&] { b->SetThickness(6); }},
+  };
+  for (size_t threads : {size_t{0}, size_t{1}}) {
+    canvas.SetParallelDrawing(threads);
+    canvas.UpdateCanvas();
+    view()->grab();
+    for (const Change& change : changes) {
+      const int drawn = counted->draws;
+      change.apply();
+      const QImage partial = view()->grab().toImage();
+      EXPECT_EQ(counted->draws, drawn) << change.what << ": every object was drawn again";
+      canvas.UpdateCanvas();
+      const QImage full = view()->grab().toImage();
+      EXPECT_TRUE(partial == full) << change.what << " (threads " << threads << ")";
+    }
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "tests/support/temp_dir.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +51,17 @@ int RunCommand(const std::string& command, std::string* output) {
 
 bool HaveProgram(const std::string& name) {
   return RunCommand("command -v '" + name + "' >/dev/null") == 0;
+}
+
+int RunAsNobody(const std::function<int()>& body) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgid(kNobodyId) != 0 || setuid(kNobodyId) != 0)) _exit(90);
+    _exit(body());
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
 }
 
 }  // namespace testsupport

@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,15 @@ int RunCommand(const std::string& command, std::string* output = nullptr);
 
 // True when a program is found on PATH.
 bool HaveProgram(const std::string& name);
+
+// The unprivileged user and group that RunAsNobody switches to.
+constexpr unsigned kNobodyId = 65534;
+
+// Runs `body` in a child process as an unprivileged user, so that folder
+// permissions hold also when the tests run as root. Returns the child's exit
+// status (0 when every check in it held; 90 when the user could not be
+// switched, 99 when the child did not exit normally).
+int RunAsNobody(const std::function<int()>& body);
 
 // Lowers the file size limit for the lifetime of the object, so a test can
 // make a real write fail part-way.

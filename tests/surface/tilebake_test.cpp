@@ -3,11 +3,13 @@
 #include "platform/kit/list_control.h"
 #include "platform/win/dialogs.h"
 #include "surface/surface_format.h"
-#include "surface/tilebake_batch.h"
-#include "surface/tilebake_dlg.h"
+#include "tilebake/tilebake_batch.h"
+#include "tilebake/tilebake_dlg.h"
 #include "tests/image/magick.h"
 #include "tests/support/not_a_file.h"
 #include "tests/support/temp_dir.h"
+
+using testsupport::RunAsNobody;
 #include "tests/surface/bmp_fixture.h"
 
 #include <gtest/gtest.h>
@@ -290,19 +292,6 @@ TEST(TileBakeBatch, InputsThatAreNoWholePictureFailAtOnce) {
   EXPECT_TRUE(Names(dir / "out").empty());
 }
 
-// Runs `body` in a child process as an unprivileged user, so that folder
-// permissions hold also when the tests run as root. Returns the child's exit
-// status (0 when every check in it held).
-int RunAsNobody(const std::function<int()>& body) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(90);
-    _exit(body());
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
-}
 
 // An older output file of the same name survives every failed write byte
 // for byte, with no new file left beside it: a file size limit part-way (a
@@ -396,7 +385,7 @@ TEST(TileBakeBatch, FailedWritesKeepTheOlderFileByteForByte) {
   fs::create_directory(locked);
   testsupport::WriteFile(locked / "self.jpg", selfJpeg);
   chmod(dir.path().c_str(), 0755);
-  chown((locked / "self.jpg").c_str(), 65534, 65534);
+  chown((locked / "self.jpg").c_str(), testsupport::kNobodyId, testsupport::kNobodyId);
   chmod(locked.c_str(), 0555);
   const int status = RunAsNobody([&] {
     testsupport::FileSizeLimit limit(4096);

@@ -77,6 +77,15 @@ TEST(TagGeometry, RectanglesReadInAllThreeForms) {
        {-1, -2, -3, -4}},
       // An OFFSET without SIZE falls through to the later forms.
       {"<OFFSET>5, 5</OFFSET>", FALSE, {1, 2, 3, 4}},
+      // A far edge beyond the 32-bit range is no rectangle of the offset
+      // form; the edge just inside it still is.
+      {"<OFFSET>2, 0</OFFSET><SIZE>2147483647, 1</SIZE>", FALSE, {1, 2, 3, 4}},
+      {"<OFFSET>0, -2</OFFSET><SIZE>1, -2147483647</SIZE>", FALSE, {1, 2, 3, 4}},
+      {"<OFFSET>-1, 0</OFFSET><SIZE>2147483647, 1</SIZE>", TRUE, {-1, 0, 2147483646, 1}},
+      {"<OFFSET>-2147483648, 0</OFFSET><SIZE>-1, 1</SIZE>", FALSE, {1, 2, 3, 4}},
+      {"<OFFSET>2, 0</OFFSET><SIZE>2147483647, 1</SIZE>"
+       "<LEFTTOP>1, 2</LEFTTOP><RIGHTBOTTOM>30, 40</RIGHTBOTTOM>",
+       TRUE, {1, 2, 30, 40}},
       {"", FALSE, {1, 2, 3, 4}},
   };
   for (const auto& c : cases) {

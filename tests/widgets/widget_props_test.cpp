@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "designer/shell/widgets.h"
@@ -520,6 +521,118 @@ TEST(ImageWidget, CopiesCarryEveryField) {
   ExpectSameFields(*image, widget, "CreateCopy");
   EXPECT_EQ(image->GetRect(), kit::Rect(5, 6, 72, 53));
   EXPECT_EQ(image->GetImage(), kit::Image::FromFile("one.png"));
+}
+
+// ---------------------------------------------------------------- field tables
+
+// A value of the field that differs from a fresh widget's and survives the
+// text (colours go through whole numbers 0 to 255).
+template <typename Widget>
+void ChangeField(Widget& widget, const WidgetField<Widget>& field) {
+  switch (field.type) {
+    case FieldType::Bool:
+      FieldOf<int>(widget, field) = FieldOf<int>(widget, field) ? FALSE : TRUE;
+      break;
+    case FieldType::Flag:
+      FieldOf<bool>(widget, field) = !FieldOf<bool>(widget, field);
+      break;
+    case FieldType::Int:
+      FieldOf<int>(widget, field) = -FieldOf<int>(widget, field) - 7;
+      break;
+    case FieldType::UInt:
+      FieldOf<unsigned>(widget, field) += 0x10007u;
+      break;
+    case FieldType::Color:
+      FieldOf<kit::Color>(widget, field) = kit::Color::FromRGB(10, 20, 30);
+      break;
+    case FieldType::Choice:
+      FieldOf<std::string>(widget, field) = field.options.back();
+      break;
+    case FieldType::Picture:
+      FieldOf<std::string>(widget, field) = "dir/changed & <1>.png";
+      break;
+    case FieldType::Kind:
+      break;
+  }
+}
+
+template <typename Widget>
+int FirstKindOf(const WidgetField<Widget>& field) {
+  for (int kind = 0; kind <= K(WidgetKind::None); ++kind)
+    if (field.kinds.Has(kind)) return kind;
+  return -1;
+}
+
+// Every stored field of every table, changed on a widget of a kind it
+// belongs to, is written under its tag and read back into its member, and
+// nothing else of the widget changes on the way.
+template <typename Widget>
+void ExpectEveryTaggedFieldRoundTrips() {
+  for (const auto& field : Widget::Fields()) {
+    if (field.stored == Stored::Never || field.type == FieldType::Kind) continue;
+    SCOPED_TRACE(field.tag);
+    const int kind = FirstKindOf(field);
+    ASSERT_GE(kind, 0);
+    Widget widget;
+    widget.m_nShapeType = kind;
+    ChangeField(widget, field);
+    std::string text;
+    auto opened = SaveAndOpen(widget, &text);
+    EXPECT_NE(text.find(std::string("<") + field.tag + ">"), std::string::npos) << text;
+    ExpectSameFields(*opened, widget, text);
+  }
+}
+
+TEST(WidgetFields, EveryTaggedFieldRoundTripsUnderItsTag) {
+  ExpectEveryTaggedFieldRoundTrips<CVeskCustom>();
+  ExpectEveryTaggedFieldRoundTrips<CCustomImageObject>();
+}
+
+// The tables hold together: a row is stored exactly when it has a tag, no
+// tag is written twice, every pane row has its label and help text and the
+// settings its type needs, and no kind shows two rows of one identifier.
+template <typename Widget>
+void ExpectTableHoldsTogether() {
+  std::set<std::string> tags;
+  int kindRows = 0;
+  for (const auto& field : Widget::Fields()) {
+    SCOPED_TRACE(field.tag ? field.tag : field.label);
+    EXPECT_EQ(field.tag == nullptr, field.stored == Stored::Never);
+    if (field.tag != nullptr) {
+      EXPECT_TRUE(tags.insert(field.tag).second);
+    }
+    if (field.type == FieldType::Kind) {
+      ++kindRows;
+      EXPECT_EQ(field.stored, Stored::Always);
+      EXPECT_EQ(field.id, kNoPaneRow);
+      continue;
+    }
+    if (field.id == kNoPaneRow) continue;
+    EXPECT_NE(field.label, nullptr);
+    EXPECT_NE(field.help, nullptr);
+    EXPECT_GE(FirstKindOf(field), 0) << "a pane row that no kind shows";
+    EXPECT_FALSE(field.kinds.Has(K(WidgetKind::None)));
+    if (field.type == FieldType::Picture) {
+      EXPECT_NE(field.filter, nullptr);
+    }
+    if (field.type == FieldType::Choice) {
+      EXPECT_FALSE(field.options.empty());
+    }
+  }
+  EXPECT_EQ(kindRows, 1);
+  for (int kind = 0; kind <= K(WidgetKind::None); ++kind) {
+    std::set<int> ids;
+    for (const auto& field : Widget::Fields()) {
+      if (field.id != kNoPaneRow && field.kinds.Has(kind)) {
+        EXPECT_TRUE(ids.insert(field.id).second) << "kind " << kind << " id " << field.id;
+      }
+    }
+  }
+}
+
+TEST(WidgetFields, TablesHoldTogether) {
+  ExpectTableHoldsTogether<CVeskCustom>();
+  ExpectTableHoldsTogether<CCustomImageObject>();
 }
 
 }  // namespace

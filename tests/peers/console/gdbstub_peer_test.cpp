@@ -22,6 +22,10 @@
 #include "tests/console/pty_line.h"
 #include "tests/support/temp_dir.h"
 
+using console::BYTE;
+using console::CMyLinkWarden;
+using console::DWORD;
+
 namespace {
 
 using testsupport::HaveProgram;

@@ -1,6 +1,8 @@
-#include "surface/tilebake_dlg.h"
+#include "tilebake/tilebake_dlg.h"
 
 #include "platform/kit/list_control.h"
+#include "platform/win/about_box.h"
+#include "platform/win/control_names.h"
 #include "platform/win/dialogs.h"
 
 #include <QCheckBox>
@@ -10,9 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QIcon>
-#include <QMenu>
 #include <QPainter>
-#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -25,13 +25,11 @@ QString FromPath(const std::string& path) { return QFile::decodeName(QByteArray:
 
 // The program icon: a 2 x 2 block of coloured tiles.
 QIcon ProgramIcon() {
-  QPixmap pixmap(32, 32);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  const QColor colours[4] = {QColor(220, 70, 40), QColor(240, 180, 30), QColor(40, 150, 80),
-                             QColor(30, 100, 200)};
-  for (int i = 0; i < 4; ++i) p.fillRect(2 + (i % 2) * 15, 2 + (i / 2) * 15, 13, 13, colours[i]);
-  return QIcon(pixmap);
+  return platform::DrawProgramIcon([](QPainter& p) {
+    const QColor colours[4] = {QColor(220, 70, 40), QColor(240, 180, 30), QColor(40, 150, 80),
+                               QColor(30, 100, 200)};
+    for (int i = 0; i < 4; ++i) p.fillRect(2 + (i % 2) * 15, 2 + (i / 2) * 15, 13, 13, colours[i]);
+  });
 }
 
 constexpr int kProgressColumn = 0;
@@ -70,25 +68,25 @@ class CTileBakeDlg::RowView : public tilebake::BatchView {
 
 CTileBakeDlg::CTileBakeDlg(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("TileBake 2.2"));
-  setObjectName(QStringLiteral("TileBakeDialog"));
+  NAME_CONTROL(this, IDD_TILEBAKE_DIALOG);
   setSizeGripEnabled(false);
   setWindowIcon(ProgramIcon());
 
   m_toRgb565 = new QCheckBox(QStringLiteral("24bit(BMP,JPG) -> 16bit(RGB565)"), this);
-  m_toRgb565->setObjectName(QStringLiteral("IDC_TO_RGB565"));
+  NAME_CONTROL(m_toRgb565, IDC_TO_RGB565);
   m_addFiles = new QPushButton(QStringLiteral("Add Files"), this);
-  m_addFiles->setObjectName(QStringLiteral("IDC_ADD_FILES"));
+  NAME_CONTROL(m_addFiles, IDC_ADD_FILES);
   m_removeAll = new QPushButton(QStringLiteral("Remove All "), this);
-  m_removeAll->setObjectName(QStringLiteral("IDC_REMOVE_ALL"));
+  NAME_CONTROL(m_removeAll, IDC_REMOVE_ALL);
 
   m_fileList = new platform::ListControl(this);
-  m_fileList->setObjectName(QStringLiteral("IDC_FILE_LIST"));
+  NAME_CONTROL(m_fileList, IDC_FILE_LIST);
   m_fileList->AddColumn(QStringLiteral("Progress"), 100);
   m_fileList->AddColumn(QStringLiteral("File Name"), 600);
   m_fileList->SetEmptyText(QStringLiteral("Add files to convert surface image"), QColor(0, 70, 220));
 
   m_log = new QPlainTextEdit(this);
-  m_log->setObjectName(QStringLiteral("IDC_LOG"));
+  NAME_CONTROL(m_log, IDC_LOG);
   m_log->setReadOnly(false);
   m_log->setLineWrapMode(QPlainTextEdit::NoWrap);
   m_log->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -96,13 +94,13 @@ CTileBakeDlg::CTileBakeDlg(QWidget* parent) : QDialog(parent) {
 
   m_pngNote = new QLabel(QStringLiteral("* PNG will always be converted to 32bit"), this);
   m_makeJpeg = new QPushButton(QStringLiteral("Make JPEG for H/W Decoder"), this);
-  m_makeJpeg->setObjectName(QStringLiteral("IDC_MAKE_JPEG"));
+  NAME_CONTROL(m_makeJpeg, IDC_MAKE_JPEG);
   m_convert = new QPushButton(QStringLiteral("Tile Bake"), this);
-  m_convert->setObjectName(QStringLiteral("IDC_CONVERT"));
+  NAME_CONTROL(m_convert, IDC_CONVERT);
   m_convert->setDefault(true);
   m_convert->setAutoDefault(true);
   m_exit = new QPushButton(QStringLiteral("Exit"), this);
-  m_exit->setObjectName(QStringLiteral("IDCANCEL"));
+  NAME_CONTROL(m_exit, IDCANCEL);
   m_exit->setAutoDefault(false);
   m_addFiles->setAutoDefault(false);
   m_removeAll->setAutoDefault(false);
@@ -142,24 +140,17 @@ CTileBakeDlg::CTileBakeDlg(QWidget* parent) : QDialog(parent) {
 
 CTileBakeDlg::~CTileBakeDlg() { StopAndWaitForWorker(); }
 
+CAboutDlg::CAboutDlg(QWidget* parent)
+    : platform::AboutBox(QStringLiteral("TileBake 정보"), QIcon(), {QStringLiteral("TileBake 2.2")},
+                         QStringLiteral("확인"), parent) {}
+
 void CTileBakeDlg::contextMenuEvent(QContextMenuEvent* event) {
-  // The window's menu carries the About item, below a separator.
-  QMenu menu(this);
-  menu.addSeparator();
-  menu.addAction(QStringLiteral("TileBake 정보(&A)..."), this, &CTileBakeDlg::ShowAboutBox);
-  menu.exec(event->globalPos());
+  platform::ShowAboutMenu(this, event->globalPos(), QStringLiteral("TileBake 정보(&A)..."),
+                          [this] { ShowAboutBox(); });
 }
 
 void CTileBakeDlg::ShowAboutBox() {
-  QDialog about(this);
-  about.setWindowTitle(QStringLiteral("TileBake 정보"));
-  auto* text = new QLabel(QStringLiteral("TileBake 2.2"), &about);
-  auto* ok = new QPushButton(QStringLiteral("확인"), &about);
-  ok->setDefault(true);
-  connect(ok, &QPushButton::clicked, &about, &QDialog::accept);
-  auto* layout = new QVBoxLayout(&about);
-  layout->addWidget(text);
-  layout->addWidget(ok, 0, Qt::AlignRight);
+  CAboutDlg about(this);
   about.exec();
 }
 

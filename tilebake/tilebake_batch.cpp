@@ -1,4 +1,4 @@
-#include "surface/tilebake_batch.h"
+#include "tilebake/tilebake_batch.h"
 
 #include "platform/files/host_files.h"
 #include "platform/image/picture.h"

@@ -1,7 +1,7 @@
 // TileBake: the surface maker. One modal dialog; the program ends with it.
 #include "platform/files/host_files.h"
 #include "platform/win/codepage.h"
-#include "surface/tilebake_dlg.h"
+#include "tilebake/tilebake_dlg.h"
 
 #include <QApplication>
 

@@ -2,7 +2,8 @@
 // surface and JPEG runs, each on one worker thread at a time.
 #pragma once
 
-#include "surface/tilebake_batch.h"
+#include "platform/win/about_box.h"
+#include "tilebake/tilebake_batch.h"
 
 #include <QDialog>
 
@@ -20,8 +21,9 @@ namespace platform {
 class ListControl;
 }
 
-// Control ids, also the widgets' object names ("IDC_CONVERT", ...).
+// Control ids; the widgets are named after them (see control_names.h).
 enum TileBakeControl {
+  IDD_TILEBAKE_DIALOG = 102,
   IDC_FILE_LIST = 1003,
   IDC_ADD_FILES = 1004,
   IDC_REMOVE_ALL = 1005,
@@ -29,6 +31,14 @@ enum TileBakeControl {
   IDC_LOG = 1008,
   IDC_TO_RGB565 = 1010,
   IDC_MAKE_JPEG = 1011,
+};
+
+// The About box: the caption, the version and the confirm button.
+class CAboutDlg : public platform::AboutBox {
+  Q_OBJECT
+
+ public:
+  explicit CAboutDlg(QWidget* parent = nullptr);
 };
 
 class CTileBakeDlg : public QDialog {

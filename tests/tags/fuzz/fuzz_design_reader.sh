@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Builds one of the design readers with libFuzzer (clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer) and fuzzes it for a bounded time.
+#   fuzz_design_reader.sh tags|document SOURCE_DIR BUILD_DIR WORK_DIR SECONDS
+# tags:     the tagged-text reader (cutting, scalar and compound values)
+# document: the design document records, the rebuild into widgets, and the
+#           collect and write back
+set -euo pipefail
+target=$1 src=$2 build=$3 work=$4 seconds=${5:-30}
+if ! command -v clang++ >/dev/null; then
+  echo "clang++ is missing: install clang and libclang-rt-14-dev (scripts/test does)" >&2
+  exit 1
+fi
+mkdir -p "$work/corpus"
+flags=(-std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined
+       -I"$src")
+tags=("$src/designer/shell/tags.cpp" "$src/platform/win/codepage.cpp"
+      "$src/platform/kit/diagram_object.cpp" "$src/platform/kit/diagram_container.cpp"
+      "$src/platform/kit/diagram_table.cpp")
+
+# Tag names of the design documents, for the fuzzer to put together.
+dict="$work/tags.dict"
+: > "$dict"
+for name in BCGP_CONTAINER HEADER VERSION CONTAINER ELEMENTS ELEMENT ELEMENT_NAME RECT ID \
+    NAME VALUE ITEM_ID CONNECTOR DATA_OBJECTS DATA_OBJECT DATA_NAME DATA_VALUE TEXT_VALUE \
+    TEXT_BRUSH TEXTFORMAT FILL_BRUSH FILL_OUTLINE SHADOW_BRUSH THICKNESS STROKESTYLE \
+    CUSTOM_NAME CUSTOM_PROPS SHAPE_TYPE IMAGE PATH PATH2 SCROLLBARS COLORS COLOR TYPE \
+    OPACITY TEXTURE WATERMARK OFFSET SIZE WIDTH HEIGHT LEFTTOP RIGHTBOTTOM LEFT TOP RIGHT \
+    BOTTOM X Y A R G B FAMILY WEIGHT STYLE LOCALE ALIGN_HORZ ALIGN_VERT ANGLE MITERLIMIT \
+    DASHSTYLE DASHOFFSET RESOURCE_ID RESOURCE_TYPE LIGHT_RATIO SIZE_DEST COLOR_THEME; do
+  printf '"<%s>"\n"</%s>"\n' "$name" "$name" >> "$dict"
+done
+printf '"&amp;"\n"&lt;"\n"&#0A;"\n"&#09;"\n"2147483647"\n"-2147483648"\n", "\n' >> "$dict"
+
+case "$target" in
+  tags)
+    clang++ "${flags[@]}" "$src/tests/tags/fuzz/tag_reader_fuzz.cpp" "${tags[@]}" \
+      -o "$work/fuzz_target"
+    printf '\x01<RECT>10, 20, 110, 70</RECT>' > "$work/corpus/rect"
+    printf '\x02<OFFSET>5, 5</OFFSET><SIZE><WIDTH>10</WIDTH><HEIGHT>20</HEIGHT></SIZE>' \
+      > "$work/corpus/offset"
+    printf '\x03<TYPE>1</TYPE><COLORS><COLOR>255, 0, 0</COLOR><COLOR>0, 0, 255, 128</COLOR></COLORS><OPACITY>128</OPACITY>' \
+      > "$work/corpus/brush"
+    printf '\x04<FAMILY>Arial</FAMILY><SIZE>12.5</SIZE><WEIGHT>700</WEIGHT><ANGLE>90</ANGLE>' \
+      > "$work/corpus/format"
+    printf '\x05<A><A>x</A></A>\r\n\t<AB>&amp;&lt;&#0A;</AB><B>1,,2, 3</B>' > "$work/corpus/nested"
+    # An item that holds most of the text, as a document's root does.
+    printf '\x06 <A>\r\n\t<B>1, 2, 3, 4</B>\r\n\t<AB><A>x</A>%s</AB>\r\n\t<B>5</B>\r\n</A><B>6</B>' \
+      "$(printf 'y%.0s' $(seq 1 120))" > "$work/corpus/root"
+    max_len=4096
+    ;;
+  document)
+    clang++ "${flags[@]}" "$src/tests/records/fuzz/design_loader_fuzz.cpp" "${tags[@]}" \
+      "$src/designer/document/records.cpp" "$src/designer/document/visual_constructor.cpp" \
+      "$src/designer/document/visual_collector.cpp" "$src/designer/shell/widgets.cpp" \
+      "$src/designer/shell/widget_drawing.cpp" "$src/designer/shell/widget_geometry.cpp" \
+      "$src/platform/kit/image_resources.cpp" "$build/designer/shell/widget_pictures_data.cpp" \
+      -o "$work/fuzz_target"
+    cp "$src/tests/design_files/data/one_button.xml" "$work/corpus/one_button.xml"
+    max_len=16384
+    ;;
+  *)
+    echo "unknown target $target" >&2
+    exit 2
+    ;;
+esac
+
+cd "$work"
+exec ./fuzz_target -max_total_time="$seconds" -max_len="$max_len" -rss_limit_mb=2048 \
+  -timeout=10 -dict="$dict" -print_final_stats=1 corpus
