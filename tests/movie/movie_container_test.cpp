@@ -298,9 +298,11 @@ void PackWithThreads(const ThreadedCase& c, unsigned threads, ThreadedRun& run) 
   options.maxOffset = c.maxOffset;
   options.placedRecordSize = c.placedRecordSize;
   // Sample "T..." is too large, "F..." fails, others are copied; a made-up
-  // delay from the bytes shuffles the order in which threads finish.
+  // delay from the bytes shuffles the order in which threads finish, and
+  // "S..." takes long, so that the packer is past the frame before it first.
   options.encoder = [](const uint8_t* data, size_t size, std::vector<uint8_t>& out) {
     std::this_thread::sleep_for(std::chrono::microseconds((data[size - 1] * 37) % 900));
+    if (data[0] == 'S') std::this_thread::sleep_for(std::chrono::milliseconds(30));
     if (data[0] == 'T') return FrameEncodeStatus::TooLarge;
     if (data[0] == 'F') return FrameEncodeStatus::Failed;
     out.insert(out.end(), data, data + size);
@@ -348,6 +350,18 @@ std::vector<Bytes> SameSizeSamples(size_t count, size_t size) {
   return samples;
 }
 
+// Records of `size` bytes, but a larger and a smaller one, each followed by
+// a slow one: that one is placed only once the packer has written the record
+// of the other size, which moved it.
+std::vector<Bytes> SlowAfterOtherSizes(size_t size) {
+  std::vector<Bytes> samples;
+  for (size_t i = 0; i < 60; ++i) {
+    const size_t n = i == 10 ? size + 40 : i == 30 ? size - 40 : size;
+    samples.push_back(Bytes(n - 1, i == 11 || i == 31 ? 'S' : 'a') + char(i));
+  }
+  return samples;
+}
+
 TEST(MoviePacker, EveryThreadCountWritesTheOneThreadResult) {
   std::vector<Bytes> tooBig = MixedSamples(300);
   tooBig[217] = Bytes(kFrameBufferSize + 1, 'b');
@@ -365,6 +379,7 @@ TEST(MoviePacker, EveryThreadCountWritesTheOneThreadResult) {
        PackFailure::None, 100},
       {"PlacedFrameLargerThanTheBuffer", AviWithSamples(placedTooBig), 0xFFFFFFFFu, PackFailure::Avi, 100},
       {"PlacedOffsetsRunOut", placed, 30000, PackFailure::TooLarge, 100},
+      {"PlacedLateAfterOtherSizes", AviWithSamples(SlowAfterOtherSizes(100)), 0xFFFFFFFFu, PackFailure::None, 100},
       {"PlacedWriteFails", placed, 0xFFFFFFFFu, PackFailure::Write, 100, 40000},
       {"OrderedWriteFails", placed, 0xFFFFFFFFu, PackFailure::Write, 0, 40000},
   };
