@@ -2,11 +2,13 @@
 
 #include "movie/movie_format.h"
 #include "movie/wave_audio.h"
+#include "surface/surface_format.h"
 
 #include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -39,13 +41,31 @@ unsigned EncoderThreads(unsigned asked) {
   return std::clamp(cores, 1u, 64u);
 }
 
+// The record of a 24-bit frame of the AVI's size written as a surface (the
+// size every surface record of a Motion-JPEG clip has); 0 when no surface
+// of that size can be made.
+size_t SurfaceRecordSize(uint32_t width, uint32_t height) {
+  if (width == 0 || height == 0 || width > SURF_MAX_DIMENSION || height > SURF_MAX_DIMENSION) return 0;
+  return SURF_HEADER_SIZE + size_t(SurfacePitch(int(width), SURF_BPP_RGB565)) * height;
+}
+
 // One frame between its read and its write.
 struct FrameSlot {
+  uint32_t index = 0;
   platform::AviReader::ReadResult read = platform::AviReader::ReadResult::Ok;
   std::vector<uint8_t> sample;
   std::vector<uint8_t> record;
   FrameEncodeStatus status = FrameEncodeStatus::Failed;
-  bool encoded = false;  // guarded by the pool's mutex once submitted
+  bool placed = false;      // the record and its padding were written at placedAt
+  uint64_t placedAt = 0;
+  uint64_t generation = 0;  // of the placement they were written under
+  // The frame (index + 1) last submitted to the encoder threads and the one
+  // they last finished; 0: none. Guarded by `mutex`, which hands the fields
+  // above from the packer to the thread that encodes the frame and back.
+  uint64_t submitted = 0;
+  uint64_t done = 0;
+  std::mutex mutex;
+  std::condition_variable changed;
 };
 
 void EncodeSlot(const FrameEncoder& encoder, FrameSlot& slot) {
@@ -56,62 +76,181 @@ void EncodeSlot(const FrameEncoder& encoder, FrameSlot& slot) {
   if (slot.status != FrameEncodeStatus::Ok) slot.record.clear();
 }
 
-// Threads that encode submitted frames in any order; the packer waits for
-// each frame in turn. Destroying the pool drops frames not yet started and
-// waits for the ones being encoded.
+// Where encoder threads write records of the placed size themselves: frame
+// `frame` starts at `offset` and every later one a padded record further on,
+// as long as all records in between have that size. The packer knows when
+// one has not, and starts a new generation from the frame after it; records
+// placed under an older generation are written again in order.
+struct Placement {
+  size_t recordSize = 0;  // 0: records are only written in order
+  uint64_t paddedSize = 0;
+  uint64_t maxOffset = 0;
+  uint32_t frame = 0;
+  uint64_t offset = 0;
+  uint64_t generation = 0;
+};
+
+// Threads that encode the frames of a ring of slots, frame n in slot
+// n % size: each thread takes the next frame number and waits for that
+// frame to be submitted, so the frames are started in order; records of the
+// placed size are written by them too. The packer waits for each frame in
+// turn. Every hand-over goes through the frame's own slot, so a thread is
+// woken only by the frame it waits for (a wake-up costs tens of
+// microseconds on a virtual machine), and the locks all threads share are
+// held for a few instructions only. Destroying the pool drops frames not yet started and
+// waits for the ones being encoded or written.
 class EncoderPool {
  public:
-  EncoderPool(const FrameEncoder& encoder, unsigned threads) : encoder_(encoder) {
+  EncoderPool(const FrameEncoder& encoder, unsigned threads, std::vector<FrameSlot>& slots, uint32_t count,
+              const MovieFile& movie, const Placement& placement)
+      : encoder_(encoder),
+        slots_(slots),
+        count_(count),
+        movie_(movie),
+        recordSize_(placement.recordSize),
+        paddedSize_(placement.paddedSize),
+        placement_(placement) {
     for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { Run(); });
   }
   ~EncoderPool() {
-    {
-      std::lock_guard lock(mutex_);
-      stop_ = true;
-      queue_.clear();
+    stop_ = true;
+    for (FrameSlot& slot : slots_) {
+      // Taken so that no thread is between its look at stop_ and its sleep.
+      { std::lock_guard lock(slot.mutex); }
+      slot.changed.notify_all();
     }
-    work_.notify_all();
     for (std::thread& t : threads_) t.join();
   }
   EncoderPool(const EncoderPool&) = delete;
   EncoderPool& operator=(const EncoderPool&) = delete;
 
+  // The slot holds frame slot.index, read; the frames before it were
+  // submitted already.
   void Submit(FrameSlot& slot) {
     {
-      std::lock_guard lock(mutex_);
-      slot.encoded = false;
-      queue_.push_back(&slot);
+      std::lock_guard lock(slot.mutex);
+      slot.placed = false;
+      slot.submitted = uint64_t(slot.index) + 1;
     }
-    work_.notify_one();
+    slot.changed.notify_all();
   }
 
   void Wait(FrameSlot& slot) {
-    std::unique_lock lock(mutex_);
-    done_.wait(lock, [&] { return slot.encoded; });
+    std::unique_lock lock(slot.mutex);
+    slot.changed.wait(lock, [&] { return slot.done == uint64_t(slot.index) + 1; });
+  }
+
+  // Records are placed from `frame` on, the first at `offset`. Waits for the
+  // writes still running under the older generation, so that none of them
+  // lands after the bytes the packer writes next. Returns the new
+  // generation.
+  uint64_t PlaceFrom(uint32_t frame, uint64_t offset) {
+    std::unique_lock lock(placeMutex_);
+    awaitingPlaced_ = true;
+    placedWritten_.wait(lock, [&] { return placing_ == 0; });
+    awaitingPlaced_ = false;
+    placement_.frame = frame;
+    placement_.offset = offset;
+    return ++placement_.generation;
   }
 
  private:
   void Run() {
-    std::unique_lock lock(mutex_);
     for (;;) {
-      work_.wait(lock, [&] { return stop_ || !queue_.empty(); });
-      if (stop_) return;
-      FrameSlot* slot = queue_.front();
-      queue_.pop_front();
-      lock.unlock();
-      EncodeSlot(encoder_, *slot);
-      lock.lock();
-      slot->encoded = true;
-      done_.notify_all();
+      const uint64_t frame = next_.fetch_add(1, std::memory_order_relaxed);
+      if (frame >= count_) return;
+      FrameSlot& slot = slots_[size_t(frame % slots_.size())];
+      {
+        std::unique_lock lock(slot.mutex);
+        slot.changed.wait(lock, [&] { return slot.submitted == frame + 1 || stop_; });
+        if (stop_) return;
+      }
+      EncodeSlot(encoder_, slot);
+      if (Place(slot)) {
+        WritePlaced(slot);
+      } else {
+        Finish(slot);
+      }
+    }
+  }
+
+  static void Finish(FrameSlot& slot) {
+    {
+      std::lock_guard lock(slot.mutex);
+      slot.done = uint64_t(slot.index) + 1;
+    }
+    slot.changed.notify_all();
+  }
+
+  // Gives a record of the placed size the place the current generation puts
+  // it at; false when it is left to the packer.
+  bool Place(FrameSlot& slot) {
+    if (recordSize_ == 0 || slot.status != FrameEncodeStatus::Ok || slot.record.size() != recordSize_) return false;
+    std::lock_guard lock(placeMutex_);
+    const Placement& p = placement_;
+    if (slot.index < p.frame) return false;
+    const uint64_t at = p.offset + uint64_t(slot.index - p.frame) * p.paddedSize;
+    // A record past the offset limit ends the run; the packer says so.
+    if (at > p.maxOffset) return false;
+    slot.placedAt = at;
+    slot.generation = p.generation;
+    ++placing_;
+    return true;
+  }
+
+  // Placed records are written one at a time (the file system takes one
+  // write to a file at a time anyway) by whichever thread finds no other
+  // writing: it writes its own record, still in its cache, and then those
+  // queued meanwhile, so that the writes follow each other with no thread
+  // waiting for its turn, and the others go on decoding.
+  void WritePlaced(FrameSlot& slot) {
+    {
+      std::lock_guard lock(writeMutex_);
+      if (writing_) {
+        writeQueue_.push_back(&slot);
+        return;
+      }
+      writing_ = true;
+    }
+    for (FrameSlot* next = &slot; next;) {
+      const size_t recordSize = next->record.size();
+      next->record.resize(size_t(paddedSize_), 0);  // within the capacity set aside
+      const bool written = movie_.WritePlaced(next->placedAt, next->record.data(), next->record.size());
+      next->record.resize(recordSize);
+      // A failed write is written again in order, which tells why.
+      next->placed = written;
+      {
+        std::lock_guard lock(placeMutex_);
+        if (--placing_ == 0 && awaitingPlaced_) placedWritten_.notify_all();
+      }
+      Finish(*next);
+      std::lock_guard lock(writeMutex_);
+      next = nullptr;
+      if (writeQueue_.empty()) {
+        writing_ = false;
+      } else {
+        next = writeQueue_.front();
+        writeQueue_.pop_front();
+      }
     }
   }
 
   const FrameEncoder& encoder_;
-  std::mutex mutex_;
-  std::condition_variable work_;
-  std::condition_variable done_;
-  std::deque<FrameSlot*> queue_;
-  bool stop_ = false;
+  std::vector<FrameSlot>& slots_;
+  const uint64_t count_;
+  const MovieFile& movie_;
+  const size_t recordSize_;  // of the placement, which keeps them
+  const uint64_t paddedSize_;
+  std::atomic<uint64_t> next_{0};  // the next frame a thread takes
+  std::atomic<bool> stop_{false};
+  std::mutex placeMutex_;  // guards the three below
+  Placement placement_;
+  unsigned placing_ = 0;   // placed writes running
+  bool awaitingPlaced_ = false;
+  std::condition_variable placedWritten_;
+  std::mutex writeMutex_;  // guards the two below
+  std::deque<FrameSlot*> writeQueue_;
+  bool writing_ = false;   // a thread is writing the queued records
   std::vector<std::thread> threads_;
 };
 
@@ -159,6 +298,21 @@ bool PackVideoFrames(const std::filesystem::path& aviPath, MovieFile& movieFile,
   const FrameEncoder encoder = options.encoder ? options.encoder : FrameEncoderFor(frameFormat);
   std::vector<uint8_t> table(size_t(count) * 4);
 
+  // Records of one size (surface frames) can be written by the threads that
+  // encode them, at the place they take, and the file's space set aside at
+  // once: the packer then only keeps the table, the progress and the
+  // messages in frame order. The bytes are those of an ordered run.
+  Placement placement;
+  placement.recordSize = options.placedRecordSize;
+  if (placement.recordSize == 0 && frameFormat == MOVIE_FRAME_SURF && !options.encoder)
+    placement.recordSize = SurfaceRecordSize(fileInfo.width, fileInfo.height);
+  placement.paddedSize = placement.recordSize + MoviePadding(placement.recordSize);
+  placement.maxOffset = options.maxOffset;
+  placement.offset = dataOffset;
+  if (placement.recordSize > 0 && count > 0 &&
+      dataOffset + uint64_t(count - 1) * placement.paddedSize <= options.maxOffset)
+    movieFile.Reserve(dataOffset + uint64_t(count) * placement.paddedSize);
+
   // Frames are read in order and decoded and encoded on every core, a
   // bounded number of frames ahead of the one being written; records are
   // written, and progress and messages given, strictly in frame order, so
@@ -167,15 +321,18 @@ bool PackVideoFrames(const std::filesystem::path& aviPath, MovieFile& movieFile,
   const size_t window = threads > 1 ? size_t(threads) * 2 : 1;
   std::vector<FrameSlot> slots(std::min<size_t>(window, std::max<uint32_t>(count, 1)));
   std::optional<EncoderPool> pool;  // destroyed before the slots it encodes
-  if (threads > 1 && count > 1) pool.emplace(encoder, threads);
+  if (threads > 1 && count > 1) pool.emplace(encoder, threads, slots, count, movieFile, placement);
 
   uint32_t nextRead = 0;
   bool readStopped = false;
   auto readAhead = [&](uint32_t upTo) {
     for (; !readStopped && nextRead < count && nextRead < upTo; ++nextRead) {
       FrameSlot& slot = slots[nextRead % slots.size()];
+      slot.index = nextRead;
       slot.sample.clear();
       slot.record.clear();
+      // A placed record is padded where it is (once per slot).
+      if (pool && placement.recordSize > 0) slot.record.reserve(size_t(placement.paddedSize));
       // A frame larger than the frame buffer is refused unread.
       if (avi.SampleSize(nextRead) > kFrameBufferSize) {
         slot.read = platform::AviReader::ReadResult::TooLarge;
@@ -192,6 +349,7 @@ bool PackVideoFrames(const std::filesystem::path& aviPath, MovieFile& movieFile,
 
   bool toldTooLarge = false;
   uint64_t running = 0;
+  uint64_t generation = 0;  // of the placement, changed by the packer only
   for (uint32_t i = 0; i < count; ++i) {
     readAhead(uint32_t(std::min<uint64_t>(uint64_t(i) + slots.size(), count)));
     FrameSlot& slot = slots[i % slots.size()];
@@ -217,14 +375,26 @@ bool PackVideoFrames(const std::filesystem::path& aviPath, MovieFile& movieFile,
 
     if (dataOffset + running > options.maxOffset) return fail(PackFailure::TooLarge, kOffsetsTooLarge);
     PutU32(table.data() + 4 * size_t(i), uint32_t(running));
-    if (!record.empty() && !movieFile.Append(record.data(), record.size())) return writeFailed();
     const uint64_t padding = MoviePadding(record.size());
-    if (!movieFile.AppendZeros(padding)) return writeFailed();
+    if (pool && slot.placed) movieFile.NotePlaced(slot.placedAt + placement.paddedSize);
+    if (pool && slot.placed && slot.placedAt == dataOffset + running && slot.generation == generation) {
+      movieFile.TakePlaced(placement.paddedSize);
+    } else {
+      // A record of another size moves every later one: those placed
+      // already are written again in order, and placing starts anew after
+      // this one once no placed write is running any more.
+      if (pool && placement.recordSize > 0 && record.size() + padding != placement.paddedSize)
+        generation = pool->PlaceFrom(i + 1, dataOffset + running + record.size() + padding);
+      if (!record.empty() && !movieFile.Append(record.data(), record.size())) return writeFailed();
+      if (!movieFile.AppendZeros(padding)) return writeFailed();
+    }
     running += record.size() + padding;
 
     if (i % 200 == 0) host.SetProgressPos(int(i));
   }
 
+  // Bytes placed past the end, and space set aside but not used, go.
+  if (!movieFile.CutToLength()) return writeFailed();
   if (!table.empty() && !movieFile.WriteAt(kMovieFrameTableOffset, table.data(), table.size())) return writeFailed();
   host.SetProgressPos(int(count));
   frameCount = count;

@@ -46,6 +46,12 @@ struct PackOptions {
   FrameEncoder encoder;
   // Threads that decode and encode frames; 0: one per core.
   unsigned threads = 0;
+  // Records of this many bytes are written by the threads that encode them,
+  // at the place they take when every record before them has this size too
+  // (as the surface frames of one clip do); others are written in frame
+  // order. 0: surface frames of the AVI's width and height, no size for
+  // JPEG frames.
+  size_t placedRecordSize = 0;
 };
 
 struct PackError {

@@ -14,6 +14,7 @@ bool MovieFile::Failed(const char* what) {
 bool MovieFile::Create(const std::filesystem::path& path) {
   path_ = path;
   length_ = 0;
+  beyond_ = 0;
   writeFailed_ = false;
   error_.clear();
   std::memset(head_, 0, sizeof head_);
@@ -33,7 +34,9 @@ void MovieFile::KeepHead(uint64_t offset, const void* data, size_t size) {
 bool MovieFile::Append(const void* data, size_t size) {
   if (writeFailed_) return false;
   if (size == 0) return true;
-  if (!file_.Write(data, size)) return Failed("cannot write");
+  // Written at the end as counted here, not at the descriptor's position:
+  // records placed by other threads do not move that.
+  if (!file_.WriteAt(length_, data, size)) return Failed("cannot write");
   KeepHead(length_, data, size);
   length_ += size;
   return true;
@@ -50,6 +53,28 @@ bool MovieFile::AppendZeros(uint64_t count) {
 }
 
 bool MovieFile::PadTo16() { return AppendZeros(MoviePadding(length_)); }
+
+void MovieFile::Reserve(uint64_t length) {
+  if (writeFailed_ || length <= length_) return;
+  file_.Preallocate(length);
+  beyond_ = std::max(beyond_, length);
+}
+
+bool MovieFile::WritePlaced(uint64_t offset, const void* data, size_t size) const {
+  return file_.WriteAtFromAnyThread(offset, data, size);
+}
+
+void MovieFile::NotePlaced(uint64_t end) { beyond_ = std::max(beyond_, end); }
+
+void MovieFile::TakePlaced(uint64_t size) { length_ += size; }
+
+bool MovieFile::CutToLength() {
+  if (writeFailed_) return false;
+  if (beyond_ <= length_) return true;
+  if (!file_.Truncate(length_)) return Failed("cannot write");
+  beyond_ = length_;
+  return true;
+}
 
 bool MovieFile::WriteAt(uint64_t offset, const void* data, size_t size) {
   if (writeFailed_) return false;

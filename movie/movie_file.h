@@ -34,6 +34,17 @@ class MovieFile {
   bool PadTo16();
   uint64_t Length() const { return length_; }
 
+  // Frame records may be written by other threads at the place they will
+  // take (WritePlaced) while this object appends; the owner then counts
+  // them as appended, in order (TakePlaced). Bytes placed beyond the final
+  // end, and disk space set aside (Reserve) but not used, are cut off by
+  // CutToLength().
+  void Reserve(uint64_t length);
+  bool WritePlaced(uint64_t offset, const void* data, size_t size) const;
+  void NotePlaced(uint64_t end);
+  void TakePlaced(uint64_t size);
+  bool CutToLength();
+
   // Rewrites bytes already in the file.
   bool WriteAt(uint64_t offset, const void* data, size_t size);
   // Reads back bytes of the header (the first 48 bytes) as last written.
@@ -56,6 +67,7 @@ class MovieFile {
   platform::OutputFile file_;
   std::filesystem::path path_;
   uint64_t length_ = 0;
+  uint64_t beyond_ = 0;  // how far bytes were placed or space set aside
   uint8_t head_[kMovieHeaderSize] = {};
   bool writeFailed_ = false;
   std::string error_;

@@ -2,6 +2,8 @@
 
 #include "surface/surface_format.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace movie {
@@ -72,7 +74,72 @@ FrameEncodeStatus EncodeJpegFrame(const uint8_t* data, size_t size, std::vector<
   return FrameEncodeStatus::Ok;
 }
 
+namespace {
+
+// A colour JPEG frame turned into an RGB565 surface row by row as it is
+// decoded, straight into the stream: the bytes WriteSurfaceFrame writes for
+// the decoded picture, without the picture.
+class Rgb565Rows : public platform::JpegRowSink {
+ public:
+  explicit Rgb565Rows(std::vector<uint8_t>& stream) : stream_(stream), start_(stream.size()) {}
+
+  bool Begin(int width, int height) override {
+    // Frames too large for a surface take the picture's way, which says so.
+    if (width > SURF_MAX_DIMENSION || height > SURF_MAX_DIMENSION) return false;
+    SurfaceHeader header;
+    header.width = uint16_t(width);
+    header.height = uint16_t(height);
+    header.pitch = uint16_t(SurfacePitch(width, SURF_BPP_RGB565));
+    header.compressed = 0;
+    header.bpp = SURF_BPP_RGB565;
+    width_ = width;
+    pitch_ = header.pitch;
+    stream_.resize(start_ + SURF_HEADER_SIZE + SurfaceDataSize(header), 0);
+    EncodeSurfaceHeader(header, stream_.data() + start_);
+    return true;
+  }
+
+  void Row(int y, const uint8_t* in) override {
+    uint8_t* out = stream_.data() + start_ + SURF_HEADER_SIZE + size_t(y) * pitch_;
+    if constexpr (std::endian::native == std::endian::little) {
+      // The same words as PackRgb565, taken from whole pixels 0xXXRRGGBB,
+      // in a loop the compiler turns into vector code.
+      const size_t n = size_t(width_);
+      uint32_t pixels[kChunk] = {};
+      uint16_t words[kChunk];
+      for (size_t x = 0; x < n; x += kChunk) {
+        const size_t m = std::min(kChunk, n - x);
+        std::memcpy(pixels, in + 4 * x, 4 * m);
+        for (size_t i = 0; i < kChunk; ++i) {
+          const uint32_t p = pixels[i];
+          words[i] = uint16_t(((p >> 8) & 0xF800) | ((p >> 5) & 0x07E0) | ((p >> 3) & 0x001F));
+        }
+        std::memcpy(out + 2 * x, words, 2 * m);
+      }
+    } else {
+      for (int x = 0; x < width_; ++x, in += 4) StoreLe16(out + 2 * size_t(x), PackRgb565(in[2], in[1], in[0]));
+    }
+  }
+
+  void Undo() { stream_.resize(start_); }
+
+ private:
+  static constexpr size_t kChunk = 64;
+  std::vector<uint8_t>& stream_;
+  const size_t start_;
+  int width_ = 0;
+  size_t pitch_ = 0;
+};
+
+}  // namespace
+
 FrameEncodeStatus EncodeSurfaceFrame(const uint8_t* data, size_t size, std::vector<uint8_t>& out) {
+  Rgb565Rows rows(out);
+  switch (platform::DecodeJpegRows(data, size, rows)) {
+    case platform::JpegRowsResult::Done: return FrameEncodeStatus::Ok;
+    case platform::JpegRowsResult::Failed: rows.Undo(); return FrameEncodeStatus::Failed;
+    case platform::JpegRowsResult::NotHandled: rows.Undo(); break;
+  }
   platform::Picture picture;
   if (!picture.LoadFromData(data, size)) return FrameEncodeStatus::Failed;
   return WriteSurfaceFrame(picture, out);

@@ -400,6 +400,27 @@ bool OutputFile::WriteAt(std::uint64_t offset, const void* data, std::size_t siz
   return true;
 }
 
+bool OutputFile::WriteAtFromAnyThread(std::uint64_t offset, const void* data, std::size_t size) const {
+  if (fd_ < 0) return false;
+  const auto* p = static_cast<const std::uint8_t*>(data);
+  while (size > 0) {
+    const ssize_t n = ::pwrite(fd_, p, size, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    size -= static_cast<std::size_t>(n);
+    offset += static_cast<std::uint64_t>(n);
+  }
+  return true;
+}
+
+void OutputFile::Preallocate(std::uint64_t size) {
+  if (fd_ < 0 || !error_.empty() || size == 0) return;
+  // Refusals (no support, no room) leave the file as it was; the writes
+  // themselves then report a full disk.
+  (void)::fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size));
+}
+
 void OutputFile::Fail(const std::string& reason) {
   if (error_.empty()) error_ = reason.empty() ? "failed" : reason;
 }

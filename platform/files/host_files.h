@@ -119,6 +119,14 @@ class OutputFile {
   // further write fails and the error is kept.
   bool Write(const void* data, std::size_t size);
   bool WriteAt(std::uint64_t offset, const void* data, std::size_t size);
+  // The same from any thread while the owner goes on writing other bytes:
+  // the error state is neither read nor changed, so a failure only gives
+  // false (the owner writes those bytes again itself to learn why).
+  bool WriteAtFromAnyThread(std::uint64_t offset, const void* data, std::size_t size) const;
+  // Sets aside disk space for the first `size` bytes without changing the
+  // file's length, so that the writes that follow need not allocate it one
+  // by one. A hint only: a file system that cannot do it is left as it was.
+  void Preallocate(std::uint64_t size);
   // Records a failure found by the caller (a failed source), so that Commit()
   // refuses.
   void Fail(const std::string& reason);

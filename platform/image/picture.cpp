@@ -9,8 +9,12 @@
 #include <QImageWriter>
 
 #include <algorithm>
+#include <csetjmp>
+#include <cstdio>  // before jpeglib.h, which uses FILE
 #include <cstdlib>
 #include <cstring>
+
+#include <jpeglib.h>
 
 namespace platform {
 
@@ -293,6 +297,66 @@ bool Picture::Load(const std::string& path) {
   if (!ReadWholeFile(path, data, nullptr, kMaxFileSize) || data.empty()) return false;
   return Decode(QByteArray::fromRawData(reinterpret_cast<const char*>(data.data()),
                                         static_cast<qsizetype>(data.size())));
+}
+
+namespace {
+
+struct JpegErrorExit {
+  jpeg_error_mgr manager;
+  std::jmp_buf jump;
+};
+
+[[noreturn]] void LeaveOnJpegError(j_common_ptr info) {
+  std::longjmp(reinterpret_cast<JpegErrorExit*>(info->err)->jump, 1);
+}
+
+// Warnings (damaged data the library mends) are as silent as an error's
+// own text: the picture decoder goes on past them too.
+void IgnoreJpegMessage(j_common_ptr) {}
+
+// Only plain libjpeg state lives between setjmp() and a longjmp() back to it.
+JpegRowsResult DecodeJpegRowsUnchecked(jpeg_decompress_struct& info, JpegErrorExit& error,
+                                       const std::uint8_t* data, std::size_t size, JpegRowSink& sink) {
+  if (setjmp(error.jump)) return JpegRowsResult::Failed;
+  jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+  if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) return JpegRowsResult::Failed;
+  if (info.num_components != 3 || (info.jpeg_color_space != JCS_YCbCr && info.jpeg_color_space != JCS_RGB))
+    return JpegRowsResult::NotHandled;
+  // The picture decoder asks for RGB and widens it to these words; asking
+  // for them at once gives the same bytes.
+  info.out_color_space = JCS_EXT_BGRX;
+  jpeg_calc_output_dimensions(&info);
+  if (info.output_width == 0 || info.output_height == 0 || info.output_width > 65535 ||
+      info.output_height > 65535 || !sink.Begin(int(info.output_width), int(info.output_height)))
+    return JpegRowsResult::NotHandled;
+  JSAMPARRAY rows = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                              info.output_width * 4, 1);
+  jpeg_start_decompress(&info);
+  while (info.output_scanline < info.output_height) {
+    const int y = int(info.output_scanline);
+    if (jpeg_read_scanlines(&info, rows, 1) != 1) return JpegRowsResult::Failed;
+    sink.Row(y, rows[0]);
+  }
+  // The end of the data is read as the picture decoder reads it.
+  jpeg_finish_decompress(&info);
+  return JpegRowsResult::Done;
+}
+
+}  // namespace
+
+JpegRowsResult DecodeJpegRows(const std::uint8_t* data, std::size_t size, JpegRowSink& sink) {
+  if (!data || PictureKindOf(data, size) != PictureKind::Jpeg) return JpegRowsResult::NotHandled;
+  const SourceForm form = JpegForm(data, size);
+  if (form.bitsPerPixel != 24 || !JpegIsWhole(data, size)) return JpegRowsResult::NotHandled;
+  jpeg_decompress_struct info;
+  JpegErrorExit error;
+  info.err = jpeg_std_error(&error.manager);
+  error.manager.error_exit = LeaveOnJpegError;
+  error.manager.output_message = IgnoreJpegMessage;
+  jpeg_create_decompress(&info);
+  const JpegRowsResult result = DecodeJpegRowsUnchecked(info, error, data, size, sink);
+  jpeg_destroy_decompress(&info);
+  return result;
 }
 
 bool Picture::LoadFromData(const std::uint8_t* data, std::size_t size) {

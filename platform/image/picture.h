@@ -45,6 +45,26 @@ struct PictureColor {
   std::uint8_t alpha = 0xFF;
 };
 
+// Decodes a colour JPEG row by row for a caller that turns each row into a
+// form of its own at once, without keeping the whole picture: the rows are
+// byte for byte those Picture::LoadFromData gives for the same data (blue,
+// green, red, 0xFF per pixel; the same decoding library with the same
+// settings). `begin` gets the width and height first and may decline the
+// picture; `row` then gets the rows from the top.
+//   Done        every row was given
+//   Failed      the data cannot be decoded (LoadFromData fails on it too);
+//               rows given before the failure are of no use
+//   NotHandled  nothing was decoded: not a whole colour JPEG of three
+//               components, or declined by `begin`; decode it with Picture
+class JpegRowSink {
+ public:
+  virtual ~JpegRowSink() = default;
+  virtual bool Begin(int width, int height) = 0;
+  virtual void Row(int y, const std::uint8_t* bgrx) = 0;
+};
+enum class JpegRowsResult { Done, Failed, NotHandled };
+JpegRowsResult DecodeJpegRows(const std::uint8_t* data, std::size_t size, JpegRowSink& sink);
+
 class Picture {
  public:
   enum class Format { Indexed8, Rgb32, Argb32 };

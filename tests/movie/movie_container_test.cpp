@@ -219,6 +219,32 @@ TEST(MoviePacker, StopsBeforeAnOffsetWouldWrap) {
   EXPECT_NE(run.error.message.find("4 GiB"), std::string::npos) << run.error.message;
 }
 
+// Records placed by other threads count once taken; bytes placed past the
+// end and space set aside but not used are cut off.
+TEST(MoviePacker, PlacedBytesAndSetAsideSpaceEndAtTheLength) {
+  TempDir dir;
+  MovieFile movie;
+  ASSERT_TRUE(movie.Create(dir / "out.movie"));
+  ASSERT_TRUE(movie.Append("0123456789abcdef", 16));
+  movie.Reserve(64 << 20);
+  std::thread other([&] {
+    EXPECT_TRUE(movie.WritePlaced(16, "placed..........", 16));
+    EXPECT_TRUE(movie.WritePlaced(48, "past the end....", 16));
+  });
+  other.join();
+  movie.NotePlaced(32);
+  movie.TakePlaced(16);
+  movie.NotePlaced(64);
+  ASSERT_TRUE(movie.Append("appended", 8));
+  EXPECT_EQ(movie.Length(), 40u);
+  ASSERT_TRUE(movie.CutToLength()) << movie.Error();
+  ASSERT_TRUE(movie.Commit()) << movie.Error();
+  EXPECT_EQ(ReadFile(dir / "out.movie"), "0123456789abcdefplaced..........appended");
+  struct stat info {};
+  ASSERT_EQ(::stat((dir / "out.movie").c_str(), &info), 0);
+  EXPECT_LT(uint64_t(info.st_blocks) * 512, uint64_t(1) << 20);
+}
+
 // Frames encoded on several threads finish in any order; the movie, the
 // progress and the messages are still those of a one-thread run, also when
 // the run fails part-way.
@@ -230,16 +256,28 @@ struct ThreadedRun {
   RecordingHost host;
 };
 
-void PackWithThreads(const Bytes& avi, unsigned threads, ThreadedRun& run, uint64_t maxOffset = 0xFFFFFFFFu) {
+struct ThreadedCase {
+  const char* name;
+  Bytes avi;
+  uint64_t maxOffset = 0xFFFFFFFFu;
+  PackFailure failure = PackFailure::None;
+  size_t placedRecordSize = 0;  // records of this size are placed by the encoder threads
+  rlim_t fileSizeLimit = 0;     // 0: none
+};
+
+void PackWithThreads(const ThreadedCase& c, unsigned threads, ThreadedRun& run) {
   TempDir dir;
-  WriteFile(dir / "in.avi", avi);
+  WriteFile(dir / "in.avi", c.avi);
   PackOptions options;
   options.threads = threads;
-  options.maxOffset = maxOffset;
+  options.maxOffset = c.maxOffset;
+  options.placedRecordSize = c.placedRecordSize;
   // Sample "T..." is too large, "F..." fails, others are copied; a made-up
-  // delay from the bytes shuffles the order in which threads finish.
+  // delay from the bytes shuffles the order in which threads finish, and
+  // "S..." takes long, so that the packer is past the frame before it first.
   options.encoder = [](const uint8_t* data, size_t size, std::vector<uint8_t>& out) {
     std::this_thread::sleep_for(std::chrono::microseconds((data[size - 1] * 37) % 900));
+    if (data[0] == 'S') std::this_thread::sleep_for(std::chrono::milliseconds(30));
     if (data[0] == 'T') return FrameEncodeStatus::TooLarge;
     if (data[0] == 'F') return FrameEncodeStatus::Failed;
     out.insert(out.end(), data, data + size);
@@ -248,7 +286,14 @@ void PackWithThreads(const Bytes& avi, unsigned threads, ThreadedRun& run, uint6
   MovieFile movie;
   ASSERT_TRUE(movie.Create(dir / "out.movie"));
   platform::AviFileInfo info;
-  run.ok = PackVideoFrames(dir / "in.avi", movie, info, run.frames, MOVIE_FRAME_SURF, run.host, options, &run.error);
+  {
+    std::optional<testsupport::FileSizeLimit> limit;
+    if (c.fileSizeLimit) limit.emplace(c.fileSizeLimit);
+    run.ok = PackVideoFrames(dir / "in.avi", movie, info, run.frames, MOVIE_FRAME_SURF, run.host, options, &run.error);
+  }
+  // A write error names the file, which lies in another folder each run.
+  for (size_t at; (at = run.error.message.find(dir.path().string())) != std::string::npos;)
+    run.error.message.replace(at, dir.path().string().size(), "DIR");
   if (run.ok) {
     ASSERT_TRUE(movie.Commit());
     run.movie = ReadFile(dir / "out.movie");
@@ -264,34 +309,71 @@ std::vector<Bytes> MixedSamples(size_t count) {
   return samples;
 }
 
+// Mostly records of `size` bytes (which encoder threads place themselves),
+// with runs broken by empty, failed and too large frames and by records of
+// other sizes: larger, smaller, and smaller with the same padded size.
+std::vector<Bytes> SameSizeSamples(size_t count, size_t size) {
+  std::vector<Bytes> samples;
+  for (size_t i = 0; i < count; ++i) {
+    const char kind = i % 37 == 5 ? 'T' : i % 41 == 3 ? 'F' : 'a';
+    size_t n = size;
+    if (i % 43 == 9) n = size + 40;
+    if (i % 47 == 4) n = size - 2;
+    if (i % 53 == 7) n = 1;
+    samples.push_back(i % 59 == 8 ? Bytes() : Bytes(n - 1, kind) + char(i));
+  }
+  return samples;
+}
+
+// Records of `size` bytes, but a larger and a smaller one, each followed by
+// a slow one: that one is placed only once the packer has written the record
+// of the other size, which moved it.
+std::vector<Bytes> SlowAfterOtherSizes(size_t size) {
+  std::vector<Bytes> samples;
+  for (size_t i = 0; i < 60; ++i) {
+    const size_t n = i == 10 ? size + 40 : i == 30 ? size - 40 : size;
+    samples.push_back(Bytes(n - 1, i == 11 || i == 31 ? 'S' : 'a') + char(i));
+  }
+  return samples;
+}
+
 TEST(MoviePacker, EveryThreadCountWritesTheOneThreadResult) {
-  struct Case {
-    const char* name;
-    Bytes avi;
-    uint64_t maxOffset;
-    PackFailure failure;
-  };
   std::vector<Bytes> tooBig = MixedSamples(300);
   tooBig[217] = Bytes(kFrameBufferSize + 1, 'b');
-  const Case cases[] = {
-      {"MixedFrames", AviWithSamples(MixedSamples(450)), 0xFFFFFFFFu, PackFailure::None},
-      {"OneFrame", AviWithSamples({"abc"}), 0xFFFFFFFFu, PackFailure::None},
+  std::vector<Bytes> placedTooBig = SameSizeSamples(300, 100);
+  placedTooBig[217] = Bytes(kFrameBufferSize + 1, 'b');
+  const Bytes placed = AviWithSamples(SameSizeSamples(600, 100));
+  const ThreadedCase cases[] = {
+      {"MixedFrames", AviWithSamples(MixedSamples(450))},
+      {"OneFrame", AviWithSamples({"abc"})},
       {"FrameLargerThanTheBuffer", AviWithSamples(tooBig), 0xFFFFFFFFu, PackFailure::Avi},
       {"OffsetsRunOut", AviWithSamples(MixedSamples(450)), 4000, PackFailure::TooLarge},
+      {"PlacedRecords", placed, 0xFFFFFFFFu, PackFailure::None, 100},
+      {"PlacedSizeNeverMet", placed, 0xFFFFFFFFu, PackFailure::None, 112},
+      {"PlacedFirstRecordOnly", AviWithSamples({Bytes(99, 'a') + 'x', Bytes(7, 'b'), Bytes(100, 'c')}), 0xFFFFFFFFu,
+       PackFailure::None, 100},
+      {"PlacedFrameLargerThanTheBuffer", AviWithSamples(placedTooBig), 0xFFFFFFFFu, PackFailure::Avi, 100},
+      {"PlacedOffsetsRunOut", placed, 30000, PackFailure::TooLarge, 100},
+      {"PlacedLateAfterOtherSizes", AviWithSamples(SlowAfterOtherSizes(100)), 0xFFFFFFFFu, PackFailure::None, 100},
+      {"PlacedWriteFails", placed, 0xFFFFFFFFu, PackFailure::Write, 100, 40000},
+      {"OrderedWriteFails", placed, 0xFFFFFFFFu, PackFailure::Write, 0, 40000},
   };
-  for (const Case& c : cases) {
+  for (const ThreadedCase& c : cases) {
     SCOPED_TRACE(c.name);
     ThreadedRun one;
-    PackWithThreads(c.avi, 1, one, c.maxOffset);
+    PackWithThreads(c, 1, one);
     EXPECT_EQ(one.ok, c.failure == PackFailure::None);
     EXPECT_EQ(one.error.kind, c.failure);
     if (c.failure == PackFailure::None) {
       EXPECT_FALSE(one.movie.empty());
     }
+    if (c.failure == PackFailure::Write) {
+      EXPECT_NE(one.error.message.find("File too large"), std::string::npos) << one.error.message;
+    }
     for (unsigned threads : {2u, 3u, 8u}) {
       SCOPED_TRACE(threads);
       ThreadedRun many;
-      PackWithThreads(c.avi, threads, many, c.maxOffset);
+      PackWithThreads(c, threads, many);
       EXPECT_EQ(many.ok, one.ok);
       EXPECT_EQ(many.frames, one.frames);
       EXPECT_TRUE(many.movie == one.movie) << "the movies differ";

@@ -145,3 +145,48 @@ TEST(SurfaceFrame, JpegRecordsAreFreshJpegPicturesOfTheFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// A picture with a different colour at every pixel, so that every bit of the
+// conversion shows.
+QImage Pattern(int width, int height) {
+  QImage image(width, height, QImage::Format_RGB888);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) image.setPixel(x, y, qRgb((x * 7 + y * 3) & 255, (x * y + 11) & 255, (x * 13) ^ y));
+  }
+  return image;
+}
+
+}  // namespace
+
+// Surface records of JPEG frames, decoded row by row, are the bytes
+// WriteSurfaceFrame writes for the decoded picture, with the zero bytes at
+// the end of odd-width rows; frames too large, grey frames and foreign
+// pictures take the picture's way with the same outcome.
+TEST(SurfaceFrame, JpegFramesGiveTheDecodedPicturesSurface) {
+  const FrameEncoder encode = FrameEncoderFor(MOVIE_FRAME_SURF);
+  QImage grey = Pattern(30, 20).convertToFormat(QImage::Format_Grayscale8);
+  QImage wide(4097, 2, QImage::Format_RGB888);
+  wide.fill(Qt::gray);
+  const std::vector<uint8_t> samples[] = {
+      Encode(Pattern(640, 480), "JPEG"), Encode(Pattern(161, 97), "JPEG"), Encode(Pattern(1, 1), "JPEG"),
+      Encode(grey, "JPEG"),              Encode(Pattern(33, 9), "PNG"),
+  };
+  for (const std::vector<uint8_t>& sample : samples) {
+    const platform::Picture picture = Decode(sample);
+    SCOPED_TRACE(std::to_string(picture.width()) + "x" + std::to_string(picture.height()));
+    std::vector<uint8_t> expected = {1, 2, 3}, out = {1, 2, 3};
+    ASSERT_EQ(WriteSurfaceFrame(picture, expected), FrameEncodeStatus::Ok);
+    ASSERT_EQ(encode(sample.data(), sample.size(), out), FrameEncodeStatus::Ok);
+    EXPECT_TRUE(out == expected) << "the surfaces differ";
+  }
+  const std::vector<uint8_t> tooWide = Encode(wide, "JPEG");
+  std::vector<uint8_t> out;
+  EXPECT_EQ(encode(tooWide.data(), tooWide.size(), out), FrameEncodeStatus::TooLarge);
+  EXPECT_TRUE(out.empty());
+  // Cut short: refused before decoding, as the picture refuses it.
+  const std::vector<uint8_t> cut(samples[0].begin(), samples[0].begin() + samples[0].size() / 2);
+  EXPECT_EQ(encode(cut.data(), cut.size(), out), FrameEncodeStatus::Failed);
+  EXPECT_TRUE(out.empty());
+}

@@ -3,6 +3,8 @@
 // result checked against what ffmpeg itself extracts and decodes.
 #include "movie/converter_command.h"
 #include "movie/frame_packer.h"
+#include "movie/surface_frame.h"
+#include "platform/image/picture.h"
 #include "platform/avi/avi_reader.h"
 
 #include "tests/movie/ffmpeg_clips.h"
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <numeric>
 #include <string>
@@ -274,36 +277,177 @@ TEST(MovieWithFfmpeg, ConverterReportsItsProgressAndExitStatus) {
   EXPECT_NE(failed.LastLine().find("junk.mkv"), std::string::npos) << failed.outputTail;
 }
 
+// Motion-JPEG clips made by ffmpeg in the forms FilmPress meets: the
+// converter's own command line, odd sizes (rows whose surface pitch has
+// padding, records whose length is no multiple of 16), every chroma
+// subsampling, a frame of one pixel, grey video (ffmpeg keeps three
+// components), and grey pictures of one component (as ImageMagick, or a
+// camera, stores them) among colour ones, put into an AVI by ffmpeg as they
+// are. All of them at least 40 frames, more than the frames in flight.
+struct MjpegClip {
+  std::string name;
+  std::filesystem::path avi;
+};
+
+std::vector<MjpegClip> MakeMjpegClips(const std::filesystem::path& dir) {
+  std::vector<MjpegClip> clips;
+  const auto encode = [&](const std::string& name, const std::string& filters, const std::string& options) {
+    const auto avi = dir / (name + ".avi");
+    Shell("ffmpeg -nostdin -v error -f lavfi -i testsrc2=size=320x240:rate=25 -t 1.6 -vf " + filters + " " +
+          options + " -c:v mjpeg -f avi " + ShellQuoted(avi.string()));
+    clips.push_back({name, avi});
+  };
+  encode("OddSize420", "scale=161:97", "-pix_fmt yuvj420p -q:v 3");
+  encode("OddSize422", "scale=75:33", "-pix_fmt yuvj422p -q:v 2");
+  encode("OddSize444", "scale=33:17", "-pix_fmt yuvj444p -q:v 1");
+  encode("OnePixel", "scale=1:1", "-pix_fmt yuvj420p -q:v 5");
+  encode("GreyVideo", "scale=64:47,format=gray", "-q:v 4");
+  encode("GreyVideo420", "scale=63:48,hue=s=0", "-pix_fmt yuvj420p -q:v 8");
+
+  ConverterOptions options;
+  movietest::MakeSourceClip(dir / "source.mkv", "320x240", 25, 1.6, false);
+  options.sourcePath = (dir / "source.mkv").string();
+  options.quality = 4;
+  options.fps = 25;
+  options.resize = true;
+  options.width = 97;
+  options.height = 61;
+  options.disableAudio = true;
+  Convert(options, dir / "FilmPressCommand.avi", {});
+  clips.push_back({"FilmPressCommand", dir / "FilmPressCommand.avi"});
+
+  EXPECT_TRUE(testsupport::HaveProgram("convert"))
+      << "this test needs ImageMagick's convert: install the Debian package imagemagick";
+  Shell("ffmpeg -nostdin -v error -f lavfi -i testsrc2=size=320x240:rate=25 -frames:v 6 -vf scale=161:97 "
+        "-pix_fmt yuvj420p -q:v 3 -c:v mjpeg " +
+        ShellQuoted((dir / "colour%d.jpg").string()));
+  Shell("convert -size 161x97 gradient:white-black -colorspace Gray -quality 80 " +
+        ShellQuoted((dir / "grey.jpg").string()));
+  for (int i = 0; i < 40; ++i) {
+    const bool grey = i % 7 == 3 || i % 11 == 5 || i == 39;
+    std::filesystem::copy_file(grey ? dir / "grey.jpg" : dir / ("colour" + std::to_string(1 + i % 6) + ".jpg"),
+                               dir / ("mixed" + std::to_string(i) + ".jpg"));
+  }
+  Shell("ffmpeg -nostdin -v error -framerate 25 -i " + ShellQuoted((dir / "mixed%d.jpg").string()) +
+        " -c:v copy -f avi " + ShellQuoted((dir / "GreyFramesAmongColour.avi").string()));
+  clips.push_back({"GreyFramesAmongColour", dir / "GreyFramesAmongColour.avi"});
+  return clips;
+}
+
+// Keeps every row it is given.
+class KeptRows : public platform::JpegRowSink {
+ public:
+  bool Begin(int width, int height) override {
+    width_ = width;
+    rows_.assign(size_t(height), {});
+    return true;
+  }
+  void Row(int y, const uint8_t* bgrx) override { rows_.at(size_t(y)).assign(bgrx, bgrx + 4 * size_t(width_)); }
+  int width_ = 0;
+  std::vector<std::vector<uint8_t>> rows_;
+};
+
+// The rows libjpeg gives one by one are, for every frame of those clips,
+// byte for byte the rows of the picture Qt decodes (which the row decoding
+// replaces for colour frames), and the surface records made from them are
+// the picture's surfaces. Grey one-component frames take the picture's way.
+TEST(MovieWithFfmpeg, FramesDecodedRowByRowAreTheDecodedPictures) {
+  ASSERT_TRUE(movietest::HaveFfmpeg()) << movietest::kNeedFfmpeg;
+  TempDir dir;
+  for (const MjpegClip& clip : MakeMjpegClips(dir.path())) {
+    SCOPED_TRACE(clip.name);
+    platform::AviReader avi;
+    ASSERT_TRUE(avi.Open(clip.avi)) << avi.Error();
+    ASSERT_GE(avi.SampleCount(), 40u);
+    size_t byRows = 0, byPicture = 0;
+    for (size_t i = 0; i < avi.SampleCount(); ++i) {
+      SCOPED_TRACE("frame " + std::to_string(i));
+      std::vector<uint8_t> sample;
+      ASSERT_EQ(avi.ReadSample(i, sample), platform::AviReader::ReadResult::Ok);
+      platform::Picture picture;
+      ASSERT_TRUE(picture.LoadFromData(sample.data(), sample.size()));
+      KeptRows rows;
+      const platform::JpegRowsResult result = platform::DecodeJpegRows(sample.data(), sample.size(), rows);
+      if (picture.bitsPerPixel() == 24) {
+        ASSERT_EQ(result, platform::JpegRowsResult::Done);
+        ASSERT_EQ(rows.width_, picture.width());
+        ASSERT_EQ(int(rows.rows_.size()), picture.height());
+        for (int y = 0; y < picture.height(); ++y) {
+          ASSERT_EQ(std::memcmp(rows.rows_[size_t(y)].data(), picture.row(y), 4 * size_t(picture.width())), 0)
+              << "row " << y;
+        }
+        ++byRows;
+      } else {
+        EXPECT_EQ(picture.bitsPerPixel(), 8);
+        EXPECT_EQ(result, platform::JpegRowsResult::NotHandled);
+        EXPECT_TRUE(rows.rows_.empty());
+        ++byPicture;
+      }
+      std::vector<uint8_t> expected = {7}, made = {7};
+      ASSERT_EQ(WriteSurfaceFrame(picture, expected), FrameEncodeStatus::Ok);
+      ASSERT_EQ(EncodeSurfaceFrame(sample.data(), sample.size(), made), FrameEncodeStatus::Ok);
+      EXPECT_TRUE(made == expected) << "the surfaces differ";
+    }
+    EXPECT_GT(byRows, 0u);
+    EXPECT_EQ(byPicture > 0, clip.name == "GreyFramesAmongColour") << byPicture;
+  }
+}
+
 // Frames decoded and encoded on every core give the file a one-thread run
-// writes, byte for byte, with the same progress and messages.
+// writes, byte for byte, with the same progress and messages: JPEG and
+// surface frames, also where surface records of two sizes (colour and grey
+// frames) take turns, so that records placed ahead are written again.
 TEST(MovieWithFfmpeg, PackingOnEveryCoreWritesTheOneThreadFile) {
   ASSERT_TRUE(movietest::HaveFfmpeg()) << movietest::kNeedFfmpeg;
   TempDir dir;
   Shell("ffmpeg -nostdin -v error -f lavfi -i testsrc2=size=160x120:rate=25 -t 2 -c:v mjpeg -q:v 3 -f avi " +
         ShellQuoted((dir / "clip.avi").string()));
-  for (const uint32_t format : {MOVIE_FRAME_JPEG, MOVIE_FRAME_SURF}) {
-    SCOPED_TRACE(format == MOVIE_FRAME_JPEG ? "JPEG frames" : "surface frames");
-    std::string bytes[2];
-    RecordingHost hosts[2];
-    const unsigned threads[2] = {1, 6};
-    for (int run = 0; run < 2; ++run) {
-      const auto path = dir / ("run" + std::to_string(run) + ".movie");
-      MovieFile movie;
-      ASSERT_TRUE(movie.Create(path));
-      platform::AviFileInfo info;
-      uint32_t frames = 0;
-      PackOptions options;
-      options.threads = threads[run];
-      ASSERT_TRUE(PackVideoFrames(dir / "clip.avi", movie, info, frames, format, hosts[run], options));
-      ASSERT_TRUE(movie.Commit());
-      EXPECT_EQ(frames, 50u);
-      bytes[run] = ReadFile(path);
+  std::vector<MjpegClip> clips = {{"Clip160x120", dir / "clip.avi"}};
+  for (MjpegClip& clip : MakeMjpegClips(dir.path())) clips.push_back(clip);
+  for (const MjpegClip& clip : clips) {
+    SCOPED_TRACE(clip.name);
+    platform::AviReader avi;
+    ASSERT_TRUE(avi.Open(clip.avi)) << avi.Error();
+    const uint32_t count = uint32_t(avi.SampleCount());
+    for (const uint32_t format : {MOVIE_FRAME_JPEG, MOVIE_FRAME_SURF}) {
+      SCOPED_TRACE(format == MOVIE_FRAME_JPEG ? "JPEG frames" : "surface frames");
+      const unsigned threads[] = {1, 2, 6, 0};  // 0: one per core
+      std::string bytes[4];
+      RecordingHost hosts[4];
+      for (int run = 0; run < 4; ++run) {
+        SCOPED_TRACE(threads[run]);
+        const auto path = dir / ("run" + std::to_string(run) + ".movie");
+        MovieFile movie;
+        ASSERT_TRUE(movie.Create(path));
+        platform::AviFileInfo info;
+        uint32_t frames = 0;
+        PackOptions options;
+        options.threads = threads[run];
+        ASSERT_TRUE(PackVideoFrames(clip.avi, movie, info, frames, format, hosts[run], options));
+        ASSERT_TRUE(movie.Commit());
+        EXPECT_EQ(frames, count);
+        bytes[run] = ReadFile(path);
+        EXPECT_GT(bytes[run].size(), 64u + count * 16u);
+        EXPECT_TRUE(bytes[run] == bytes[0]) << "the movies differ";
+        EXPECT_EQ(hosts[run].ranges, hosts[0].ranges);
+        EXPECT_EQ(hosts[run].positions, hosts[0].positions);
+        EXPECT_EQ(hosts[run].messages.size(), hosts[0].messages.size());
+      }
+      if (format == MOVIE_FRAME_SURF) {
+        // Each record is the surface of the frame's decoded picture.
+        const Movie movie = ParseMovie(dir / "run0.movie");
+        ASSERT_EQ(movie.records.size(), count);
+        for (uint32_t i = 0; i < count; ++i) {
+          std::vector<uint8_t> sample, expected;
+          ASSERT_EQ(avi.ReadSample(i, sample), platform::AviReader::ReadResult::Ok);
+          platform::Picture picture;
+          ASSERT_TRUE(picture.LoadFromData(sample.data(), sample.size()));
+          ASSERT_EQ(WriteSurfaceFrame(picture, expected), FrameEncodeStatus::Ok);
+          expected.resize(expected.size() + MoviePadding(expected.size()), 0);
+          EXPECT_TRUE(movie.records[i] == std::string(expected.begin(), expected.end())) << "frame " << i;
+        }
+      }
     }
-    EXPECT_GT(bytes[0].size(), 64u + 50u * 16u);
-    EXPECT_TRUE(bytes[0] == bytes[1]) << "the movies differ";
-    EXPECT_EQ(hosts[0].ranges, hosts[1].ranges);
-    EXPECT_EQ(hosts[0].positions, hosts[1].positions);
-    EXPECT_EQ(hosts[0].messages.size(), hosts[1].messages.size());
   }
 }
 

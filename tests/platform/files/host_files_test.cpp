@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/temp_dir.h"
@@ -124,6 +125,51 @@ TEST(OutputFileTest, PutsTheNewFileInPlaceOnlyWhenComplete) {
   }
   EXPECT_EQ(ReadFile(target), "new bytes");
   EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"out.bin"});
+}
+
+// Threads write their own parts at their offsets while the owner appends;
+// space set aside beforehand changes neither the length nor the bytes.
+TEST(OutputFileTest, ThreadsWriteTheirPartsAtTheirPlaces) {
+  TempDir dir;
+  const fs::path target = dir / "out.bin";
+  platform::OutputFile file(target.string());
+  ASSERT_TRUE(file.IsOpen()) << file.Error();
+  const size_t part = 10000;
+  file.Preallocate(8 * part + 4);
+  ASSERT_TRUE(file.Write("head", 4));
+  std::vector<std::thread> threads;
+  for (int t = 1; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      const std::string bytes(part, char('a' + t));
+      EXPECT_TRUE(file.WriteAtFromAnyThread(4 + t * part, bytes.data(), bytes.size()));
+    });
+  }
+  ASSERT_TRUE(file.WriteAt(4, std::string(part, 'a').data(), part));
+  for (std::thread& t : threads) t.join();
+  ASSERT_TRUE(file.Commit()) << file.Error();
+  std::string expected = "head";
+  for (int t = 0; t < 8; ++t) expected += std::string(part, char('a' + t));
+  EXPECT_TRUE(ReadFile(target) == expected);
+}
+
+TEST(OutputFileTest, AWriteFromAnyThreadFailsWithoutMarkingTheFile) {
+  TempDir dir;
+  platform::OutputFile file((dir / "out.bin").string());
+  ASSERT_TRUE(file.IsOpen()) << file.Error();
+  {
+    testsupport::FileSizeLimit limit(100);
+    EXPECT_FALSE(file.WriteAtFromAnyThread(50, std::string(100, 'x').data(), 100));
+  }
+  // The owner writes the bytes again and learns why it failed.
+  EXPECT_FALSE(file.Failed());
+  {
+    testsupport::FileSizeLimit limit(100);
+    EXPECT_FALSE(file.WriteAt(50, std::string(100, 'x').data(), 100));
+  }
+  EXPECT_NE(file.Error().find("File too large"), std::string::npos) << file.Error();
+  file.Discard();
+  platform::OutputFile closed;
+  EXPECT_FALSE(closed.WriteAtFromAnyThread(0, "x", 1));
 }
 
 TEST(OutputFileTest, EveryFailureKeepsTheOlderFileAndLeavesNoNewFile) {

@@ -305,3 +305,101 @@ TEST(FileOutTest, FailedWriteKeepsTheOlderFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// Keeps every row it is given.
+class KeptRows : public platform::JpegRowSink {
+ public:
+  bool Begin(int width, int height) override {
+    width_ = width;
+    rows_.assign(size_t(height), {});
+    return true;
+  }
+  void Row(int y, const std::uint8_t* bgrx) override { rows_.at(size_t(y)).assign(bgrx, bgrx + 4 * size_t(width_)); }
+  int width_ = 0;
+  std::vector<std::vector<std::uint8_t>> rows_;
+};
+
+std::vector<std::uint8_t> FileBytes(const std::filesystem::path& path) {
+  const std::string text = testsupport::ReadFile(path);
+  return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+
+}  // namespace
+
+// The rows decoded one by one are the decoded picture's rows, byte for byte,
+// for every form of colour JPEG; other pictures are left to Picture.
+TEST(JpegRowsTest, RowsAreThePicturesRows) {
+  ASSERT_TRUE(magick::Require());
+  testsupport::TempDir dir;
+  struct Form {
+    const char* name;
+    const char* size;
+    const char* options;
+  };
+  const Form forms[] = {
+      {"420", "64x48", "-sampling-factor 2x2 -quality 75"},
+      {"422OddSize", "161x97", "-sampling-factor 2x1 -quality 90"},
+      {"444", "33x17", "-sampling-factor 1x1 -quality 100"},
+      {"Progressive", "80x60", "-interlace JPEG -quality 60"},
+      {"RestartMarkers", "96x40", "-define jpeg:restart-interval=1 -quality 50"},
+      {"OnePixel", "1x1", "-quality 75"},
+      {"RgbComponents", "40x30", "-colorspace sRGB -define jpeg:colorspace=2 -sampling-factor 1x1"},
+  };
+  for (const Form& form : forms) {
+    SCOPED_TRACE(form.name);
+    const auto path = dir / (std::string(form.name) + ".jpg");
+    ASSERT_TRUE(magick::Convert(std::string("-seed 3 -size ") + form.size + " plasma:fractal " + form.options +
+                                " JPEG:" + magick::Quote(path)));
+    const std::vector<std::uint8_t> bytes = FileBytes(path);
+    Picture picture;
+    ASSERT_TRUE(picture.LoadFromData(bytes.data(), bytes.size()));
+    KeptRows rows;
+    ASSERT_EQ(platform::DecodeJpegRows(bytes.data(), bytes.size(), rows), platform::JpegRowsResult::Done);
+    ASSERT_EQ(rows.width_, picture.width());
+    ASSERT_EQ(int(rows.rows_.size()), picture.height());
+    for (int y = 0; y < picture.height(); ++y) {
+      ASSERT_EQ(std::memcmp(rows.rows_[size_t(y)].data(), picture.row(y), 4 * size_t(picture.width())), 0)
+          << "row " << y;
+    }
+  }
+
+  // Grey, truncated and foreign data, and a picture declined by its size.
+  ASSERT_TRUE(magick::Convert("-size 20x10 gradient: -colorspace Gray JPEG:" + magick::Quote(dir / "grey.jpg")));
+  const std::vector<std::uint8_t> grey = FileBytes(dir / "grey.jpg");
+  const std::vector<std::uint8_t> colour = FileBytes(dir / "420.jpg");
+  const std::vector<std::uint8_t> cut(colour.begin(), colour.begin() + colour.size() / 2);
+  const std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  for (const auto& data : {grey, cut, png}) {
+    KeptRows rows;
+    EXPECT_EQ(platform::DecodeJpegRows(data.data(), data.size(), rows), platform::JpegRowsResult::NotHandled);
+    EXPECT_TRUE(rows.rows_.empty());
+  }
+  class Declines : public platform::JpegRowSink {
+   public:
+    bool Begin(int, int) override { return false; }
+    void Row(int, const std::uint8_t*) override { ADD_FAILURE() << "a row of a declined picture"; }
+  } declines;
+  EXPECT_EQ(platform::DecodeJpegRows(colour.data(), colour.size(), declines), platform::JpegRowsResult::NotHandled);
+}
+
+// Damaged scan data that the decoder cannot get past fails both ways.
+TEST(JpegRowsTest, DataThePictureCannotDecodeFails) {
+  ASSERT_TRUE(magick::Require());
+  testsupport::TempDir dir;
+  ASSERT_TRUE(magick::Convert("-seed 4 -size 64x48 plasma:fractal -quality 75 JPEG:" + magick::Quote(dir / "a.jpg")));
+  std::vector<std::uint8_t> bytes = FileBytes(dir / "a.jpg");
+  // A start-of-frame of height 0.
+  for (size_t i = 2; i + 10 < bytes.size(); ++i) {
+    if (bytes[i] == 0xFF && bytes[i + 1] == 0xC0) {
+      bytes[i + 5] = 0;  // with no DNL marker the decoder refuses it
+      bytes[i + 6] = 0;
+      break;
+    }
+  }
+  Picture picture;
+  EXPECT_FALSE(picture.LoadFromData(bytes.data(), bytes.size()));
+  KeptRows rows;
+  EXPECT_EQ(platform::DecodeJpegRows(bytes.data(), bytes.size(), rows), platform::JpegRowsResult::Failed);
+}
