@@ -45,8 +45,8 @@ unsigned EncoderThreads(unsigned asked) {
 // size every surface record of a Motion-JPEG clip has); 0 when no surface
 // of that size can be made.
 size_t SurfaceRecordSize(uint32_t width, uint32_t height) {
-  if (width == 0 || height == 0 || width > SURF_MAX_DIMENSION || height > SURF_MAX_DIMENSION) return 0;
-  return SURF_HEADER_SIZE + size_t(SurfacePitch(int(width), SURF_BPP_RGB565)) * height;
+  if (width == 0 || height == 0 || width > surface::SURF_MAX_DIMENSION || height > surface::SURF_MAX_DIMENSION) return 0;
+  return surface::SURF_HEADER_SIZE + size_t(surface::SurfacePitch(int(width), surface::SURF_BPP_RGB565)) * height;
 }
 
 // One frame between its read and its write.

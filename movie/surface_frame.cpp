@@ -85,22 +85,22 @@ class Rgb565Rows : public platform::JpegRowSink {
 
   bool Begin(int width, int height) override {
     // Frames too large for a surface take the picture's way, which says so.
-    if (width > SURF_MAX_DIMENSION || height > SURF_MAX_DIMENSION) return false;
-    SurfaceHeader header;
+    if (width > surface::SURF_MAX_DIMENSION || height > surface::SURF_MAX_DIMENSION) return false;
+    surface::SurfaceHeader header;
     header.width = uint16_t(width);
     header.height = uint16_t(height);
-    header.pitch = uint16_t(SurfacePitch(width, SURF_BPP_RGB565));
+    header.pitch = uint16_t(surface::SurfacePitch(width, surface::SURF_BPP_RGB565));
     header.compressed = 0;
-    header.bpp = SURF_BPP_RGB565;
+    header.bpp = surface::SURF_BPP_RGB565;
     width_ = width;
     pitch_ = header.pitch;
-    stream_.resize(start_ + SURF_HEADER_SIZE + SurfaceDataSize(header), 0);
-    EncodeSurfaceHeader(header, stream_.data() + start_);
+    stream_.resize(start_ + surface::SURF_HEADER_SIZE + surface::SurfaceDataSize(header), 0);
+    surface::EncodeSurfaceHeader(header, stream_.data() + start_);
     return true;
   }
 
   void Row(int y, const uint8_t* in) override {
-    uint8_t* out = stream_.data() + start_ + SURF_HEADER_SIZE + size_t(y) * pitch_;
+    uint8_t* out = stream_.data() + start_ + surface::SURF_HEADER_SIZE + size_t(y) * pitch_;
     if constexpr (std::endian::native == std::endian::little) {
       // The same words as PackRgb565, taken from whole pixels 0xXXRRGGBB,
       // in a loop the compiler turns into vector code.
@@ -117,7 +117,7 @@ class Rgb565Rows : public platform::JpegRowSink {
         std::memcpy(out + 2 * x, words, 2 * m);
       }
     } else {
-      for (int x = 0; x < width_; ++x, in += 4) StoreLe16(out + 2 * size_t(x), PackRgb565(in[2], in[1], in[0]));
+      for (int x = 0; x < width_; ++x, in += 4) surface::StoreLe16(out + 2 * size_t(x), surface::PackRgb565(in[2], in[1], in[0]));
     }
   }
 
