@@ -84,6 +84,34 @@ TEST(SurfacePitch, FollowsThePitchRuleForWidthsOneToFive) {
   EXPECT_EQ(SurfacePitch(4096, 24), 16384);
 }
 
+// ---------------------------------------------------------------- header
+
+// Fields of distinct values, so that two fields that trade places or overlap
+// show; the bytes are laid out by hand.
+TEST(SurfaceHeaderBytes, EncoderAndDecoderPutEachFieldAtItsOffset) {
+  const std::string bytes = HeaderBytes(0x0102, 0x0304, 0x0506, 1, 32);
+  SurfaceHeader decoded;
+  ASSERT_TRUE(DecodeSurfaceHeader(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                  bytes.size(), decoded));
+  EXPECT_EQ(decoded.magic, SURF_MAGIC);
+  EXPECT_EQ(decoded.version, SURF_VERSION);
+  EXPECT_EQ(decoded.width, 0x0102);
+  EXPECT_EQ(decoded.height, 0x0304);
+  EXPECT_EQ(decoded.pitch, 0x0506);
+  EXPECT_EQ(decoded.compressed, 1);
+  EXPECT_EQ(decoded.bpp, 32);
+
+  std::uint8_t encoded[SURF_HEADER_SIZE];
+  EncodeSurfaceHeader(decoded, encoded);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(encoded), sizeof encoded), bytes);
+
+  SurfaceHeader untouched;
+  untouched.width = 7;
+  EXPECT_FALSE(DecodeSurfaceHeader(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                   SURF_HEADER_SIZE - 1, untouched));
+  EXPECT_EQ(untouched.width, 7);
+}
+
 // Every width from 1 to 5 and all three 24-bit forms: the whole file is
 // compared byte for byte with one built here from the same pixels.
 TEST(SurfaceWriter, TrueColourFilesAreByteExactAtWidthsOneToFive) {
