@@ -20,7 +20,7 @@
 #include "platform/win/control_names.h"
 #include "platform/win/dialogs.h"
 
-namespace diskcaster {
+namespace fatimage {
 
 namespace {
 
@@ -173,4 +173,4 @@ void CDiskCasterDlg::OnMake() {
                         "DiskCaster", this);
 }
 
-}  // namespace diskcaster
+}  // namespace fatimage

@@ -11,7 +11,7 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 
-namespace diskcaster {
+namespace fatimage {
 
 // Control ids; the widgets are named after them (see control_names.h).
 enum ControlId {
@@ -63,4 +63,4 @@ class CDiskCasterDlg : public QDialog {
 // The program icon, drawn (a disk with a platter).
 QIcon ProgramIcon();
 
-}  // namespace diskcaster
+}  // namespace fatimage

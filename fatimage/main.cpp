@@ -14,8 +14,8 @@ class CDiskCasterApp {
   bool InitInstance() {
     QCoreApplication::setOrganizationName(QStringLiteral("Local AppWizard-Generated Applications"));
     QCoreApplication::setApplicationName(QStringLiteral("DiskCaster"));
-    QApplication::setWindowIcon(diskcaster::ProgramIcon());
-    diskcaster::CDiskCasterDlg dialog;
+    QApplication::setWindowIcon(fatimage::ProgramIcon());
+    fatimage::CDiskCasterDlg dialog;
     dialog.exec();
     return false;
   }

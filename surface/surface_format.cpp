@@ -3,29 +3,29 @@
 namespace surface {
 
 void EncodeSurfaceHeader(const SurfaceHeader& header, std::uint8_t out[SURF_HEADER_SIZE]) {
-  StoreLe32(out + 0, header.magic);
-  StoreLe32(out + 4, header.version);
-  StoreLe16(out + 8, header.width);
-  StoreLe16(out + 10, header.height);
-  StoreLe16(out + 12, header.pitch);
-  out[14] = header.compressed;
-  out[15] = header.bpp;
+  StoreLe32(out + SURF_OFFSET_MAGIC, header.magic);
+  StoreLe32(out + SURF_OFFSET_VERSION, header.version);
+  StoreLe16(out + SURF_OFFSET_WIDTH, header.width);
+  StoreLe16(out + SURF_OFFSET_HEIGHT, header.height);
+  StoreLe16(out + SURF_OFFSET_PITCH, header.pitch);
+  out[SURF_OFFSET_COMPRESSED] = header.compressed;
+  out[SURF_OFFSET_BPP] = header.bpp;
 }
 
 bool DecodeSurfaceHeader(const std::uint8_t* d, std::size_t size, SurfaceHeader& header) {
   if (!d || size < SURF_HEADER_SIZE) return false;
-  auto le16 = [d](int i) { return std::uint16_t(d[i] | d[i + 1] << 8); };
-  auto le32 = [d](int i) {
+  auto le16 = [d](std::size_t i) { return std::uint16_t(d[i] | d[i + 1] << 8); };
+  auto le32 = [d](std::size_t i) {
     return std::uint32_t(d[i]) | std::uint32_t(d[i + 1]) << 8 | std::uint32_t(d[i + 2]) << 16 |
            std::uint32_t(d[i + 3]) << 24;
   };
-  header.magic = le32(0);
-  header.version = le32(4);
-  header.width = le16(8);
-  header.height = le16(10);
-  header.pitch = le16(12);
-  header.compressed = d[14];
-  header.bpp = d[15];
+  header.magic = le32(SURF_OFFSET_MAGIC);
+  header.version = le32(SURF_OFFSET_VERSION);
+  header.width = le16(SURF_OFFSET_WIDTH);
+  header.height = le16(SURF_OFFSET_HEIGHT);
+  header.pitch = le16(SURF_OFFSET_PITCH);
+  header.compressed = d[SURF_OFFSET_COMPRESSED];
+  header.bpp = d[SURF_OFFSET_BPP];
   return true;
 }
 

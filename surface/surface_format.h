@@ -27,6 +27,15 @@ inline constexpr std::size_t SURF_HEADER_SIZE = 16;      // bytes of SurfaceHead
 inline constexpr std::size_t SURF_PALETTE_ENTRIES = 256;
 inline constexpr std::size_t SURF_PALETTE_SIZE = 1024;   // 256 entries of B, G, R, 0xFF
 
+// Byte offsets of the header's fields in the file.
+inline constexpr std::size_t SURF_OFFSET_MAGIC = 0;        // u32
+inline constexpr std::size_t SURF_OFFSET_VERSION = 4;      // u32
+inline constexpr std::size_t SURF_OFFSET_WIDTH = 8;        // u16
+inline constexpr std::size_t SURF_OFFSET_HEIGHT = 10;      // u16
+inline constexpr std::size_t SURF_OFFSET_PITCH = 12;       // u16
+inline constexpr std::size_t SURF_OFFSET_COMPRESSED = 14;  // u8
+inline constexpr std::size_t SURF_OFFSET_BPP = 15;         // u8
+
 // The header as it lies in the file (natural layout has no padding).
 struct SurfaceHeader {
   std::uint32_t magic = SURF_MAGIC;
@@ -38,6 +47,13 @@ struct SurfaceHeader {
   std::uint8_t bpp = 0;          // one of the SURF_BPP_ values
 };
 static_assert(sizeof(SurfaceHeader) == SURF_HEADER_SIZE);
+static_assert(offsetof(SurfaceHeader, magic) == SURF_OFFSET_MAGIC);
+static_assert(offsetof(SurfaceHeader, version) == SURF_OFFSET_VERSION);
+static_assert(offsetof(SurfaceHeader, width) == SURF_OFFSET_WIDTH);
+static_assert(offsetof(SurfaceHeader, height) == SURF_OFFSET_HEIGHT);
+static_assert(offsetof(SurfaceHeader, pitch) == SURF_OFFSET_PITCH);
+static_assert(offsetof(SurfaceHeader, compressed) == SURF_OFFSET_COMPRESSED);
+static_assert(offsetof(SurfaceHeader, bpp) == SURF_OFFSET_BPP);
 
 // One pair of the run-length form: `count` (1 to 255) copies of `value`.
 struct SurfaceRun {

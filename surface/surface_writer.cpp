@@ -1,6 +1,5 @@
 #include "surface/surface_writer.h"
 
-#include "platform/files/host_files.h"
 #include "platform/image/file_out.h"
 
 #include <algorithm>
@@ -23,15 +22,6 @@ SurfaceHeader SurfaceImage::header() const {
 }
 
 namespace {
-
-// True when the file is a BMP whose bitmap header says 16 bits per pixel.
-bool IsSixteenBitBmp(const std::string& path) {
-  platform::InputFile in(path);
-  if (!in.IsOpen()) return false;
-  std::uint8_t head[48] = {};
-  const std::size_t got = static_cast<std::size_t>(std::min<std::uint64_t>(in.Size(), sizeof head));
-  return got > 28 && in.ReadAt(0, head, got) && head[0] == 'B' && head[1] == 'M' && head[28] == 16;
-}
 
 // Calls fn(x, red, green, blue) for every pixel of row y.
 template <typename Fn>
@@ -80,15 +70,17 @@ void CopyArgb32Rows(const Picture& picture, SurfaceImage& surface) {
   }
 }
 
-SurfaceBuildResult BuildSurfaceImage(const std::string& path, const Picture& picture,
+SurfaceBuildResult BuildSurfaceImage(const std::string& /*path*/, const Picture& picture,
                                      bool depth16) {
   SurfaceBuildResult result;
   if (picture.width() > SURF_MAX_DIMENSION || picture.height() > SURF_MAX_DIMENSION) {
     result.error = SurfaceBuildError::TooBig;
     return result;
   }
+  // A 16-bit BMP, which the decoder widens to 32-bit words, goes through
+  // the 24-bit conversion.
   int depth = picture.bitsPerPixel();
-  if (depth == 32 && IsSixteenBitBmp(path)) depth = 24;
+  if (depth == 32 && picture.sourceBitsPerPixel() == 16) depth = 24;
   if (depth != 8 && depth != 24 && depth != 32) {
     result.error = SurfaceBuildError::UnsupportedDepth;
     result.depth = depth;

@@ -41,11 +41,11 @@ struct SurfaceBuildResult {
   bool ok() const { return error == SurfaceBuildError::None; }
 };
 
-// Fills a surface from a picture decoded from the file at `path`. depth16:
-// 24-bit pictures become RGB565, otherwise 32-bit XRGB words. 32-bit
-// pictures are always ARGB32, 8-bit ones always indexed with their palette.
-// A 16-bit BMP that the decoder widened to 32 bits is treated as 24-bit (the
-// first 48 bytes of the file are read to tell).
+// Fills a surface from a picture decoded from the file at `path` (the file
+// is not read again). depth16: 24-bit pictures become RGB565, otherwise
+// 32-bit XRGB words. 32-bit pictures are always ARGB32, 8-bit ones always
+// indexed with their palette. A 16-bit BMP that the decoder widened to 32
+// bits is treated as 24-bit, as the picture's source depth tells.
 SurfaceBuildResult BuildSurfaceImage(const std::string& path, const platform::Picture& picture,
                                      bool depth16);
 

@@ -37,6 +37,7 @@ std::uint32_t ReadBe32(const std::uint8_t* p) {
 // What the file's own header says about its pixels, before decoding.
 struct SourceForm {
   int bitsPerPixel = 0;  // the depth reported to callers; 0 when unknown
+  int fileBitsPerPixel = 0;  // the file's own depth where it differs from that
   bool indexed = false;  // keeps its palette indices
   bool grey = false;     // becomes indices into a grey ramp
 };
@@ -54,6 +55,9 @@ SourceForm BmpForm(const std::uint8_t* d, std::size_t n) {
       f.indexed = true;
       break;
     case 16:  // widened to 32-bit words by the decoder
+      f.bitsPerPixel = 32;
+      f.fileBitsPerPixel = 16;
+      break;
     case 32:
       f.bitsPerPixel = 32;
       break;
@@ -431,6 +435,7 @@ bool Picture::Decode(const QByteArray& bytes) {
   if (image.isNull()) return false;
   image_ = std::move(image);
   kind_ = kind;
+  sourceBitsPerPixel_ = form.fileBitsPerPixel ? form.fileBitsPerPixel : bitsPerPixel_;
   return true;
 }
 

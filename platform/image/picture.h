@@ -8,7 +8,8 @@
 //
 // Depths reported by bitsPerPixel():
 //   BMP   1, 4, 8 (indexed), 24, 32 for a 16-bit file (it is widened to
-//         32-bit words as the Windows decoder does), 32 for 32-bit files.
+//         32-bit words as the Windows decoder does; sourceBitsPerPixel()
+//         still says 16), 32 for 32-bit files.
 //   PNG   1, 4 or 8 for palette files (2-bit palettes are widened to 8),
 //         8 for grey files (as indices with a grey ramp), 24 for RGB,
 //         32 for anything with alpha (an alpha channel or a tRNS chunk on a
@@ -86,6 +87,10 @@ class Picture {
   int width() const { return image_.width(); }
   int height() const { return image_.height(); }
   int bitsPerPixel() const { return bitsPerPixel_; }
+  // The bits per pixel the file's own header gives, where the decoder widens
+  // them: 16 for a 16-bit BMP, whose bitsPerPixel() is 32. For every other
+  // picture, bitsPerPixel().
+  int sourceBitsPerPixel() const { return sourceBitsPerPixel_; }
   PictureKind kind() const { return kind_; }
   Format format() const { return format_; }
 
@@ -110,6 +115,7 @@ class Picture {
 
   QImage image_;
   int bitsPerPixel_ = 0;
+  int sourceBitsPerPixel_ = 0;
   PictureKind kind_ = PictureKind::Unknown;
   Format format_ = Format::Rgb32;
   std::vector<std::uint32_t> colorTable_;

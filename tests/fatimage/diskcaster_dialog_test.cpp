@@ -14,7 +14,7 @@
 #include "platform/win/dialogs.h"
 #include "tests/support/temp_dir.h"
 
-namespace diskcaster {
+namespace fatimage {
 namespace {
 
 namespace fs = std::filesystem;
@@ -170,4 +170,4 @@ TEST(DiskCasterDialog, BrowseButtonsFillTheEdits) {
 }
 
 }  // namespace
-}  // namespace diskcaster
+}  // namespace fatimage

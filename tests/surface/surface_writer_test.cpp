@@ -84,6 +84,34 @@ TEST(SurfacePitch, FollowsThePitchRuleForWidthsOneToFive) {
   EXPECT_EQ(SurfacePitch(4096, 24), 16384);
 }
 
+// ---------------------------------------------------------------- header
+
+// Fields of distinct values, so that two fields that trade places or overlap
+// show; the bytes are laid out by hand.
+TEST(SurfaceHeaderBytes, EncoderAndDecoderPutEachFieldAtItsOffset) {
+  const std::string bytes = HeaderBytes(0x0102, 0x0304, 0x0506, 1, 32);
+  SurfaceHeader decoded;
+  ASSERT_TRUE(DecodeSurfaceHeader(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                  bytes.size(), decoded));
+  EXPECT_EQ(decoded.magic, SURF_MAGIC);
+  EXPECT_EQ(decoded.version, SURF_VERSION);
+  EXPECT_EQ(decoded.width, 0x0102);
+  EXPECT_EQ(decoded.height, 0x0304);
+  EXPECT_EQ(decoded.pitch, 0x0506);
+  EXPECT_EQ(decoded.compressed, 1);
+  EXPECT_EQ(decoded.bpp, 32);
+
+  std::uint8_t encoded[SURF_HEADER_SIZE];
+  EncodeSurfaceHeader(decoded, encoded);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(encoded), sizeof encoded), bytes);
+
+  SurfaceHeader untouched;
+  untouched.width = 7;
+  EXPECT_FALSE(DecodeSurfaceHeader(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                   SURF_HEADER_SIZE - 1, untouched));
+  EXPECT_EQ(untouched.width, 7);
+}
+
 // Every width from 1 to 5 and all three 24-bit forms: the whole file is
 // compared byte for byte with one built here from the same pixels.
 TEST(SurfaceWriter, TrueColourFilesAreByteExactAtWidthsOneToFive) {
@@ -237,6 +265,47 @@ TEST(SurfaceWriter, RefusesDepthsOtherThanEightTwentyFourAndThirtyTwo) {
     SurfaceBuildResult r = BuildSurfaceImage(file.string(), picture, true);
     EXPECT_EQ(r.error, SurfaceBuildError::UnsupportedDepth);
     EXPECT_EQ(r.depth, c.depth);
+  }
+}
+
+// Whether a 32-bit picture came from a 16-bit BMP is the picture's own
+// knowledge, taken from the file's header when it was decoded: here it is
+// decoded from memory and the path names no file. The OS/2 header keeps the
+// depth at byte 24; its byte 28 is already pixel data.
+TEST(SurfaceWriter, SixteenBitBmpsTakeTheTwentyFourBitFormsByTheirHeader) {
+  testsupport::TempDir dir;
+  // 5 bits a channel: red 14..10, green 9..5, blue 4..0.
+  const std::vector<std::uint32_t> words16 = {0x7C00, 0x03E0, 0x001F, 0x7FFF};
+  // Bytes B, G, R, 0; the bottom row's first pixel has a red of 16.
+  const std::vector<std::uint32_t> words32 = {0x00405060, 0x00708090, 0x00102030, 0x00A0B0C0};
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int bppWithDepth16;
+    int bppWithout;
+  };
+  const Case cases[] = {
+      {"16-bit", bmpfixture::Words(2, 2, 16, words16), SURF_BPP_RGB565, SURF_BPP_XRGB32},
+      {"16-bit OS/2", bmpfixture::Words(2, 2, 16, words16, true), SURF_BPP_RGB565, SURF_BPP_XRGB32},
+      {"32-bit OS/2", bmpfixture::Words(2, 2, 32, words32, true), SURF_BPP_ARGB32, SURF_BPP_ARGB32},
+  };
+  ASSERT_EQ(std::uint8_t(cases[2].bytes[28]), 16);
+  for (const Case& c : cases) {
+    for (bool depth16 : {true, false}) {
+      Picture picture;
+      ASSERT_TRUE(picture.LoadFromData(reinterpret_cast<const std::uint8_t*>(c.bytes.data()),
+                                       c.bytes.size()))
+          << c.name;
+      ASSERT_EQ(picture.bitsPerPixel(), 32) << c.name;
+      SurfaceBuildResult r = BuildSurfaceImage((dir / "gone.bmp").string(), picture, depth16);
+      ASSERT_TRUE(r.ok()) << c.name;
+      EXPECT_EQ(r.surface.bpp, depth16 ? c.bppWithDepth16 : c.bppWithout) << c.name;
+      if (r.surface.bpp == SURF_BPP_RGB565) {
+        const std::uint8_t* p = r.surface.pixels.data();
+        EXPECT_EQ((p[0] | p[1] << 8) & 0xF81F, 0xF800) << c.name;  // red, no blue
+        EXPECT_EQ((p[4] | p[5] << 8) & 0xF81F, 0x001F) << c.name;  // blue, no red
+      }
+    }
   }
 }
 

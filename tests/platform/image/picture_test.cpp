@@ -77,6 +77,25 @@ TEST_P(PictureFixtureTest, DecodesLikeImageMagickWithTheSourceDepth) {
   }
 }
 
+// A 16-bit BMP is reported as 32 bits, the words it is widened to, yet still
+// tells the 16 bits its file holds, decoded from a file or from memory.
+TEST_P(PictureFixtureTest, TellsTheBitsPerPixelItsFileStores) {
+  const magick::Fixture& fixture = GetParam();
+  testsupport::TempDir dir;
+  std::filesystem::path file = magick::Make(fixture, dir.path());
+  ASSERT_FALSE(file.empty());
+  const int want = magick::SixteenBitGreenBits(fixture) ? 16 : fixture.depth;
+  Picture picture;
+  ASSERT_TRUE(picture.Load(file.string()));
+  EXPECT_EQ(picture.sourceBitsPerPixel(), want);
+  const std::string bytes = testsupport::ReadFile(file);
+  Picture fromMemory;
+  ASSERT_TRUE(fromMemory.LoadFromData(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                      bytes.size()));
+  EXPECT_EQ(fromMemory.sourceBitsPerPixel(), want);
+  EXPECT_EQ(fromMemory.bitsPerPixel(), fixture.depth);
+}
+
 INSTANTIATE_TEST_SUITE_P(ImageMagickFixtures, PictureFixtureTest,
                          testing::ValuesIn(magick::Fixtures()),
                          [](const testing::TestParamInfo<magick::Fixture>& info) {
