@@ -23,6 +23,10 @@ enum { TRANSPORT_USB = 0, TRANSPORT_UART = 1 };
 
 class CLinkWarden {
  public:
+  // The reply limit of a connection that was given none: how long a reply
+  // may take to begin once its request has left the line.
+  static constexpr int kReplyTimeoutMs = 10000;
+
   CLinkWarden();
   virtual ~CLinkWarden();
   CLinkWarden(const CLinkWarden&) = delete;
@@ -182,7 +186,7 @@ class CLinkWarden {
   UsbTransport m_usbTransport{m_usb};
   ByteTransport* m_pTransport = nullptr;
   std::unique_ptr<platform::UsbBus> m_pUsbBus;
-  int m_nReplyTimeoutMs = 10000;
+  int m_nReplyTimeoutMs = kReplyTimeoutMs;
   // A "$" that arrived where an acknowledgement was awaited: the reply has
   // already begun.
   bool m_bReplyStarted = false;
