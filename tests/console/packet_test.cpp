@@ -431,6 +431,27 @@ TEST(ConsoleInStep, ReplyAfterItsRequestTimedOutNeverAnswersALaterOne) {
   }
 }
 
+TEST(ConsoleInStep, NoReplyIsDataUntilTheLinkCheckIsAnswered) {
+  Link l;
+  ASSERT_TRUE(l.warden.QueryVersion());
+  l.board.PokeRange(0x20000000, {1, 2, 3, 4});
+  l.board.PokeRange(0x20000100, {5, 6, 7, 8});
+  l.board.faults.silencePrefix = "x20000000,";
+  BYTE back[4] = {};
+  EXPECT_FALSE(l.warden.ReadMemory(0x20000000, back, 4));
+  // The late reply comes, the link check is not answered: the request is
+  // not sent and the late bytes are nobody's data.
+  l.board.faults.silent = true;
+  l.board.ClearLog();
+  EXPECT_FALSE(l.warden.ReadMemory(0x20000100, back, 4));
+  EXPECT_EQ(std::vector<BYTE>(back, back + 4), (std::vector<BYTE>{0, 0, 0, 0}));
+  EXPECT_EQ(l.board.Requests(), (std::vector<std::string>{"qRcmd,rspv"}));
+  // Once the check is answered the link is back in step.
+  l.board.faults.silent = false;
+  ASSERT_TRUE(l.warden.ReadMemory(0x20000100, back, 4)) << l.out;
+  EXPECT_EQ(std::vector<BYTE>(back, back + 4), (std::vector<BYTE>{5, 6, 7, 8}));
+}
+
 // A line that never stops sending (like /dev/zero): the given bytes over
 // and over.
 class EndlessTransport : public ByteTransport {
