@@ -21,6 +21,13 @@ constexpr int kMaxBadChecksums = 5;
 // been quiet this long, for at most the second limit.
 constexpr int kQuietMs = 30;
 constexpr int kMaxDiscardMs = 1000;
+// While the link is out of step, a link check's reply with more replies
+// still owed may answer an earlier check: the target, plainly awake, then
+// answers the next one within this time, or that one was lost.
+constexpr int kSettleMs = 200;
+// The out-of-step wait allows for at most this many owed full packets.
+constexpr int kMaxOwedPackets = 4;
+const char kLinkCheck[] = "qRcmd,rspv";
 
 int HexDigit(int c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -107,8 +114,13 @@ bool CLinkWarden::OpenSerial(const std::string& device, int baud) {
     Print("Undefined Baudrate(%d)\n", baud);
     return false;
   }
+  // Only a terminal is a port: a file or device that is none would take
+  // the requests as data.
   if (!m_serial.Open(device)) return false;
-  m_serial.Setup(baud);
+  if (!m_serial.Setup(baud)) {
+    m_serial.Close();
+    return false;
+  }
   m_nTransport = TRANSPORT_UART;
   m_serialTransport.Reset();
   m_serialTransport.SetBaud(baud);
@@ -135,7 +147,7 @@ int CLinkWarden::WireMs(long long bytes) const {
 }
 
 void CLinkWarden::SetWaitEnd(Clock::time_point end) {
-  m_waitEnd = end;
+  m_waitEnd = m_bResyncing ? std::min(end, m_resyncEnd) : end;
   m_bWaitEndSet = true;
 }
 
@@ -150,6 +162,8 @@ bool CLinkWarden::ReadByte(BYTE* byte) {
   if (!m_pTransport) return false;
   // Bytes already received are served without looking at the clock.
   if (m_pTransport->ReadWaitingByte(*byte)) return true;
+  // A wait that has ended stays ended even while bytes keep arriving.
+  if (m_bWaitEndSet && Clock::now() >= m_waitEnd) return false;
   return m_pTransport->ReadByte(*byte, WaitMs());
 }
 
@@ -168,6 +182,15 @@ void CLinkWarden::ResetLinkState() {
   m_bAcksWithPlus = false;
   m_bWaitEndSet = false;
   m_lastRequest.clear();
+  m_bOutOfStep = false;
+  m_nOwedReplies = 0;
+  m_checkReply.clear();
+  m_bResyncing = false;
+}
+
+void CLinkWarden::LoseStep(bool owesReply) {
+  m_bOutOfStep = true;
+  if (owesReply && !m_bResyncing) ++m_nOwedReplies;
 }
 
 // --- Packet layer -------------------------------------------------------------
@@ -194,6 +217,9 @@ int CLinkWarden::PutPacket(const BYTE* payload, int length) {
   BYTE sum = 0;
   for (int i = 0; i < length; ++i) sum = static_cast<BYTE>(sum + payload[i]);
   m_bReplyStarted = false;
+  // After a wait that ended too early, replies to earlier requests may
+  // still be on their way: the link is brought back in step first.
+  if (m_bOutOfStep && !Resync()) return 0;
   // What is still on the line belongs to an earlier request (a reply that
   // came after its time limit): it must not answer this one.
   if (m_pTransport) m_pTransport->Discard(kQuietMs, kMaxDiscardMs);
@@ -211,17 +237,14 @@ int CLinkWarden::SendFrame(const BYTE* payload, int length, BYTE sum) {
     const auto onLine = std::chrono::milliseconds(WireMs(static_cast<long long>(length) + 4));
     const auto limit = std::chrono::milliseconds(m_nReplyTimeoutMs);
     SetWaitEnd(start + onLine + limit);
-    if (!WriteByte('$')) return 0;
-    if (length > 0 && !WriteBytes(payload, length)) return 0;
-    if (!WriteByte('#') || !WriteByte(static_cast<BYTE>(kHex[sum >> 4])) ||
-        !WriteByte(static_cast<BYTE>(kHex[sum & 0x0F])))
-      return 0;
+    if (!WriteFrame(payload, length, sum)) return 0;
     SetWaitEnd(std::max(Clock::now(), start + onLine) + limit);
     bool resend = false;
     while (!resend) {
       BYTE ack = 0;
       if (!ReadByte(&ack)) {
         ReportNoReply();
+        LoseStep(true);
         return 0;
       }
       if (ack == '+') {
@@ -234,6 +257,7 @@ int CLinkWarden::SendFrame(const BYTE* payload, int length, BYTE sum) {
           // late reply to an earlier request.
           if (!SkipStrayPacket()) {
             ReportNoReply();
+            LoseStep(true);
             return 0;
           }
           continue;
@@ -252,18 +276,79 @@ int CLinkWarden::SendFrame(const BYTE* payload, int length, BYTE sum) {
   return 0;
 }
 
+bool CLinkWarden::WriteFrame(const BYTE* payload, int length, BYTE sum) {
+  if (!WriteByte('$')) return false;
+  if (length > 0 && !WriteBytes(payload, length)) return false;
+  return WriteByte('#') && WriteByte(static_cast<BYTE>(kHex[sum >> 4])) &&
+         WriteByte(static_cast<BYTE>(kHex[sum & 0x0F]));
+}
+
+bool CLinkWarden::Resync() {
+  // The link check goes out on its own; its acknowledgement cannot be told
+  // from an earlier request's, so only packets count. The target answers in
+  // order: once the check's reply has come, everything owed before it has
+  // come too (and is dropped), and the next reply is the next request's.
+  const BYTE* check = reinterpret_cast<const BYTE*>(kLinkCheck);
+  const int length = static_cast<int>(sizeof kLinkCheck - 1);
+  BYTE sum = 0;
+  for (int i = 0; i < length; ++i) sum = static_cast<BYTE>(sum + check[i]);
+  ++m_nOwedReplies;
+  const Clock::time_point start = Clock::now();
+  const long long owedBytes =
+      static_cast<long long>(std::min(m_nOwedReplies, kMaxOwedPackets)) * (m_nBufSize + 4);
+  m_resyncEnd = start + std::chrono::milliseconds(WireMs(length + 4) + m_nReplyTimeoutMs +
+                                                WireMs(owedBytes));
+  m_bResyncing = true;
+  m_lastRequest.assign(check, check + length);
+  SetWaitEnd(m_resyncEnd);
+  bool inStep = false;
+  if (WriteFrame(check, length, sum)) {
+    int beginMs = m_nReplyTimeoutMs;
+    bool lastWasCheck = false;
+    for (;;) {
+      const int n = ReceivePacket(m_pReplyBuf, beginMs, false);
+      if (n == kInterrupted) continue;
+      if (n < 0) {
+        // Nothing followed a check reply: it was this check's (the target
+        // lost what it still owed).
+        inStep = lastWasCheck;
+        break;
+      }
+      if (m_nOwedReplies > 0) --m_nOwedReplies;
+      lastWasCheck = m_checkReply.empty() ||
+                     (static_cast<size_t>(n) == m_checkReply.size() &&
+                      std::memcmp(m_pReplyBuf, m_checkReply.data(), m_checkReply.size()) == 0);
+      if (lastWasCheck && m_nOwedReplies == 0) {
+        inStep = true;
+        break;
+      }
+      beginMs = lastWasCheck ? kSettleMs : m_nReplyTimeoutMs;
+    }
+  }
+  m_bResyncing = false;
+  m_bWaitEndSet = false;
+  m_lastRequest.clear();
+  if (!inStep) {
+    ReportNoReply();
+    return false;
+  }
+  m_bOutOfStep = false;
+  m_nOwedReplies = 0;
+  return true;
+}
+
 void CLinkWarden::ReportNoReply() {
   if (m_pTransport) Print("Error : no reply from the target within %d ms\n", m_nReplyTimeoutMs);
 }
 
 int CLinkWarden::GetPacket(BYTE* buffer) {
-  const int result = ReceivePacket(buffer);
+  const int result = ReceivePacket(buffer, m_nReplyTimeoutMs, true);
   m_bWaitEndSet = false;
   m_lastRequest.clear();
-  return result;
+  return result > 0 ? result : 0;
 }
 
-int CLinkWarden::ReceivePacket(BYTE* buffer) {
+int CLinkWarden::ReceivePacket(BYTE* buffer, int beginMs, bool report) {
   const int limit = m_nBufSize - 1;
   int badChecksums = 0;
   for (;;) {
@@ -271,8 +356,8 @@ int CLinkWarden::ReceivePacket(BYTE* buffer) {
     // plus the time a full packet takes at the line's rate, however the
     // bytes trickle in.
     const Clock::time_point start = Clock::now();
-    const auto replyLimit = std::chrono::milliseconds(m_nReplyTimeoutMs);
-    const int wholeMs = m_nReplyTimeoutMs + WireMs(static_cast<long long>(m_nBufSize) + 4);
+    const auto replyLimit = std::chrono::milliseconds(beginMs);
+    const int wholeMs = beginMs + WireMs(static_cast<long long>(m_nBufSize) + 4);
     const Clock::time_point overall = start + std::chrono::milliseconds(wholeMs);
     SetWaitEnd(start + replyLimit);
     bool begun = false;
@@ -287,12 +372,17 @@ int CLinkWarden::ReceivePacket(BYTE* buffer) {
         // Look for the start of a packet.
         for (;;) {
           if (!ReadByte(&c)) {
-            if (begun) Print("Error : the target's reply did not end within %d ms\n", wholeMs);
-            else ReportNoReply();
-            return 0;
+            if (begun) {
+              if (report) Print("Error : the target's reply did not end within %d ms\n", wholeMs);
+              LoseStep(false);
+            } else {
+              if (report) ReportNoReply();
+              LoseStep(true);
+            }
+            return kNoPacket;
           }
           if ((c & 0x7F) == '$') break;
-          if ((c & 0x7F) == 0x03) return 0;
+          if ((c & 0x7F) == 0x03) return kInterrupted;
         }
       }
       begun = true;
@@ -301,8 +391,9 @@ int CLinkWarden::ReceivePacket(BYTE* buffer) {
       length = 0;
       for (;;) {
         if (!ReadByte(&c)) {
-          Print("Error : the target's reply did not end within %d ms\n", wholeMs);
-          return 0;
+          if (report) Print("Error : the target's reply did not end within %d ms\n", wholeMs);
+          LoseStep(false);
+          return kNoPacket;
         }
         if (c == '#') {
           complete = true;
@@ -316,8 +407,9 @@ int CLinkWarden::ReceivePacket(BYTE* buffer) {
     }
     BYTE hi = 0, lo = 0;
     if (!ReadByte(&hi) || !ReadByte(&lo)) {
-      Print("Error : the target's reply did not end within %d ms\n", wholeMs);
-      return 0;
+      if (report) Print("Error : the target's reply did not end within %d ms\n", wholeMs);
+      LoseStep(false);
+      return kNoPacket;
     }
     SetWaitEnd(Clock::now() + replyLimit);
     const int h = HexDigit(hi & 0x7F);
@@ -328,15 +420,17 @@ int CLinkWarden::ReceivePacket(BYTE* buffer) {
           std::memcmp(buffer, m_lastRequest.data(), m_lastRequest.size()) == 0) {
         // What came back is the request itself: an echoing line, not a board.
         Print("Error : the reply is the request itself (is the line echoing?)\n");
-        return 0;
+        return kNoPacket;
       }
-      if (!WriteByte('+')) return 0;
+      if (!WriteByte('+')) return kNoPacket;
       return length;
     }
-    if (!WriteByte('-')) return 0;
+    if (!WriteByte('-')) return kNoPacket;
     if (++badChecksums >= kMaxBadChecksums) {
-      Print("Error : %d replies with a bad checksum\n", kMaxBadChecksums);
-      return 0;
+      if (report) Print("Error : %d replies with a bad checksum\n", kMaxBadChecksums);
+      // The target may send the packet once more.
+      LoseStep(true);
+      return kNoPacket;
     }
   }
 }
@@ -523,8 +617,9 @@ bool CLinkWarden::WriteMemoryBinary(DWORD address, const BYTE* data, int length)
 }
 
 bool CLinkWarden::QueryVersion() {
-  const int reply = Transact("qRcmd,rspv");
+  const int reply = Transact(kLinkCheck);
   if (reply <= 0) return false;
+  m_checkReply.assign(reinterpret_cast<const char*>(m_pReplyBuf), static_cast<size_t>(reply));
   char text[9] = {};
   std::memcpy(text, m_pReplyBuf, static_cast<size_t>(std::min(reply, 8)));
   DWORD v = 0;

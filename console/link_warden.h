@@ -23,6 +23,10 @@ enum { TRANSPORT_USB = 0, TRANSPORT_UART = 1 };
 
 class CLinkWarden {
  public:
+  // The reply limit of a connection that was given none: how long a reply
+  // may take to begin once its request has left the line.
+  static constexpr int kReplyTimeoutMs = 10000;
+
   CLinkWarden();
   virtual ~CLinkWarden();
   CLinkWarden(const CLinkWarden&) = delete;
@@ -146,7 +150,21 @@ class CLinkWarden {
   // 0 or less when the reply held none.
   int TakeBinaryReply(int reply, int request, BYTE* to);
   int SendFrame(const BYTE* payload, int length, BYTE sum);
-  int ReceivePacket(BYTE* buffer);
+  // Writes "$", the payload, "#" and the two checksum digits.
+  bool WriteFrame(const BYTE* payload, int length, BYTE sum);
+  // Receives one packet into `buffer`: its payload length, or kNoPacket when
+  // none began within `beginMs` or none ended in time (said when `report`),
+  // kInterrupted for a 0x03 before any "$".
+  static constexpr int kNoPacket = -1;
+  static constexpr int kInterrupted = -2;
+  int ReceivePacket(BYTE* buffer, int beginMs, bool report);
+  // A wait ended before the target had answered: replies may still come
+  // (`owesReply`: one more for the request that was waited on), so the link
+  // is out of step until Resync has proof that it is back in step.
+  void LoseStep(bool owesReply);
+  // Sends the link check and drops every packet up to its reply; true when
+  // that reply came, after which the next reply is the next request's.
+  bool Resync();
   bool SkipStrayPacket();
   void ResetLinkState();
   // The time `bytes` take at the line's rate, in milliseconds.
@@ -168,7 +186,7 @@ class CLinkWarden {
   UsbTransport m_usbTransport{m_usb};
   ByteTransport* m_pTransport = nullptr;
   std::unique_ptr<platform::UsbBus> m_pUsbBus;
-  int m_nReplyTimeoutMs = 10000;
+  int m_nReplyTimeoutMs = kReplyTimeoutMs;
   // A "$" that arrived where an acknowledgement was awaited: the reply has
   // already begun.
   bool m_bReplyStarted = false;
@@ -179,6 +197,18 @@ class CLinkWarden {
   bool m_bWaitEndSet = false;
   // The payload of the request whose reply is awaited.
   std::vector<BYTE> m_lastRequest;
+  // A wait ended while the target could still answer: until Resync has seen
+  // the link check answered, no reply is taken as data.
+  bool m_bOutOfStep = false;
+  // Replies the target may still send to requests sent while, or just
+  // before, the link was out of step (the link checks of Resync included).
+  int m_nOwedReplies = 0;
+  // The link check's reply on this connection: what Resync waits for.
+  std::string m_checkReply;
+  // Resync is running: no wait goes beyond its end, and the replies it
+  // waits for are counted by Resync itself.
+  Clock::time_point m_resyncEnd{};
+  bool m_bResyncing = false;
 };
 
 }  // namespace console

@@ -44,11 +44,9 @@ enum class Message : int {
   NotCompleted = 37,
 };
 
-// The text of a message code in the language asked for, as UTF-8; empty for
-// a code outside the table.
+// The text of a message in the language asked for, as UTF-8.
+const char* GetMessageTextUtf8(Message message, bool korean);
+// The same by the message's code; empty for a code outside the table.
 const char* GetMessageTextUtf8(int code, bool korean);
-inline const char* GetMessageTextUtf8(Message message, bool korean) {
-  return GetMessageTextUtf8(static_cast<int>(message), korean);
-}
 
 }  // namespace console

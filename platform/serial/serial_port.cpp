@@ -20,6 +20,12 @@ bool SerialPort::Open(const std::string& device) {
   Close();
   const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
+  // A regular file, /dev/null or /dev/zero is no line: what was written to
+  // it would be data, and what it gives back no board's reply.
+  if (!::isatty(fd)) {
+    ::close(fd);
+    return false;
+  }
   fd_ = fd;
   return true;
 }

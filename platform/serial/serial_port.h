@@ -24,7 +24,8 @@ class SerialPort {
   SerialPort(const SerialPort&) = delete;
   SerialPort& operator=(const SerialPort&) = delete;
 
-  // Opens the device for reading and writing. False when it cannot be opened.
+  // Opens the device for reading and writing. False when it cannot be opened
+  // or is no terminal.
   bool Open(const std::string& device);
   // Raw 8 data bits, no parity, one stop bit at the given rate.
   bool Setup(int baud);

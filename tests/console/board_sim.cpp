@@ -226,6 +226,16 @@ void BoardSimulator::HandlePacket(const std::string& payload, std::string& out) 
   requests_.push_back(payload);
   bool noReply = false;
   const std::string reply = Answer(payload, noReply);
+  if (!faults.silencePrefix.empty() && StartsWith(payload, faults.silencePrefix.c_str())) {
+    faults.silencePrefix.clear();
+    std::string late = "+";
+    lastReply_ = reply;
+    if (!noReply) SendReply(reply, late);
+    later_ = Later{};
+    later_.bytes = late;
+    later_.delayMs = faults.silenceMs;
+    return;
+  }
   if (!faults.dollarAck || noReply) out += '+';
   if (noReply) return;
   const bool read = !payload.empty() && (payload[0] == 'm' || payload[0] == 'x');

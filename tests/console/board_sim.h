@@ -39,6 +39,10 @@ struct Faults {
   // once and answered delayMs later (the board is busy meanwhile).
   std::string delayPrefix;
   int delayMs = 0;
+  // A board silent once: the first request that begins with silencePrefix
+  // is neither acknowledged nor answered for silenceMs; then both come.
+  std::string silencePrefix;
+  int silenceMs = 0;
   // The next this-many memory reads are acknowledged and then answered by a
   // stream of bytes that never ends: without "$" (babble), or after "$" with
   // no "#" (a reply that never ends). The stream stops when the host sends

@@ -2,7 +2,8 @@
 // pseudo-terminal pair), for trying the console and for benchmarks.
 //   board_sim DEVICE [--log FILE] [--nak N] [--bad-checksum N] [--noise TEXT]
 //             [--silent] [--dollar-ack] [--cap N] [--error-replies]
-//             [--delay-reply PREFIX MS] [--stream-reads N] [--endless-reply N]
+//             [--delay-reply PREFIX MS] [--silence-once PREFIX MS]
+//             [--stream-reads N] [--endless-reply N]
 //             [--line-rate BYTES_PER_SECOND] [--flash-read-errors] [--echo]
 #include <signal.h>
 #include <unistd.h>
@@ -49,6 +50,9 @@ int main(int argc, char** argv) {
     else if (a == "--delay-reply") {
       board.faults.delayPrefix = next();
       board.faults.delayMs = std::atoi(next().c_str());
+    } else if (a == "--silence-once") {
+      board.faults.silencePrefix = next();
+      board.faults.silenceMs = std::atoi(next().c_str());
     } else if (a == "--stream-reads") board.faults.streamReads = std::atoi(next().c_str());
     else if (a == "--endless-reply") {
       board.faults.streamReads = std::atoi(next().c_str());

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include <utility>
 
 #include "tests/console/pty_line.h"
 #include "tests/support/temp_dir.h"
@@ -32,6 +33,11 @@ struct FaultCase {
   std::vector<std::string> absent;    // texts that must not appear
   int maxSeconds;                     // the whole run, with a generous margin
   bool germanNumbers = false;         // run in a locale with "," as decimal point
+  // The port instead of the line; a file under DIR is made first and must
+  // keep its bytes.
+  std::string port = "";
+  // Host files under DIR that the run must leave, with their bytes.
+  std::vector<std::pair<std::string, std::string>> files = {};
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
@@ -72,6 +78,9 @@ TEST_P(ConsoleFaults, CommandMeetsTheFaultAndTheNextCommandWorks) {
   testsupport::TempDir dir;
   const std::string d = dir.path().string();
   testsupport::WriteFile(dir / "old.bin", "older file");
+  const std::string portFile = "firmware image\n\x01\x02 not a terminal";
+  const std::string port = c.port.empty() ? std::string() : Fill(c.port, d);
+  if (c.port.rfind("DIR/", 0) == 0) testsupport::WriteFile(port, portFile);
   std::string locale;
   if (c.germanNumbers) {
     ASSERT_TRUE(testsupport::HaveProgram("localedef")) << "install the Debian package locales";
@@ -87,7 +96,8 @@ TEST_P(ConsoleFaults, CommandMeetsTheFaultAndTheNextCommandWorks) {
   std::string input;
   for (char ch : Fill(c.input, d)) input += ch == '\n' ? std::string("\\n") : std::string(1, ch);
   const std::string command = "printf '" + input + "q\\n' | " + locale + "'" + LINKWARD_CLI +
-                              "' -target com " + line.HostPath() + " " + std::to_string(c.baud) +
+                              "' -target com " + (port.empty() ? line.HostPath() : port) + " " +
+                              std::to_string(c.baud) +
                               " " + Fill(c.commands, d);
   const auto start = std::chrono::steady_clock::now();
   std::string out;
@@ -113,6 +123,10 @@ TEST_P(ConsoleFaults, CommandMeetsTheFaultAndTheNextCommandWorks) {
   for (const std::string& a : c.absent)
     EXPECT_EQ(out.find(Fill(a, d)), std::string::npos) << "\"" << a << "\" in:\n" << out;
   EXPECT_EQ(testsupport::ReadFile(dir / "old.bin"), "older file") << "a failed read keeps the older file";
+  if (c.port.rfind("DIR/", 0) == 0) {
+    EXPECT_EQ(testsupport::ReadFile(port), portFile) << "nothing written to a file that is no port";
+  }
+  for (const auto& [name, bytes] : c.files) EXPECT_EQ(testsupport::ReadFile(dir / name), bytes) << name;
   for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
     EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
 }
@@ -162,6 +176,28 @@ const FaultCase kCases[] = {
      {kConnected, "Error : Failed to read from target.\n", kPrompt, "DIR/new.bin  was created\n"},
      {"DIR/old.bin  was created"},
      20},
+    // Silent for 12 s on the first read of 0x20000000, then its late
+    // acknowledgement and reply: the reads after it get their own
+    // addresses' bytes, and A.bin is never made.
+    {"SilentOnce", {"--silence-once", "x20000000,", "12000"}, 256000,
+     "-writew 0x20000000 0x11223344 -writew 0x20000100 0x55667788 -writew 0x20000200 0x99aabbcc "
+     "-fileread 0x20000000 4 DIR/A.bin",
+     "fileread 0x20000100 4 DIR/B.bin\nread 0x20000200 4\nread 0x20000000 4\n",
+     {kConnected, kNoReply, kPrompt, "DIR/B.bin  was created\n", "20000200:CC BB AA 99 ",
+      "20000000:44 33 22 11 "},
+     {"A.bin  was created"},
+     40,
+     false,
+     "",
+     {{"B.bin", "\x88\x77\x66\x55"}}},
+    // Paths that are no terminal are no port: nothing is written to them
+    // and the connection fails at once.
+    {"RegularFileAsPort", {}, 115200, "", "read 0 4\n", {"Failed to connect Target\n", kPrompt},
+     {"Target is connected", "Error :"}, 10, false, "DIR/firmware.bin"},
+    {"DevZeroAsPort", {}, 256000, "", "read 0 4\n", {"Failed to connect Target\n", kPrompt},
+     {"Target is connected", "Error :"}, 10, false, "/dev/zero"},
+    {"DevNullAsPort", {}, 256000, "", "read 0 4\n", {"Failed to connect Target\n", kPrompt},
+     {"Target is connected", "Error :"}, 10, false, "/dev/null"},
     // A line that echoes: the request comes back as its own reply.
     {"Echo", {"--echo"}, 256000, "-read 0 4", "read 0 4\n",
      {"Error : the reply is the request itself (is the line echoing?)\n", "Failed to connect Target\n",

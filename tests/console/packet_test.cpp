@@ -404,6 +404,87 @@ TEST(ConsoleInStep, LateReplyBeforeTheAcknowledgementIsSkipped) {
   }
 }
 
+TEST(ConsoleInStep, ReplyAfterItsRequestTimedOutNeverAnswersALaterOne) {
+  for (int binary : {0, 1}) {
+    Link l;
+    l.warden.m_bBinaryMode = binary;
+    ASSERT_TRUE(l.warden.QueryVersion());
+    // In hexadecimal form these bytes come back as the link check's own
+    // reply text "02010000".
+    l.board.PokeRange(0x20000000, {0x02, 0x01, 0x00, 0x00});
+    l.board.PokeRange(0x20000100, {5, 6, 7, 8});
+    l.board.faults.silencePrefix = binary ? "x20000000," : "m20000000,";
+    BYTE back[4] = {};
+    EXPECT_FALSE(l.warden.ReadMemory(0x20000000, back, 4));
+    l.board.ClearLog();
+    // The late acknowledgement and reply come while the next request is
+    // made: the link check goes first, and both replies are dropped.
+    ASSERT_TRUE(l.warden.ReadMemory(0x20000100, back, 4)) << binary << l.out;
+    EXPECT_EQ(std::vector<BYTE>(back, back + 4), (std::vector<BYTE>{5, 6, 7, 8})) << binary;
+    const std::string read = binary ? "x20000100,4" : "m20000100,4";
+    EXPECT_EQ(l.Log(), Frame("qRcmd,rspv") + "++" + Frame(read) + "+") << binary;
+    l.board.ClearLog();
+    ASSERT_TRUE(l.warden.ReadMemory(0x20000000, back, 4));
+    EXPECT_EQ(std::vector<BYTE>(back, back + 4), (std::vector<BYTE>{2, 1, 0, 0})) << binary;
+    EXPECT_EQ(l.board.Requests(), (std::vector<std::string>{binary ? "x20000000,4" : "m20000000,4"}))
+        << "back in step: no more link checks";
+  }
+}
+
+TEST(ConsoleInStep, NoReplyIsDataUntilTheLinkCheckIsAnswered) {
+  Link l;
+  ASSERT_TRUE(l.warden.QueryVersion());
+  l.board.PokeRange(0x20000000, {1, 2, 3, 4});
+  l.board.PokeRange(0x20000100, {5, 6, 7, 8});
+  l.board.faults.silencePrefix = "x20000000,";
+  BYTE back[4] = {};
+  EXPECT_FALSE(l.warden.ReadMemory(0x20000000, back, 4));
+  // The late reply comes, the link check is not answered: the request is
+  // not sent and the late bytes are nobody's data.
+  l.board.faults.silent = true;
+  l.board.ClearLog();
+  EXPECT_FALSE(l.warden.ReadMemory(0x20000100, back, 4));
+  EXPECT_EQ(std::vector<BYTE>(back, back + 4), (std::vector<BYTE>{0, 0, 0, 0}));
+  EXPECT_EQ(l.board.Requests(), (std::vector<std::string>{"qRcmd,rspv"}));
+  // Once the check is answered the link is back in step.
+  l.board.faults.silent = false;
+  ASSERT_TRUE(l.warden.ReadMemory(0x20000100, back, 4)) << l.out;
+  EXPECT_EQ(std::vector<BYTE>(back, back + 4), (std::vector<BYTE>{5, 6, 7, 8}));
+}
+
+// A line that never stops sending (like /dev/zero): the given bytes over
+// and over.
+class EndlessTransport : public ByteTransport {
+ public:
+  explicit EndlessTransport(std::string pattern) : pattern_(std::move(pattern)) {}
+  bool ReadByte(uint8_t& byte, int) override {
+    byte = static_cast<uint8_t>(pattern_[at_++ % pattern_.size()]);
+    return true;
+  }
+  bool WriteBytes(const uint8_t*, size_t, int) override { return true; }
+
+ private:
+  std::string pattern_;
+  size_t at_ = 0;
+};
+
+TEST(ConsoleInStep, EveryWaitEndsAtItsLimitWhileBytesKeepComing) {
+  // No acknowledgement among the bytes; an acknowledgement and then no
+  // "$"; a packet that never ends.
+  for (const std::string& pattern : {std::string(1, '\0'), std::string("+a"), std::string("+$a")}) {
+    CMyLinkWarden warden;
+    std::string out;
+    warden.SetOutput([&out](std::string_view s) { out += s; });
+    EndlessTransport line(pattern);
+    warden.AttachTransport(&line);
+    warden.SetReplyTimeout(100);
+    BYTE back[4];
+    EXPECT_FALSE(warden.ReadMemory(0, back, 4)) << pattern;
+    EXPECT_FALSE(warden.ReadMemory(0, back, 4)) << pattern;
+    EXPECT_NE(out.find("Error : "), std::string::npos) << pattern;
+  }
+}
+
 TEST(ConsoleInStep, EchoingLineIsNotABoard) {
   Link l;
   l.board.faults.echo = true;

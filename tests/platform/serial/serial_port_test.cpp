@@ -9,6 +9,7 @@
 
 #include "platform/serial/serial_port.h"
 #include "tests/support/socat_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -77,6 +78,19 @@ TEST_F(ConsoleSerialLine, ReadWithNothingArrivingReturnsAtItsTimeLimit) {
   const double s = SecondsSince(start);
   EXPECT_GE(s, 0.15);
   EXPECT_LT(s, 2.0);
+}
+
+// A path that is no terminal is no port, and opening it writes nothing.
+TEST(ConsoleSerialOpen, PathThatIsNoTerminalFailsToOpen) {
+  testsupport::TempDir dir;
+  const std::string file = (dir / "firmware.bin").string();
+  testsupport::WriteFile(file, "firmware bytes");
+  for (const std::string& path : {file, std::string("/dev/null"), std::string("/dev/zero")}) {
+    platform::SerialPort port;
+    EXPECT_FALSE(port.Open(path)) << path;
+    EXPECT_FALSE(port.IsOpen()) << path;
+  }
+  EXPECT_EQ(testsupport::ReadFile(file), "firmware bytes");
 }
 
 TEST(ConsoleSerialOpen, MissingDeviceFailsToOpen) {
