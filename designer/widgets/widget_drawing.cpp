@@ -8,6 +8,7 @@
 #include "platform/kit/image_resources.h"
 #include "platform/kit/object_drawer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
@@ -236,10 +237,13 @@ void CVeskCustom::OnDraw(kit::GraphicsManager* gm, const kit::Rect& clip, unsign
         };
         if (m_bVertical) {
           gm->FillRectangle(inner, Brush(kGaugeLight, kGaugeSteel, kit::gradient::kVertical));
-          // Labels of a dense scale keep their rectangles, 18 high, apart.
-          const geo::GaugeScale scale =
-              geo::BarGaugeScale(m_nMinValue, m_nMaxValue, m_nTickStep, m_nTickMajorStep, H - 20,
-                                 18.0);
+          // A label takes its text's height, at most its row of 18: rows of
+          // text may touch.
+          const geo::GaugeScale scale = geo::BarGaugeScale(
+              m_nMinValue, m_nMaxValue, m_nTickStep, m_nTickMajorStep, H - 20,
+              [&](std::int64_t v) {
+                return std::min(gm->MeasureText(std::to_string(v), labelFormat).height, 18.0);
+              });
           const double d = scale.spacing;
           for (const geo::ScaleTick& t : scale.ticks) {
             const double y = y0 + static_cast<double>(scale.intervals - t.index) * d;
@@ -254,10 +258,14 @@ void CVeskCustom::OnDraw(kit::GraphicsManager* gm, const kit::Rect& clip, unsign
           gm->DrawPolygon({{L + 5, B - 19}, {L + 19, B - 10}, {L + 5, B - 1}}, Brush(kBlue), black);
         } else {
           gm->FillRectangle(inner, Brush(kGaugeLight, kGaugeSteel, kit::gradient::kHorizontal));
-          // Labels of a dense scale keep their rectangles, 30 wide, apart.
-          const geo::GaugeScale scale =
-              geo::BarGaugeScale(m_nMinValue, m_nMaxValue, m_nTickStep, m_nTickMajorStep, W - 20,
-                                 30.0);
+          // A label takes its text's width, at most its clipping rectangle's
+          // 30, and a gap before the next.
+          const geo::GaugeScale scale = geo::BarGaugeScale(
+              m_nMinValue, m_nMaxValue, m_nTickStep, m_nTickMajorStep, W - 20,
+              [&](std::int64_t v) {
+                return std::min(gm->MeasureText(std::to_string(v), labelFormat).width, 30.0) +
+                       geo::kLabelGap;
+              });
           const double d = scale.spacing;
           for (const geo::ScaleTick& t : scale.ticks) {
             const double x = x0 + t.index * d;
