@@ -69,33 +69,36 @@ void AddListRow(kit::PropertyList& list, std::unique_ptr<PropertyRow> row, int i
   list.AddProperty(std::move(row), true, true);
 }
 
-// The row of one widget field, created with its reference value (a fresh
-// widget's value, or the value shown) and then given the widget's value.
+template <class Widget>
+bool FlagOf(const Widget& widget, const WidgetField<Widget>& field) {
+  return field.type == FieldType::Flag ? FieldOf<bool>(widget, field)
+                                       : FieldOf<int>(widget, field) != FALSE;
+}
+
+template <class Widget>
+std::int16_t NumberOf(const Widget& widget, const WidgetField<Widget>& field) {
+  return ToInt16(field.type == FieldType::UInt
+                     ? static_cast<long long>(FieldOf<unsigned>(widget, field))
+                     : static_cast<long long>(FieldOf<int>(widget, field)));
+}
+
+// The row of one widget field, created with its reference value: a fresh
+// widget's value, or the value shown.
 template <class Widget>
 void AddFieldRow(kit::PropertyList& list, const Widget& widget, const WidgetField<Widget>& field) {
   const Widget& reference = field.referenceIsValue ? widget : InitialWidget<Widget>();
   const int id = field.id;
   switch (field.type) {
     case FieldType::Bool:
-    case FieldType::Flag: {
-      auto flagOf = [&field](const Widget& w) {
-        return field.type == FieldType::Flag ? FieldOf<bool>(w, field)
-                                             : FieldOf<int>(w, field) != FALSE;
-      };
-      AddListRow(list, PropertyRow::MakeBool(field.label, flagOf(reference), field.help, id), id);
-      list.SetPropertyValue(id, flagOf(widget));
+    case FieldType::Flag:
+      AddListRow(list, PropertyRow::MakeBool(field.label, FlagOf(reference, field), field.help, id),
+                 id);
       break;
-    }
     case FieldType::Int:
     case FieldType::UInt: {
-      auto numberOf = [&field](const Widget& w) -> long long {
-        return field.type == FieldType::UInt ? FieldOf<unsigned>(w, field)
-                                             : FieldOf<int>(w, field);
-      };
-      auto row = PropertyRow::MakeInt16(field.label, ToInt16(numberOf(reference)), field.help, id);
+      auto row = PropertyRow::MakeInt16(field.label, NumberOf(reference, field), field.help, id);
       if (field.maximum != 0) row->EnableSpinControl(false, 0, field.maximum);
       AddListRow(list, std::move(row), id);
-      list.SetPropertyValue(id, ToInt16(numberOf(widget)));
       break;
     }
     case FieldType::Color: {
@@ -103,7 +106,6 @@ void AddFieldRow(kit::PropertyList& list, const Widget& widget, const WidgetFiel
                                         field.help, id);
       row->EnableOtherButton(kOther);
       AddListRow(list, std::move(row), id);
-      list.SetPropertyColor(id, ToRgb(FieldOf<kit::Color>(widget, field)));
       break;
     }
     case FieldType::Choice: {
@@ -112,7 +114,6 @@ void AddFieldRow(kit::PropertyList& list, const Widget& widget, const WidgetFiel
       // A row with options is edited by choosing one of them.
       for (const char* option : field.options) row->AddOption(option);
       AddListRow(list, std::move(row), id);
-      list.SetPropertyValue(id, FieldOf<std::string>(widget, field));
       break;
     }
     case FieldType::Picture:
@@ -120,23 +121,58 @@ void AddFieldRow(kit::PropertyList& list, const Widget& widget, const WidgetFiel
                  PropertyRow::MakeFile(field.label, true, FieldOf<std::string>(reference, field),
                                        "png", 0, field.filter, field.help, id),
                  id);
-      list.SetPropertyValue(id, FieldOf<std::string>(widget, field));
       break;
     case FieldType::Kind:
       break;  // shown as the object name
   }
 }
 
-// The rows of the fields that the widget's kind shows, in the order of their
+// The widget's value of the field, shown in its row.
+template <class Widget>
+void ShowFieldValue(kit::PropertyList& list, const Widget& widget,
+                    const WidgetField<Widget>& field) {
+  const int id = field.id;
+  switch (field.type) {
+    case FieldType::Bool:
+    case FieldType::Flag:
+      list.SetPropertyValue(id, FlagOf(widget, field));
+      break;
+    case FieldType::Int:
+    case FieldType::UInt:
+      list.SetPropertyValue(id, NumberOf(widget, field));
+      break;
+    case FieldType::Color:
+      list.SetPropertyColor(id, ToRgb(FieldOf<kit::Color>(widget, field)));
+      break;
+    case FieldType::Choice:
+    case FieldType::Picture:
+      list.SetPropertyValue(id, FieldOf<std::string>(widget, field));
+      break;
+    case FieldType::Kind:
+      break;
+  }
+}
+
+// The fields that the widget's kind shows, in the order of their
 // identifiers.
 template <class Widget>
-void AddFieldRows(kit::PropertyList& list, const Widget& widget) {
+std::vector<const WidgetField<Widget>*> ShownFields(const Widget& widget) {
   std::vector<const WidgetField<Widget>*> shown;
   for (const auto& field : Widget::Fields())
     if (field.id != kNoPaneRow && field.kinds.Has(widget.m_nShapeType)) shown.push_back(&field);
   std::stable_sort(shown.begin(), shown.end(),
                    [](const auto* a, const auto* b) { return a->id < b->id; });
-  for (const auto* field : shown) AddFieldRow(list, widget, *field);
+  return shown;
+}
+
+template <class Widget>
+void AddFieldRows(kit::PropertyList& list, const Widget& widget) {
+  for (const auto* field : ShownFields(widget)) AddFieldRow(list, widget, *field);
+}
+
+template <class Widget>
+void ShowFieldValues(kit::PropertyList& list, const Widget& widget) {
+  for (const auto* field : ShownFields(widget)) ShowFieldValue(list, widget, *field);
 }
 
 // Everything of an edited row, read before any effect can delete the row.
@@ -296,6 +332,8 @@ kit::PropertyRow* CPropertyGrid::AddRow(std::unique_ptr<kit::PropertyRow> row, i
   return raw;
 }
 
+// "Object Name", "x", "y", "Width" and "Height", each with the value it
+// was built with as its reference.
 void CPropertyGrid::AddHeadRows(kit::DiagramObject* object, int nameId, unsigned kind,
                                 bool sizeEditable) {
   const kit::Rect& r = object->GetRect();
@@ -307,40 +345,39 @@ void CPropertyGrid::AddHeadRows(kit::DiagramObject* object, int nameId, unsigned
   nameRow->SetId(nameId);
   nameRow->AllowEdit(false);
   m_wndPropList.AddProperty(std::move(nameRow), true, true);
-  m_wndPropList.SetPropertyValue(nameId, name);
 
   AddRow(PropertyRow::MakeUInt32("x", x, "Specifies the object x", Id::X), Id::X);
-  m_wndPropList.SetPropertyValue(Id::X, x);
   AddRow(PropertyRow::MakeUInt32("y", y, "Specifies the object y", Id::Y), Id::Y);
-  m_wndPropList.SetPropertyValue(Id::Y, y);
-
   auto widthRow = PropertyRow::MakeUInt32("Width", w, "Specifies the object width", Id::Width);
   widthRow->AllowEdit(sizeEditable);
   AddRow(std::move(widthRow), Id::Width);
-  m_wndPropList.SetPropertyValue(Id::Width, w);
   auto heightRow = PropertyRow::MakeUInt32("Height", h, "Specifies the object height", Id::Height);
   heightRow->AllowEdit(sizeEditable);
   AddRow(std::move(heightRow), Id::Height);
-  m_wndPropList.SetPropertyValue(Id::Height, h);
 }
 
-// "Items Number", "Items Text Color" and the "Items Collection" group with
-// one row per text item.
+void CPropertyGrid::ShowHeadValues(kit::DiagramObject* object, int nameId, unsigned kind) {
+  const kit::Rect& r = object->GetRect();
+  m_wndPropList.SetPropertyValue(nameId, GetWidgetTypeName(kind));
+  m_wndPropList.SetPropertyValue(Id::X, ToUInt32(r.left));
+  m_wndPropList.SetPropertyValue(Id::Y, ToUInt32(r.top));
+  m_wndPropList.SetPropertyValue(Id::Width, ToUInt32(r.right - r.left));
+  m_wndPropList.SetPropertyValue(Id::Height, ToUInt32(r.bottom - r.top));
+}
+
+// "Items Number" and "Items Text Color".
 void CPropertyGrid::AddItemRows(kit::DiagramObject* object) {
-  const int count = object->GetTextItemCount();
   auto number = PropertyRow::MakeInt16("Items Number", 3,
                                        "Set Number of data items in items collections",
                                        Id::ItemsNumber);
   number->EnableSpinControl(true, 1, 10);
   AddRow(std::move(number), Id::ItemsNumber);
-  m_wndPropList.SetPropertyValue(Id::ItemsNumber, ToInt16(count));
 
-  if (const kit::TextItem* first = object->GetTextItem(0)) {
+  if (object->GetTextItem(0)) {
     auto color = PropertyRow::MakeColor("Items Text Color", kRgbBlack,
                                         "Specifies items text color", Id::ItemsTextColor);
     color->EnableOtherButton(kOther);
     AddRow(std::move(color), Id::ItemsTextColor);
-    m_wndPropList.SetPropertyColor(Id::ItemsTextColor, ToRgb(first->GetTextColor()));
   }
 }
 
@@ -354,6 +391,14 @@ void CPropertyGrid::AddItemGroup(kit::DiagramObject* object) {
     group->AddSubItem(std::move(item));
   }
   m_wndPropList.AddProperty(std::move(group), true, true);
+}
+
+// The item count, the first item's colour and every item's text.
+void CPropertyGrid::ShowItemValues(kit::DiagramObject* object) {
+  const int count = object->GetTextItemCount();
+  m_wndPropList.SetPropertyValue(Id::ItemsNumber, ToInt16(count));
+  if (const kit::TextItem* first = object->GetTextItem(0))
+    m_wndPropList.SetPropertyColor(Id::ItemsTextColor, ToRgb(first->GetTextColor()));
   for (int i = 0; i < count; ++i)
     m_wndPropList.SetPropertyValue(i, object->GetTextItem(i)->GetText());
 }
@@ -366,18 +411,25 @@ void CPropertyGrid::BuildCanvasSheet() {
                                  "Enable or disable multiple selection mode",
                                  Id::MultipleSelection),
            Id::MultipleSelection);
-    m_wndPropList.SetPropertyValue(
-        Id::MultipleSelection, (container->GetEditFlags() & kit::kEditSingleSelection) == 0);
     AddRow(PropertyRow::MakeUInt32("width", ToUInt32(r.right - r.left),
                                    "Specifies the window width", Id::CanvasWidth),
            Id::CanvasWidth);
-    m_wndPropList.SetPropertyValue(Id::CanvasWidth, ToUInt32(r.right));
     AddRow(PropertyRow::MakeUInt32("height", ToUInt32(r.bottom - r.top),
                                    "Specifies the window height", Id::CanvasHeight),
            Id::CanvasHeight);
-    m_wndPropList.SetPropertyValue(Id::CanvasHeight, ToUInt32(r.bottom));
+    ShowCanvasValues();
   }
   EndSheet();
+}
+
+void CPropertyGrid::ShowCanvasValues() {
+  kit::DiagramContainer* container = HostContainer();
+  if (!container) return;
+  const kit::Rect& r = container->GetRect();
+  m_wndPropList.SetPropertyValue(
+      Id::MultipleSelection, (container->GetEditFlags() & kit::kEditSingleSelection) == 0);
+  m_wndPropList.SetPropertyValue(Id::CanvasWidth, ToUInt32(r.right));
+  m_wndPropList.SetPropertyValue(Id::CanvasHeight, ToUInt32(r.bottom));
 }
 
 // The text-item rows (the kit shape's) first, then the widget's own fields;
@@ -394,25 +446,33 @@ void CPropertyGrid::BuildShapeSheet(kit::DiagramObject* object) {
   AddHeadRows(widget, Id::ObjectName, static_cast<unsigned>(k), true);
 
   if (const kit::TextItem* first = widget->GetTextItem(0)) {
-    if (KindIn(k, {K::Button, K::CheckBox, K::RadioButton, K::Label, K::ProgressBar})) {
+    if (KindIn(k, {K::Button, K::CheckBox, K::RadioButton, K::Label, K::ProgressBar}))
       AddRow(PropertyRow::MakeText("Text", first->GetText(), "Specifies the object text",
                                    Id::Text),
              Id::Text);
-      m_wndPropList.SetPropertyValue(Id::Text, first->GetText());
-    }
     if (KindIn(k, {K::Label, K::ProgressBar})) {
       auto row = PropertyRow::MakeColor("Text Color", kRgbBlack, "Specifies text color",
                                         Id::TextColor);
       row->EnableOtherButton(kOther);
       AddRow(std::move(row), Id::TextColor);
-      m_wndPropList.SetPropertyColor(Id::TextColor, ToRgb(first->GetTextColor()));
     }
   }
   const bool listBox = k == static_cast<int>(K::ListBox);
   if (listBox) AddItemRows(widget);
   AddFieldRows(m_wndPropList, *widget);
   if (listBox) AddItemGroup(widget);
+  ShowShapeValues(widget);
   EndSheet();
+}
+
+void CPropertyGrid::ShowShapeValues(CVeskCustom* widget) {
+  ShowHeadValues(widget, Id::ObjectName, static_cast<unsigned>(widget->m_nShapeType));
+  if (const kit::TextItem* first = widget->GetTextItem(0)) {
+    m_wndPropList.SetPropertyValue(Id::Text, first->GetText());
+    m_wndPropList.SetPropertyColor(Id::TextColor, ToRgb(first->GetTextColor()));
+  }
+  if (widget->m_nShapeType == static_cast<int>(WidgetKind::ListBox)) ShowItemValues(widget);
+  ShowFieldValues(m_wndPropList, *widget);
 }
 
 void CPropertyGrid::BuildImageSheet(kit::DiagramObject* object) {
@@ -424,7 +484,13 @@ void CPropertyGrid::BuildImageSheet(kit::DiagramObject* object) {
   }
   AddHeadRows(image, Id::ObjectName, static_cast<unsigned>(image->m_nShapeType), false);
   AddFieldRows(m_wndPropList, *image);
+  ShowImageValues(image);
   EndSheet();
+}
+
+void CPropertyGrid::ShowImageValues(CCustomImageObject* image) {
+  ShowHeadValues(image, Id::ObjectName, static_cast<unsigned>(image->m_nShapeType));
+  ShowFieldValues(m_wndPropList, *image);
 }
 
 void CPropertyGrid::BuildTableSheet(kit::DiagramTableShape* table) {
@@ -433,42 +499,66 @@ void CPropertyGrid::BuildTableSheet(kit::DiagramTableShape* table) {
     EndSheet();
     return;
   }
-  auto addBrush = [this](const char* label, const kit::Brush& reference, const char* help, int id,
-                         const kit::Brush& value) {
-    AddRow(PropertyRow::MakeBrush(label, reference, help, id), id);
-    m_wndPropList.SetPropertyBrush(id, value);
-  };
+  auto addBrush = [this](const char* label, const kit::Brush& reference, const char* help,
+                         int id) { AddRow(PropertyRow::MakeBrush(label, reference, help, id), id); };
   addBrush("Fill Brush",
            kit::Brush(kit::Color::FromRGB(192, 192, 192), kit::Color::FromRGB(255, 255, 255), 15,
                       1.0),
-           "Specifies fill brush", Id::FillBrush, table->GetFillBrush());
+           "Specifies fill brush", Id::FillBrush);
   addBrush("Outline Brush", kit::Brush(kit::Color::FromRGB(128, 128, 128), 1.0),
-           "Specifies the outline color", Id::OutlineBrush, table->GetOutlineBrush());
+           "Specifies the outline color", Id::OutlineBrush);
   addBrush("Shadow Brush", kit::Brush(kit::Color(0.1, 0.1, 0.1, 0.2), 1.0),
-           "Specifies the shadow brush", Id::ShadowBrush, table->GetShadowBrush());
+           "Specifies the shadow brush", Id::ShadowBrush);
 
   AddRow(PropertyRow::MakeBool("Enable Caption", true, "Enable or disable table caption",
                                Id::EnableCaption),
          Id::EnableCaption);
-  m_wndPropList.SetPropertyValue(Id::EnableCaption, table->IsCaptionShown());
   AddRow(PropertyRow::MakeText("Caption", "Table", "Specifies the table caption text", Id::Caption),
          Id::Caption);
-  m_wndPropList.SetPropertyValue(Id::Caption, table->GetCaption());
   auto captionColor =
       PropertyRow::MakeColor("Caption Text Color", kRgbBlack, "Specifies text color",
                              Id::CaptionTextColor);
   captionColor->EnableOtherButton(kOther);
   AddRow(std::move(captionColor), Id::CaptionTextColor);
-  m_wndPropList.SetPropertyColor(Id::CaptionTextColor, ToRgb(table->GetCaptionTextColor()));
 
   AddHeadRows(table, Id::TableObjectName, static_cast<unsigned>(table->GetShape()), true);
 
   addBrush("Caption Fill Brush", kit::Brush(kit::Color::FromRGB(169, 169, 169), 1.0),
-           "Specifies caption fill brush", Id::CaptionFillBrush, table->GetCaptionFillBrush());
+           "Specifies caption fill brush", Id::CaptionFillBrush);
 
   AddItemRows(table);
   AddItemGroup(table);
+  ShowTableValues(table);
   EndSheet();
+}
+
+void CPropertyGrid::ShowTableValues(kit::DiagramTableShape* table) {
+  m_wndPropList.SetPropertyBrush(Id::FillBrush, table->GetFillBrush());
+  m_wndPropList.SetPropertyBrush(Id::OutlineBrush, table->GetOutlineBrush());
+  m_wndPropList.SetPropertyBrush(Id::ShadowBrush, table->GetShadowBrush());
+  m_wndPropList.SetPropertyValue(Id::EnableCaption, table->IsCaptionShown());
+  m_wndPropList.SetPropertyValue(Id::Caption, table->GetCaption());
+  m_wndPropList.SetPropertyColor(Id::CaptionTextColor, ToRgb(table->GetCaptionTextColor()));
+  ShowHeadValues(table, Id::TableObjectName, static_cast<unsigned>(table->GetShape()));
+  m_wndPropList.SetPropertyBrush(Id::CaptionFillBrush, table->GetCaptionFillBrush());
+  ShowItemValues(table);
+}
+
+// The rows of the sheet shown take the values that the object (the canvas,
+// for the canvas sheet) has now: an edit may change more than the value
+// edited, as a new picture changes the widget's size. The rows keep their
+// reference values.
+void CPropertyGrid::ShowValuesOf(kit::DiagramObject* object) {
+  if (object != m_pShownObject) return;
+  if (!object) {
+    ShowCanvasValues();
+  } else if (auto* table = dynamic_cast<kit::DiagramTableShape*>(object)) {
+    ShowTableValues(table);
+  } else if (auto* widget = dynamic_cast<CVeskCustom*>(object)) {
+    ShowShapeValues(widget);
+  } else if (auto* image = dynamic_cast<CCustomImageObject*>(object)) {
+    ShowImageValues(image);
+  }
 }
 
 // ---------------------------------------------------------------- applying edits
@@ -598,8 +688,9 @@ long CPropertyGrid::OnPropertyChanged(unsigned /*controlId*/, kit::PropertyRow* 
     case Id::FirstImage:
     case Id::SecondImage:
       if (image) {
+        // The update repaints the canvas where it needs to.
         ImageUpdate(image, container, id == Id::FirstImage, text);
-        return 0;
+        repaint = false;
       }
       break;
     case Id::SecondImageView:
@@ -649,6 +740,7 @@ long CPropertyGrid::OnPropertyChanged(unsigned /*controlId*/, kit::PropertyRow* 
     default:
       break;
   }
+  ShowValuesOf(target);
   if (repaint) RepaintCanvas();
   return 0;
 }

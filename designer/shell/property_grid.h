@@ -90,9 +90,18 @@ class CPropertyGrid : public QWidget {
   kit::PropertyRow* AddRow(std::unique_ptr<kit::PropertyRow> row, int id);
   void BeginSheet();
   void EndSheet();
+  // Sheets are built in two steps: the rows, each with its reference value,
+  // then the object's current values, which are shown again after an edit.
   void AddHeadRows(kit::DiagramObject* object, int nameId, unsigned kind, bool sizeEditable);
   void AddItemRows(kit::DiagramObject* object);
   void AddItemGroup(kit::DiagramObject* object);
+  void ShowHeadValues(kit::DiagramObject* object, int nameId, unsigned kind);
+  void ShowItemValues(kit::DiagramObject* object);
+  void ShowCanvasValues();
+  void ShowShapeValues(CVeskCustom* widget);
+  void ShowImageValues(CCustomImageObject* image);
+  void ShowTableValues(kit::DiagramTableShape* table);
+  void ShowValuesOf(kit::DiagramObject* object);
   void ImageUpdate(CCustomImageObject* image, kit::DiagramContainer* container, bool first,
                    const std::string& path);
   void RealisePicture(CCustomImageObject* image, bool first);
