@@ -157,7 +157,9 @@ TEST(WidgetGeometry, BarGaugeScaleTable) {
 }
 
 // A label as wide as its text, 7 pixels a character.
-double TextWidth(std::int64_t value) { return 7.0 * static_cast<double>(std::to_string(value).size()); }
+double TextWidth(std::int64_t value) {
+  return 7.0 * static_cast<double>(std::to_string(value).size());
+}
 
 TEST(WidgetGeometry, DenseGaugeScalesKeepTheTicksAndLabelsThatFit) {
   auto fixed = [](double extent) { return [extent](std::int64_t) { return extent; }; };
