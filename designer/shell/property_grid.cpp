@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "designer/shell/app_title.h"
@@ -18,6 +19,17 @@
 #include "platform/win/dialogs.h"
 
 namespace designer {
+
+// Everything of an edited row, read before any effect can delete the row.
+struct EditedValue {
+  std::string text;
+  bool flag = false;
+  std::int16_t int16 = 0;
+  std::uint32_t uint32 = 0;
+  kit::Color color;
+  kit::Brush brush;
+  int option = -1;
+};
 
 namespace {
 
@@ -175,17 +187,6 @@ void ShowFieldValues(kit::PropertyList& list, const Widget& widget) {
   for (const auto* field : ShownFields(widget)) ShowFieldValue(list, widget, *field);
 }
 
-// Everything of an edited row, read before any effect can delete the row.
-struct EditedValue {
-  std::string text;
-  bool flag = false;
-  std::int16_t int16 = 0;
-  std::uint32_t uint32 = 0;
-  kit::Color color;
-  kit::Brush brush;
-  int option = -1;
-};
-
 // Writes the edited value into the widget field whose row it is; a row
 // that names no field of the widget's class writes nothing.
 template <class Widget>
@@ -222,6 +223,102 @@ void ApplyFieldEdit(Widget& widget, int id, const EditedValue& value) {
         break;
     }
     return;
+  }
+}
+
+EditedValue ReadEditedValue(const PropertyRow& row) {
+  EditedValue value;
+  value.text = row.Text();
+  value.flag = row.BoolValue();
+  value.int16 = row.Int16Value();
+  value.uint32 = row.UInt32Value();
+  value.color = FromRgb(row.ColorValue());
+  value.brush = row.BrushValue();
+  value.option = row.SelectedOption();
+  return value;
+}
+
+// The text item whose text the row edits: the item of its number for the
+// item rows 0 to 9, the first for "Text".
+std::optional<int> EditedTextItem(int id) {
+  if (id >= 0 && id <= 9) return id;
+  if (id == Id::Text) return 0;
+  return std::nullopt;
+}
+
+// A list holds 1 to 10 items: n - 1 taken as an unsigned 16-bit number is
+// at most 9.
+bool ItemCountAccepted(std::int16_t count) { return static_cast<std::uint16_t>(count - 1) <= 9; }
+
+// The canvas's edit flags for the "Multiple Selection" value: single
+// selection when it is off, the grid lines while the grid is on.
+unsigned CanvasEditFlags(bool multipleSelection, int gridState) {
+  unsigned flags = 0;
+  if (!multipleSelection) flags |= kit::kEditSingleSelection;
+  if (gridState != 0) flags |= kit::kEditShowGrid;
+  return flags;
+}
+
+// The rectangle after an "x", "y", "Width" or "Height" edit: a move keeps
+// the size (truncated toward zero), a size keeps the left and top edges.
+kit::Rect PlacedRect(kit::Rect r, int id, std::uint32_t value) {
+  const double edge = static_cast<double>(value);
+  if (id == Id::X) {
+    const double w = std::trunc(r.right - r.left);
+    r.left = edge;
+    r.right = edge + w;
+  } else if (id == Id::Y) {
+    const double h = std::trunc(r.bottom - r.top);
+    r.top = edge;
+    r.bottom = edge + h;
+  } else if (id == Id::Width) {
+    r.right = r.left + edge;
+  } else if (id == Id::Height) {
+    r.bottom = r.top + edge;
+  }
+  return r;
+}
+
+// The canvas rectangle after a "width" or "height" edit.
+kit::Rect ResizedCanvas(kit::Rect r, int id, std::uint32_t value) {
+  if (id == Id::CanvasWidth)
+    r.right = r.left + static_cast<double>(value);
+  else
+    r.bottom = r.top + static_cast<double>(value);
+  return r;
+}
+
+// A table's own rows: brushes and caption. False for any other row.
+bool ApplyTableEdit(kit::DiagramTableShape& table, int id, const EditedValue& value) {
+  switch (id) {
+    case Id::FillBrush:
+      table.SetFillBrush(value.brush);
+      return true;
+    case Id::OutlineBrush:
+      table.SetOutlineBrush(value.brush);
+      return true;
+    case Id::ShadowBrush:
+      table.SetShadowBrush(value.brush);
+      return true;
+    // Setting the caption again switches it on.
+    case Id::CaptionFillBrush:
+      table.SetCaption(table.GetCaption(), table.GetCaptionTextColor(), value.brush);
+      return true;
+    case Id::CaptionTextColor: {
+      const kit::Brush fill = table.GetCaptionFillBrush();
+      table.SetCaption(table.GetCaption(), value.color, fill);
+      return true;
+    }
+    case Id::Caption: {
+      const kit::Brush fill = table.GetCaptionFillBrush();
+      table.SetCaption(value.text, table.GetCaptionTextColor(), fill);
+      return true;
+    }
+    case Id::EnableCaption:
+      table.ShowCaption(value.flag);
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -500,7 +597,9 @@ void CPropertyGrid::BuildTableSheet(kit::DiagramTableShape* table) {
     return;
   }
   auto addBrush = [this](const char* label, const kit::Brush& reference, const char* help,
-                         int id) { AddRow(PropertyRow::MakeBrush(label, reference, help, id), id); };
+                         int id) {
+    AddRow(PropertyRow::MakeBrush(label, reference, help, id), id);
+  };
   addBrush("Fill Brush",
            kit::Brush(kit::Color::FromRGB(192, 192, 192), kit::Color::FromRGB(255, 255, 255), 15,
                       1.0),
@@ -581,168 +680,112 @@ long CPropertyGrid::OnPropertyChanged(unsigned /*controlId*/, kit::PropertyRow* 
   // Everything of the row is read now: some edits rebuild the sheet, which
   // deletes the row.
   const int id = static_cast<int>(row->Data());
-  EditedValue value;
-  value.text = row->Text();
-  value.flag = row->BoolValue();
-  value.int16 = row->Int16Value();
-  value.uint32 = row->UInt32Value();
-  value.color = FromRgb(row->ColorValue());
-  value.brush = row->BrushValue();
-  value.option = row->SelectedOption();
+  const EditedValue value = ReadEditedValue(*row);
   row = nullptr;
-  const std::string& text = value.text;
-  const bool flag = value.flag;
-  const std::int16_t int16 = value.int16;
-  const std::uint32_t uint32 = value.uint32;
-  const kit::Color& color = value.color;
-  const kit::Brush& brush = value.brush;
 
   if (host_) host_->SetModifiedFlag(TRUE);
   kit::DiagramContainer* container = HostContainer();
   kit::DiagramObject* target = container ? container->GetSelectedObject(0) : nullptr;
+  const bool repaint = ApplyEdit(id, value, container, target);
+  ShowValuesOf(target);
+  if (repaint) RepaintCanvas();
+  return 0;
+}
+
+// Writes the value of row `id` into the first selected object (the canvas,
+// for the canvas rows). A row of a class the object is not of writes
+// nothing. Returns whether the canvas is to be repainted after the edit.
+bool CPropertyGrid::ApplyEdit(int id, const EditedValue& value, kit::DiagramContainer* container,
+                              kit::DiagramObject* target) {
   auto* widget = dynamic_cast<CVeskCustom*>(target);
   auto* image = dynamic_cast<CCustomImageObject*>(target);
   auto* table = dynamic_cast<kit::DiagramTableShape*>(target);
-  bool repaint = true;
 
   // A widget's own field takes the value; the cases below add what an edit
   // does beyond that.
   if (widget) ApplyFieldEdit(*widget, id, value);
   if (image) ApplyFieldEdit(*image, id, value);
+  if (table && ApplyTableEdit(*table, id, value)) return true;
 
-  switch (id) {
-    case 0: case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 9:
-    case Id::Text: {
-      const int index = id == Id::Text ? 0 : id;
-      if (target) {
-        if (const kit::TextItem* item = target->GetTextItem(index))
-          target->SetTextItem(index, text, item->GetTextColor());
-      }
-      break;
+  if (const std::optional<int> index = EditedTextItem(id)) {
+    if (target) {
+      if (const kit::TextItem* item = target->GetTextItem(*index))
+        target->SetTextItem(*index, value.text, item->GetTextColor());
     }
+    return true;
+  }
+  switch (id) {
     case Id::ItemsNumber:
-      if (!target) break;
-      if (static_cast<std::uint16_t>(int16 - 1) > 9) {
-        Message("Please enter value between 1 and 10");
-        ShowObjectSheet(target, TRUE);
-        repaint = false;
-        break;
-      } else {
-        const int count = target->GetTextItemCount();
-        if (int16 > count) {
-          for (int i = count; i < int16; ++i)
-            target->AddTextItem("Data", kit::Color(0.0, 0.0, 0.0, 1.0));
-        } else {
-          for (int i = count - 1; i >= int16; --i) target->RemoveTextItem(i, false);
-        }
-        ShowObjectSheet(target, TRUE);
-      }
-      break;
+      return target ? ApplyItemCount(target, value.int16) : true;
     case Id::ItemsTextColor:
       if (target)
-        for (int i = 0; i < target->GetTextItemCount(); ++i) target->SetTextColor(i, color);
-      break;
+        for (int i = 0; i < target->GetTextItemCount(); ++i) target->SetTextColor(i, value.color);
+      return true;
+    case Id::TextColor:
+      if (target && target->GetTextItem(0)) target->SetTextColor(0, value.color);
+      return true;
     case Id::MultipleSelection:
-      if (container) {
-        unsigned flags = 0;
-        if (!flag) flags |= kit::kEditSingleSelection;
-        if (m_nGridState != 0) flags |= kit::kEditShowGrid;
-        container->SetEditMode(true, flags);
-      }
-      break;
-    case Id::FillBrush:
-      if (table) table->SetFillBrush(brush);
-      break;
-    case Id::OutlineBrush:
-      if (table) table->SetOutlineBrush(brush);
-      break;
-    case Id::ShadowBrush:
-      if (table) table->SetShadowBrush(brush);
-      break;
+      if (container) container->SetEditMode(true, CanvasEditFlags(value.flag, m_nGridState));
+      return true;
     case Id::X:
     case Id::Y:
     case Id::Width:
     case Id::Height:
-      if (target) {
-        kit::Rect r = target->GetRect();
-        const double value = static_cast<double>(uint32);
-        if (id == Id::X) {
-          const double w = std::trunc(r.right - r.left);
-          r.left = value;
-          r.right = value + w;
-        } else if (id == Id::Y) {
-          const double h = std::trunc(r.bottom - r.top);
-          r.top = value;
-          r.bottom = value + h;
-        } else if (id == Id::Width) {
-          r.right = r.left + value;
-        } else {
-          r.bottom = r.top + value;
-        }
-        target->SetRect(r, true);
-      }
-      break;
-    case Id::TextColor:
-      if (target && target->GetTextItem(0)) target->SetTextColor(0, color);
-      break;
-    case Id::FirstImage:
-    case Id::SecondImage:
-      if (image) {
-        // The update repaints the canvas where it needs to.
-        ImageUpdate(image, container, id == Id::FirstImage, text);
-        repaint = false;
-      }
-      break;
-    case Id::SecondImageView:
-      if (image) {
-        const std::string& path = flag ? image->m_strPath2 : image->m_strPath;
-        image->SetImage(kit::Image::FromFile(path));
-        if (flag)
-          image->SetSecondImagePath(image->m_strPath2);
-        else
-          image->SetFirstImagePath(image->m_strPath);
-        RepaintCanvas();
-        widget_drawing::RegisterWidgetPictures();
-        const kit::Size size = kit::PictureSize(image->GetImage());
-        const kit::Rect r = image->GetRect();
-        image->SetRect(kit::Rect(r.left, r.top, r.left + size.width, r.top + size.height), true);
-      }
-      break;
-    case Id::CaptionFillBrush:
-      if (table) table->SetCaption(table->GetCaption(), table->GetCaptionTextColor(), brush);
-      break;
-    case Id::CaptionTextColor:
-      if (table) {
-        const kit::Brush fill = table->GetCaptionFillBrush();
-        table->SetCaption(table->GetCaption(), color, fill);
-      }
-      break;
-    case Id::EnableCaption:
-      if (table) table->ShowCaption(flag);
-      break;
-    case Id::Caption:
-      if (table) {
-        const kit::Brush fill = table->GetCaptionFillBrush();
-        table->SetCaption(text, table->GetCaptionTextColor(), fill);
-      }
-      break;
+      if (target) target->SetRect(PlacedRect(target->GetRect(), id, value.uint32), true);
+      return true;
     case Id::CanvasWidth:
     case Id::CanvasHeight:
-      if (container) {
-        kit::Rect r = container->GetRect();
-        if (id == Id::CanvasWidth)
-          r.right = r.left + static_cast<double>(uint32);
-        else
-          r.bottom = r.top + static_cast<double>(uint32);
-        container->SetRect(r, false);
-      }
-      break;
+      if (container)
+        container->SetRect(ResizedCanvas(container->GetRect(), id, value.uint32), false);
+      return true;
+    case Id::FirstImage:
+    case Id::SecondImage:
+      if (!image) return true;
+      // The update repaints the canvas where it needs to.
+      ImageUpdate(image, container, id == Id::FirstImage, value.text);
+      return false;
+    case Id::SecondImageView:
+      if (image) ShowViewedPicture(image, value.flag);
+      return true;
     default:
-      break;
+      return true;
   }
-  ShowValuesOf(target);
-  if (repaint) RepaintCanvas();
-  return 0;
+}
+
+// "Items Number": items "Data" in black are added at the end, or the last
+// ones removed, and the sheet is built again with a row per item. A number
+// outside 1 to 10 is refused; the sheet then shows the old number again
+// and the canvas is not repainted.
+bool CPropertyGrid::ApplyItemCount(kit::DiagramObject* target, std::int16_t count) {
+  if (!ItemCountAccepted(count)) {
+    Message("Please enter value between 1 and 10");
+    ShowObjectSheet(target, TRUE);
+    return false;
+  }
+  const int items = target->GetTextItemCount();
+  if (count > items) {
+    for (int i = items; i < count; ++i) target->AddTextItem("Data", kit::Color(0.0, 0.0, 0.0, 1.0));
+  } else {
+    for (int i = items - 1; i >= count; --i) target->RemoveTextItem(i, false);
+  }
+  ShowObjectSheet(target, TRUE);
+  return true;
+}
+
+// "Second Image View": the widget shows its second picture (or its first)
+// and takes that picture's size.
+void CPropertyGrid::ShowViewedPicture(CCustomImageObject* image, bool second) {
+  const std::string& path = second ? image->m_strPath2 : image->m_strPath;
+  image->SetImage(kit::Image::FromFile(path));
+  if (second)
+    image->SetSecondImagePath(image->m_strPath2);
+  else
+    image->SetFirstImagePath(image->m_strPath);
+  RepaintCanvas();
+  widget_drawing::RegisterWidgetPictures();
+  const kit::Size size = kit::PictureSize(image->GetImage());
+  const kit::Rect r = image->GetRect();
+  image->SetRect(kit::Rect(r.left, r.top, r.left + size.width, r.top + size.height), true);
 }
 
 // A new first or second picture of an image widget. The widget keeps

@@ -27,6 +27,7 @@ namespace designer {
 
 class CVeskCustom;
 class CCustomImageObject;
+struct EditedValue;
 
 // What the pane asks of the view whose widgets it shows: their container,
 // a repaint of the canvas after an edit, and the document's modified flag.
@@ -102,6 +103,10 @@ class CPropertyGrid : public QWidget {
   void ShowImageValues(CCustomImageObject* image);
   void ShowTableValues(kit::DiagramTableShape* table);
   void ShowValuesOf(kit::DiagramObject* object);
+  bool ApplyEdit(int id, const EditedValue& value, kit::DiagramContainer* container,
+                 kit::DiagramObject* target);
+  bool ApplyItemCount(kit::DiagramObject* target, std::int16_t count);
+  void ShowViewedPicture(CCustomImageObject* image, bool second);
   void ImageUpdate(CCustomImageObject* image, kit::DiagramContainer* container, bool first,
                    const std::string& path);
   void RealisePicture(CCustomImageObject* image, bool first);
