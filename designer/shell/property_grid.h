@@ -27,6 +27,7 @@ namespace designer {
 
 class CVeskCustom;
 class CCustomImageObject;
+struct EditedValue;
 
 // What the pane asks of the view whose widgets it shows: their container,
 // a repaint of the canvas after an edit, and the document's modified flag.
@@ -90,9 +91,22 @@ class CPropertyGrid : public QWidget {
   kit::PropertyRow* AddRow(std::unique_ptr<kit::PropertyRow> row, int id);
   void BeginSheet();
   void EndSheet();
+  // Sheets are built in two steps: the rows, each with its reference value,
+  // then the object's current values, which are shown again after an edit.
   void AddHeadRows(kit::DiagramObject* object, int nameId, unsigned kind, bool sizeEditable);
   void AddItemRows(kit::DiagramObject* object);
   void AddItemGroup(kit::DiagramObject* object);
+  void ShowHeadValues(kit::DiagramObject* object, int nameId, unsigned kind);
+  void ShowItemValues(kit::DiagramObject* object);
+  void ShowCanvasValues();
+  void ShowShapeValues(CVeskCustom* widget);
+  void ShowImageValues(CCustomImageObject* image);
+  void ShowTableValues(kit::DiagramTableShape* table);
+  void ShowValuesOf(kit::DiagramObject* object);
+  bool ApplyEdit(int id, const EditedValue& value, kit::DiagramContainer* container,
+                 kit::DiagramObject* target);
+  bool ApplyItemCount(kit::DiagramObject* target, std::int16_t count);
+  void ShowViewedPicture(CCustomImageObject* image, bool second);
   void ImageUpdate(CCustomImageObject* image, kit::DiagramContainer* container, bool first,
                    const std::string& path);
   void RealisePicture(CCustomImageObject* image, bool first);

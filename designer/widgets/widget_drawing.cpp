@@ -8,6 +8,7 @@
 #include "platform/kit/image_resources.h"
 #include "platform/kit/object_drawer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
@@ -99,185 +100,246 @@ void DrawScrollBar(GraphicsManager* gm, const Rect& r, bool vertical, std::uint3
     DrawThumb(gm, Rect(start, r.top + 2, start + *thumb, r.bottom - 2), false);
 }
 
+// ---------------------------------------------------------------- the drawn kinds
+
+// Kind 0: a rounded rectangle in the button gradient with a black outline,
+// and the caption.
+void DrawButton(CVeskCustom& w, GraphicsManager* gm, const Rect& clip) {
+  const Rect r = w.GetRect();
+  const double radius = 5.0 * w.GetScaleRatio();
+  gm->FillRoundedRectangle(r, radius, radius, ButtonGradient());
+  gm->DrawRoundedRectangle(r, radius, radius, Brush(kBlack), 0.8);
+  w.OnDrawText(gm, clip);
+}
+
+// Kind 6: the same rounded rectangle, white without an outline, and the
+// caption.
+void DrawLabel(CVeskCustom& w, GraphicsManager* gm, const Rect& clip) {
+  const Rect r = w.GetRect();
+  const double radius = 5.0 * w.GetScaleRatio();
+  gm->FillRoundedRectangle(r, radius, radius, Brush(kWhite));
+  w.OnDrawText(gm, clip);
+}
+
+// The 16 x 16 square of a check box or radio button at the widget's left
+// edge, vertically centred. Its inside is not filled.
+Rect CheckSquare(const Rect& r) {
+  const double y1 = geo::CheckSquareTop(r.top, r.bottom);
+  return Rect(r.left, y1, r.left + 16, y1 + 16);
+}
+
+// The caption of a check box or radio button starts 20 pixels right of the
+// widget's edge: the edge is moved for the text and back.
+void DrawCaptionBesideSquare(CVeskCustom& w, GraphicsManager* gm, const Rect& clip) {
+  const Rect r = w.GetRect();
+  Rect shifted = r;
+  shifted.left += 20;
+  w.SetRect(shifted, false);
+  w.OnDrawText(gm, clip);
+  w.SetRect(r, false);
+}
+
+// Kind 3: the square's outline, with a round light blue check mark inside
+// when checked, and the caption beside it.
+void DrawCheckBox(CVeskCustom& w, GraphicsManager* gm, const Rect& clip) {
+  const Rect box = CheckSquare(w.GetRect());
+  if (w.m_bChecked) {
+    const double x1 = box.left + 4, x2 = box.left + 12, ya = box.top + 4, yb = box.top + 12;
+    kit::StrokeStyle round;
+    round.startCap = round.endCap = round.dashCap = kit::stroke::kCapRound;
+    round.lineJoin = kit::stroke::kJoinRound;
+    round.miterLimit = 10.0f;
+    round.dashStyle = kit::stroke::kDashSolid;
+    gm->DrawPolyline({{x1, (ya + yb) / 2}, {(x1 + x2) / 2, yb}, {x2, ya}}, Brush(kLightBlue), 2.6,
+                     &round);
+  }
+  gm->DrawRectangle(box, Brush(kBlack), 1.6);
+  DrawCaptionBesideSquare(w, gm, clip);
+}
+
+// Kind 4: the circle in the square, with a light blue dot when checked, and
+// the caption beside it.
+void DrawRadioButton(CVeskCustom& w, GraphicsManager* gm, const Rect& clip) {
+  const Rect box = CheckSquare(w.GetRect());
+  const Point centre{box.left + 8, box.top + 8};
+  if (w.m_bChecked) gm->FillEllipse(centre, 5, 5, Brush(kLightBlue));
+  gm->DrawEllipse(centre, 8, 8, Brush(kBlack), 1.6);
+  DrawCaptionBesideSquare(w, gm, clip);
+}
+
+// Kind 9: a white box, half of it filled with the bar colour (the lower
+// half of a vertical bar), white separators across the bar when divided,
+// and the text.
+void DrawProgressBar(CVeskCustom& w, GraphicsManager* gm, const Rect& clip) {
+  const Rect r = w.GetRect();
+  const double L = r.left, T = r.top, R = r.right, B = r.bottom;
+  const double W = R - L, H = B - T;
+  gm->FillRectangle(r, Brush(kWhite));
+  gm->DrawRectangle(r, Brush(kBlack), 0.8);
+  const Rect bar = w.m_bVertical ? Rect(L + 2, (T + B) / 2 - 2, R - 2, B - 2)
+                                 : Rect(L + 2, T + 2, (L + R) / 2, B - 2);
+  gm->FillRectangle(bar, Brush(w.m_clrBar));
+  if (w.m_bDivide) {
+    if (w.m_bVertical) {
+      for (int i = 0; i < 5; ++i) {
+        const double y = bar.top + i * H / 10;
+        gm->FillRectangle(Rect(bar.left, y, bar.right, y + H / 40), Brush(kWhite));
+      }
+    } else {
+      for (int i = 0; i < 10; ++i) {
+        const double x = L + 2 + i * W / 10;
+        gm->FillRectangle(Rect(x, bar.top, x + W / 40, bar.bottom), Brush(kWhite));
+      }
+    }
+  }
+  w.OnDrawText(gm, clip);
+}
+
+// Kind 8: the scroll bar routine with the widget's own counts; no text.
+void DrawScrollBarWidget(CVeskCustom& w, GraphicsManager* gm) {
+  DrawScrollBar(gm, w.GetRect(), w.m_bVertical, static_cast<std::uint32_t>(w.m_nTotalCount),
+                static_cast<std::uint32_t>(w.m_nViewCount));
+}
+
+// Kind 7: a grey track, the thumb at its start and the ticks on the sides
+// the tick type names; no text. A negative count draws no ticks; the track
+// and thumb still stand.
+void DrawSlider(CVeskCustom& w, GraphicsManager* gm) {
+  const Rect r = w.GetRect();
+  const double L = r.left, T = r.top, R = r.right, B = r.bottom;
+  const double W = R - L, H = B - T;
+  const std::int64_t n = w.m_nTickCount;
+  const bool both = w.m_strTickType == "Both";
+  const bool nearSide = both || w.m_strTickType == "Top_Left";
+  const bool farSide = both || w.m_strTickType == "Bottom_Right";
+  const Brush tick(w.m_clrTick);
+  if (w.m_bVertical) {
+    const double cx = L + W / 2;
+    const Rect track(cx, T + 5, cx + 2, B);
+    gm->FillRectangle(track, Brush(kTrackGrey));
+    gm->DrawRectangle(track, Brush(kBlack), 0.8);
+    DrawThumb(gm, Rect(L + 8, T, R - 8, T + 10), true);
+    for (double y : geo::SliderTickPositions(T + 5, H - 5, B, n)) {
+      if (nearSide) gm->DrawLine({L, y}, {L + 8, y}, tick, 1.0);
+      if (farSide) gm->DrawLine({R - 8, y}, {R, y}, tick, 1.0);
+    }
+  } else {
+    const double cy = T + H / 2;
+    const Rect track(L + 5, cy, R - 5, cy + 2);
+    gm->FillRectangle(track, Brush(kTrackGrey));
+    gm->DrawRectangle(track, Brush(kBlack), 0.8);
+    DrawThumb(gm, Rect(L, T + 8, L + 10, B - 8), false);
+    for (double x : geo::SliderTickPositions(L + 5, W - 5, R - 5, n)) {
+      if (nearSide) gm->DrawLine({x, T}, {x, T + 8}, tick, 1.0);
+      if (farSide) gm->DrawLine({x, B - 8}, {x, B}, tick, 1.0);
+    }
+  }
+}
+
+// Kind 5: the list area in the background colour, a scroll bar of fixed
+// counts at the right, and the rows of the items in the list area.
+void DrawListBox(CVeskCustom& w, GraphicsManager* gm) {
+  const Rect r = w.GetRect();
+  const Rect list(r.left, r.top, r.right - 30, r.bottom);
+  gm->FillRectangle(list, Brush(w.m_clrBackground));
+  gm->DrawRectangle(list, w.GetOutlineBrush(), 1.0);
+  DrawScrollBar(gm, Rect(r.right - 30, r.top, r.right, r.bottom), true, 10, 5);
+  w.OnDrawText(gm, list);
+  w.UpdateConnectionPoints();
+}
+
+// Kind 11: a framed steel gradient with the scale's ticks (major ones
+// twice as long), the labels of major values and a blue marker at the
+// minimum's end, which is the bottom of a vertical gauge and the left of a
+// horizontal one; all black, no other text.
+void DrawBarGauge(CVeskCustom& w, GraphicsManager* gm) {
+  const Rect r = w.GetRect();
+  const double L = r.left, T = r.top, R = r.right, B = r.bottom;
+  const double W = R - L, H = B - T;
+  const Brush black(kBlack);
+  const std::uint32_t ts = static_cast<std::uint32_t>(w.m_nTickSize);
+  kit::TextFormat labelFormat;
+  labelFormat.alignHorz = 0;
+  labelFormat.clipping = true;
+  gm->DrawRectangle(r, black, 1.0);
+  const Rect inner(L + 1, T + 1, R - 1, B - 1);
+  const int x0 = geo::TruncateToInt(L + 10);
+  const int y0 = geo::TruncateToInt(T + 10);
+  // Tick ends in the 32-bit unsigned arithmetic of the tick size.
+  auto reach = [&](int from, std::uint32_t times) {
+    return static_cast<double>(static_cast<std::uint32_t>(from) + times * ts);
+  };
+  auto scaleOver = [&](double span, const geo::LabelExtent& labelExtent) {
+    return geo::BarGaugeScale(w.m_nMinValue, w.m_nMaxValue, w.m_nTickStep, w.m_nTickMajorStep,
+                              span, labelExtent);
+  };
+  if (w.m_bVertical) {
+    gm->FillRectangle(inner, Brush(kGaugeLight, kGaugeSteel, kit::gradient::kVertical));
+    // A label takes its text's height, at most its row of 18: rows of
+    // text may touch.
+    const geo::GaugeScale scale = scaleOver(H - 20, [&](std::int64_t v) {
+      return std::min(gm->MeasureText(std::to_string(v), labelFormat).height, 18.0);
+    });
+    const double d = scale.spacing;
+    for (const geo::ScaleTick& t : scale.ticks) {
+      const double y = y0 + static_cast<double>(scale.intervals - t.index) * d;
+      gm->DrawLine({static_cast<double>(x0), y}, {reach(x0, t.major ? 2 : 1), y}, black, 1.0);
+    }
+    for (const geo::ScaleTick& t : scale.ticks) {
+      if (!t.label) continue;
+      const double off = t.index * d;
+      gm->DrawText(std::to_string(t.value), Rect(L + reach(0, 2) + 20, B - 18 - off, R, B - off),
+                   labelFormat, black);
+    }
+    gm->DrawPolygon({{L + 5, B - 19}, {L + 19, B - 10}, {L + 5, B - 1}}, Brush(kBlue), black);
+  } else {
+    gm->FillRectangle(inner, Brush(kGaugeLight, kGaugeSteel, kit::gradient::kHorizontal));
+    // A label takes its text's width, at most its clipping rectangle's 30,
+    // and a gap before the next.
+    const geo::GaugeScale scale = scaleOver(W - 20, [&](std::int64_t v) {
+      return std::min(gm->MeasureText(std::to_string(v), labelFormat).width, 30.0) +
+             geo::kLabelGap;
+    });
+    const double d = scale.spacing;
+    for (const geo::ScaleTick& t : scale.ticks) {
+      const double x = x0 + t.index * d;
+      gm->DrawLine({x, static_cast<double>(y0)}, {x, reach(y0, t.major ? 2 : 1)}, black, 1.0);
+    }
+    for (const geo::ScaleTick& t : scale.ticks) {
+      if (!t.label) continue;
+      const double off = t.index * d;
+      gm->DrawText(std::to_string(t.value),
+                   Rect(L + 10 + off - 8, T + reach(0, 2) + 20, L + 40 + off - 8, B), labelFormat,
+                   black);
+    }
+    gm->DrawPolygon({{L + 19, T + 5}, {L + 10, T + 19}, {L + 1, T + 5}}, Brush(kBlue), black);
+  }
+}
+
+// The body of a drawn widget by its kind. The image kinds are drawn by
+// CCustomImageObject; a drawn widget of one of them, or of kind 13, draws
+// nothing.
+void DrawBody(CVeskCustom& w, GraphicsManager* gm, const Rect& clip) {
+  switch (static_cast<WidgetKind>(w.m_nShapeType)) {
+    case WidgetKind::Button: DrawButton(w, gm, clip); break;
+    case WidgetKind::Label: DrawLabel(w, gm, clip); break;
+    case WidgetKind::CheckBox: DrawCheckBox(w, gm, clip); break;
+    case WidgetKind::RadioButton: DrawRadioButton(w, gm, clip); break;
+    case WidgetKind::ProgressBar: DrawProgressBar(w, gm, clip); break;
+    case WidgetKind::ScrollBar: DrawScrollBarWidget(w, gm); break;
+    case WidgetKind::Slider: DrawSlider(w, gm); break;
+    case WidgetKind::ListBox: DrawListBox(w, gm); break;
+    case WidgetKind::BarGauge: DrawBarGauge(w, gm); break;
+    default: break;
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- CVeskCustom
 
 void CVeskCustom::OnDraw(kit::GraphicsManager* gm, const kit::Rect& clip, unsigned flags) {
-  if (gm != nullptr && (flags & kit::kDrawStatic) != 0) {
-    const Rect r = GetRect();
-    const double L = r.left, T = r.top, R = r.right, B = r.bottom;
-    const double W = R - L, H = B - T;
-    switch (static_cast<WidgetKind>(m_nShapeType)) {
-      case WidgetKind::Button: {
-        const double radius = 5.0 * GetScaleRatio();
-        gm->FillRoundedRectangle(r, radius, radius, ButtonGradient());
-        gm->DrawRoundedRectangle(r, radius, radius, Brush(kBlack), 0.8);
-        OnDrawText(gm, clip);
-        break;
-      }
-      case WidgetKind::Label: {
-        const double radius = 5.0 * GetScaleRatio();
-        gm->FillRoundedRectangle(r, radius, radius, Brush(kWhite));
-        OnDrawText(gm, clip);
-        break;
-      }
-      case WidgetKind::CheckBox:
-      case WidgetKind::RadioButton: {
-        const double y1 = geo::CheckSquareTop(T, B);
-        const Rect box(L, y1, L + 16, y1 + 16);
-        const Brush outline(kBlack);
-        const Brush fill;  // empty: the inside is not filled
-        if (m_nShapeType == static_cast<int>(WidgetKind::CheckBox)) {
-          if (!fill.IsEmpty()) gm->FillRectangle(box, fill);
-          if (m_bChecked) {
-            const double x1 = L + 4, x2 = L + 12, ya = y1 + 4, yb = y1 + 12;
-            kit::StrokeStyle round;
-            round.startCap = round.endCap = round.dashCap = kit::stroke::kCapRound;
-            round.lineJoin = kit::stroke::kJoinRound;
-            round.miterLimit = 10.0f;
-            round.dashStyle = kit::stroke::kDashSolid;
-            gm->DrawPolyline({{x1, (ya + yb) / 2}, {(x1 + x2) / 2, yb}, {x2, ya}},
-                             Brush(kLightBlue), 2.6, &round);
-          }
-          gm->DrawRectangle(box, outline, 1.6);
-        } else {
-          const Point centre{L + 8, y1 + 8};
-          if (!fill.IsEmpty()) gm->FillEllipse(centre, 8, 8, fill);
-          if (m_bChecked) gm->FillEllipse(centre, 5, 5, Brush(kLightBlue));
-          gm->DrawEllipse(centre, 8, 8, outline, 1.6);
-        }
-        // The caption starts 20 pixels right of the widget's edge.
-        Rect shifted = r;
-        shifted.left += 20;
-        SetRect(shifted, false);
-        OnDrawText(gm, clip);
-        SetRect(r, false);
-        break;
-      }
-      case WidgetKind::ProgressBar: {
-        gm->FillRectangle(r, Brush(kWhite));
-        gm->DrawRectangle(r, Brush(kBlack), 0.8);
-        const Rect bar = m_bVertical ? Rect(L + 2, (T + B) / 2 - 2, R - 2, B - 2)
-                                     : Rect(L + 2, T + 2, (L + R) / 2, B - 2);
-        gm->FillRectangle(bar, Brush(m_clrBar));
-        if (m_bDivide) {
-          if (m_bVertical) {
-            for (int i = 0; i < 5; ++i) {
-              const double y = bar.top + i * H / 10;
-              gm->FillRectangle(Rect(bar.left, y, bar.right, y + H / 40), Brush(kWhite));
-            }
-          } else {
-            for (int i = 0; i < 10; ++i) {
-              const double x = L + 2 + i * W / 10;
-              gm->FillRectangle(Rect(x, bar.top, x + W / 40, bar.bottom), Brush(kWhite));
-            }
-          }
-        }
-        OnDrawText(gm, clip);
-        break;
-      }
-      case WidgetKind::ScrollBar:
-        DrawScrollBar(gm, r, m_bVertical, static_cast<std::uint32_t>(m_nTotalCount),
-                      static_cast<std::uint32_t>(m_nViewCount));
-        break;
-      case WidgetKind::Slider: {
-        // A negative count draws no ticks; the track and thumb still stand.
-        const std::int64_t n = m_nTickCount;
-        const bool both = m_strTickType == "Both";
-        const bool nearSide = both || m_strTickType == "Top_Left";
-        const bool farSide = both || m_strTickType == "Bottom_Right";
-        const Brush tick(m_clrTick);
-        if (m_bVertical) {
-          const double cx = L + W / 2;
-          const Rect track(cx, T + 5, cx + 2, B);
-          gm->FillRectangle(track, Brush(kTrackGrey));
-          gm->DrawRectangle(track, Brush(kBlack), 0.8);
-          DrawThumb(gm, Rect(L + 8, T, R - 8, T + 10), true);
-          for (double y : geo::SliderTickPositions(T + 5, H - 5, B, n)) {
-            if (nearSide) gm->DrawLine({L, y}, {L + 8, y}, tick, 1.0);
-            if (farSide) gm->DrawLine({R - 8, y}, {R, y}, tick, 1.0);
-          }
-        } else {
-          const double cy = T + H / 2;
-          const Rect track(L + 5, cy, R - 5, cy + 2);
-          gm->FillRectangle(track, Brush(kTrackGrey));
-          gm->DrawRectangle(track, Brush(kBlack), 0.8);
-          DrawThumb(gm, Rect(L, T + 8, L + 10, B - 8), false);
-          for (double x : geo::SliderTickPositions(L + 5, W - 5, R - 5, n)) {
-            if (nearSide) gm->DrawLine({x, T}, {x, T + 8}, tick, 1.0);
-            if (farSide) gm->DrawLine({x, B - 8}, {x, B}, tick, 1.0);
-          }
-        }
-        break;
-      }
-      case WidgetKind::ListBox: {
-        const Rect list(L, T, R - 30, B);
-        gm->FillRectangle(list, Brush(m_clrBackground));
-        gm->DrawRectangle(list, GetOutlineBrush(), 1.0);
-        DrawScrollBar(gm, Rect(R - 30, T, R, B), true, 10, 5);
-        OnDrawText(gm, list);
-        UpdateConnectionPoints();
-        break;
-      }
-      case WidgetKind::BarGauge: {
-        const Brush black(kBlack);
-        const std::uint32_t ts = static_cast<std::uint32_t>(m_nTickSize);
-        kit::TextFormat labelFormat;
-        labelFormat.alignHorz = 0;
-        labelFormat.clipping = true;
-        gm->DrawRectangle(r, black, 1.0);
-        const Rect inner(L + 1, T + 1, R - 1, B - 1);
-        const int x0 = geo::TruncateToInt(L + 10);
-        const int y0 = geo::TruncateToInt(T + 10);
-        // Tick ends in the 32-bit unsigned arithmetic of the tick size.
-        auto reach = [&](int from, std::uint32_t times) {
-          return static_cast<double>(static_cast<std::uint32_t>(from) + times * ts);
-        };
-        if (m_bVertical) {
-          gm->FillRectangle(inner, Brush(kGaugeLight, kGaugeSteel, kit::gradient::kVertical));
-          // Labels of a dense scale keep their rectangles, 18 high, apart.
-          const geo::GaugeScale scale =
-              geo::BarGaugeScale(m_nMinValue, m_nMaxValue, m_nTickStep, m_nTickMajorStep, H - 20,
-                                 18.0);
-          const double d = scale.spacing;
-          for (const geo::ScaleTick& t : scale.ticks) {
-            const double y = y0 + static_cast<double>(scale.intervals - t.index) * d;
-            gm->DrawLine({static_cast<double>(x0), y}, {reach(x0, t.major ? 2 : 1), y}, black, 1.0);
-          }
-          for (const geo::ScaleTick& t : scale.ticks) {
-            if (!t.label) continue;
-            const double off = t.index * d;
-            gm->DrawText(std::to_string(t.value), Rect(L + reach(0, 2) + 20, B - 18 - off, R, B - off),
-                         labelFormat, black);
-          }
-          gm->DrawPolygon({{L + 5, B - 19}, {L + 19, B - 10}, {L + 5, B - 1}}, Brush(kBlue), black);
-        } else {
-          gm->FillRectangle(inner, Brush(kGaugeLight, kGaugeSteel, kit::gradient::kHorizontal));
-          // Labels of a dense scale keep their rectangles, 30 wide, apart.
-          const geo::GaugeScale scale =
-              geo::BarGaugeScale(m_nMinValue, m_nMaxValue, m_nTickStep, m_nTickMajorStep, W - 20,
-                                 30.0);
-          const double d = scale.spacing;
-          for (const geo::ScaleTick& t : scale.ticks) {
-            const double x = x0 + t.index * d;
-            gm->DrawLine({x, static_cast<double>(y0)}, {x, reach(y0, t.major ? 2 : 1)}, black, 1.0);
-          }
-          for (const geo::ScaleTick& t : scale.ticks) {
-            if (!t.label) continue;
-            const double off = t.index * d;
-            gm->DrawText(std::to_string(t.value),
-                         Rect(L + 10 + off - 8, T + reach(0, 2) + 20, L + 40 + off - 8, B),
-                         labelFormat, black);
-          }
-          gm->DrawPolygon({{L + 19, T + 5}, {L + 10, T + 19}, {L + 1, T + 5}}, Brush(kBlue), black);
-        }
-        break;
-      }
-      default:  // image kinds and kind 13: drawn by CCustomImageObject or not at all
-        break;
-    }
-  }
+  if (gm != nullptr && (flags & kit::kDrawStatic) != 0) DrawBody(*this, gm, clip);
   SetChanged(false, false);
 }
 

@@ -119,6 +119,29 @@ std::int64_t Gcd(std::int64_t a, std::int64_t b) {
   return a;
 }
 
+// Leaves the labels of every m-th labelled tick, from the first, for the
+// smallest m at which no label reaches the next one kept: the labels keep
+// an even rhythm along the scale, as the ticks do.
+void KeepLabelsApart(GaugeScale& scale, const LabelExtent& labelExtent) {
+  struct Label {
+    ScaleTick* tick;
+    double at;      // where the label starts along the scale
+    double extent;  // its length along the scale
+  };
+  std::vector<Label> labels;
+  for (ScaleTick& t : scale.ticks)
+    if (t.label)
+      labels.push_back({&t, static_cast<double>(t.index) * scale.spacing, labelExtent(t.value)});
+  auto apart = [&labels](std::size_t m) {
+    for (std::size_t k = 0; k + m < labels.size(); k += m)
+      if (labels[k + m].at - labels[k].at < labels[k].extent) return false;
+    return true;
+  };
+  std::size_t m = 1;
+  while (m < labels.size() && !apart(m)) ++m;
+  for (std::size_t k = 0; k < labels.size(); ++k) labels[k].tick->label = k % m == 0;
+}
+
 }  // namespace
 
 std::vector<double> SliderTickPositions(double origin, double span, double last,
@@ -140,7 +163,7 @@ std::vector<double> SliderTickPositions(double origin, double span, double last,
 }
 
 GaugeScale BarGaugeScale(int minValue, int maxValue, int tickStep, int majorStep, double span,
-                         double labelExtent) {
+                         const LabelExtent& labelExtent) {
   GaugeScale scale;
   if (tickStep <= 0) return scale;
   scale.intervals = (static_cast<std::uint32_t>(maxValue) - static_cast<std::uint32_t>(minValue)) /
@@ -177,24 +200,13 @@ GaugeScale BarGaugeScale(int minValue, int maxValue, int tickStep, int majorStep
     }
   }
 
-  const bool thinned = stride > 1;
-  double lastLabel = 0.0;
-  bool labelled = false;
   for (std::uint64_t i = first; i <= last; i += stride) {
     const std::int64_t v = minValue + static_cast<std::int64_t>(i) * step;
     ScaleTick tick{static_cast<std::uint32_t>(i), v, isMajor(v), false};
     tick.label = tick.major;
-    if (thinned && tick.label) {
-      // Of a thinned scale, only labels that do not overlap the one before.
-      const double at = static_cast<double>(i) * scale.spacing;
-      tick.label = !labelled || at - lastLabel >= labelExtent;
-      if (tick.label) {
-        lastLabel = at;
-        labelled = true;
-      }
-    }
     scale.ticks.push_back(tick);
   }
+  if (labelExtent) KeepLabelsApart(scale, labelExtent);
   return scale;
 }
 

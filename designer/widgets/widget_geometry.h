@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -83,15 +84,23 @@ struct GaugeScale {
   double spacing = 0.0;         // span / intervals
   std::vector<ScaleTick> ticks;
 };
-// `span` is the scale's length in pixels. Every major value is labelled. A
-// scale whose ticks would lie closer than kMinTickGap keeps the ticks that
-// fit, every n-th one with n chosen to keep the major ticks where it can,
-// and labels the kept major values whose labels, `labelExtent` pixels long
-// along the scale, do not overlap. A step of 0 or less or a range of no whole
-// step give no ticks; a major step of 0 gives no major ticks (and so no
-// labels).
+// Labels side by side keep this many pixels between their texts, so that
+// two numbers never read as one.
+constexpr double kLabelGap = 2.0;
+
+// How many pixels the label of a value takes along the scale, from where
+// the label starts (a gap after it included).
+using LabelExtent = std::function<double(std::int64_t value)>;
+// `span` is the scale's length in pixels. A scale whose ticks would lie
+// closer than kMinTickGap keeps the ticks that fit, every n-th one with n
+// chosen to keep the major ticks where it can. The kept major values are
+// labelled: every m-th of them from the first, for the smallest m at which
+// no label overlaps the next one labelled (each `labelExtent` long; none
+// given: labels take no room, and every one is drawn). A step of 0 or less
+// or a range of no whole step give no ticks; a major step of 0 gives no
+// major ticks (and so no labels).
 GaugeScale BarGaugeScale(int minValue, int maxValue, int tickStep, int majorStep, double span,
-                         double labelExtent = 0.0);
+                         const LabelExtent& labelExtent = {});
 
 // Top edge of the 16 x 16 square of a check box or radio button.
 int CheckSquareTop(double top, double bottom);

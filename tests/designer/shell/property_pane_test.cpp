@@ -99,6 +99,12 @@ class PropertyPaneTest : public ::testing::Test {
 
   std::vector<std::string> Messages() { return dialogs->MessageTexts(); }
 
+  // What the "x", "y", "Width" and "Height" rows show.
+  kit::Rect ShownPlacement() {
+    const double x = Row(Id::X)->UInt32Value(), y = Row(Id::Y)->UInt32Value();
+    return kit::Rect(x, y, x + Row(Id::Width)->UInt32Value(), y + Row(Id::Height)->UInt32Value());
+  }
+
   // Opens the row's editor the way a click does and returns it.
   template <typename Editor>
   Editor* OpenEditor(PropertyRow* row) {
@@ -323,8 +329,9 @@ TEST_F(PropertyPaneTest, TableSheetShowsCaptionBrushesAndItems) {
   EXPECT_EQ(table->GetCaption(), "Prices");
   EXPECT_TRUE(table->IsCaptionShown());
   EXPECT_EQ(table->GetCaptionFillBrush(), kit::Brush(kit::Color::FromRGB(169, 169, 169)));
-  // The sheet is not rebuilt: the row keeps the value it was built with.
-  EXPECT_FALSE(Row(Id::EnableCaption)->BoolValue());
+  // The row shows the caption switched on, no longer bold.
+  EXPECT_TRUE(Row(Id::EnableCaption)->BoolValue());
+  EXPECT_FALSE(List().IsShownBold(Row(Id::EnableCaption)));
 
   List().CommitColor(Row(Id::CaptionTextColor), kit::MakeRgb(255, 0, 0));
   EXPECT_EQ(table->GetCaptionTextColor(), kit::Color::FromRGB(255, 0, 0));
@@ -442,11 +449,14 @@ TEST_F(PropertyPaneTest, PositionAndSizeEditsKeepTheOtherEdges) {
     CVeskCustom* widget = AddWidget(WidgetKind::Button, {"Button"});
     List().CommitText(Row(c.id), c.value);
     EXPECT_EQ(widget->GetRect(), c.expected);
+    EXPECT_EQ(ShownPlacement(), c.expected);
   }
-  // A fractional width is truncated before the move.
+  // A fractional width is truncated before the move, and so is the width
+  // the row shows.
   CVeskCustom* widget = AddWidget(WidgetKind::Button, {"Button"}, kit::Rect(10, 10, 60.75, 30));
   List().CommitText(Row(Id::X), "20");
   EXPECT_EQ(widget->GetRect(), kit::Rect(20, 10, 70, 30));
+  EXPECT_EQ(ShownPlacement(), kit::Rect(20, 10, 70, 30));
 }
 
 TEST_F(PropertyPaneTest, MultipleSelectionSetsTheEditFlagsWithTheGridState) {
@@ -486,9 +496,11 @@ TEST_F(PropertyPaneTest, WidgetFieldRowsWriteTheirFields) {
   EXPECT_EQ(slider->m_strTickType, "Top_Left");
   List().CommitText(Row(Id::TickType), "Bottom_Right");
   EXPECT_EQ(slider->m_strTickType, "Bottom_Right");
-  // A text that is none of the options leaves the field alone.
+  // A text that is none of the options leaves the field alone, and the row
+  // shows the field.
   List().CommitText(Row(Id::TickType), "Middle");
   EXPECT_EQ(slider->m_strTickType, "Bottom_Right");
+  EXPECT_EQ(Row(Id::TickType)->Text(), "Bottom_Right");
   List().CommitText(Row(Id::TickCount), "-2");
   EXPECT_EQ(slider->m_nTickCount, -2);
   List().CommitBool(Row(Id::Vertical), true);
@@ -644,14 +656,31 @@ class PropertyPanePictureTest : public PropertyPaneTest {
   }
 };
 
+// The widget takes the picture's size, and the rows show it at once.
 TEST_F(PropertyPanePictureTest, NewPictureGivesTheWidgetItsSize) {
-  CCustomImageObject* picture = AddImage(WidgetKind::Picture);
-  const std::string path = Png("logo.png", 40, 30);
-  List().CommitText(Row(Id::FirstImage), path);
-  EXPECT_TRUE(Messages().empty());
-  EXPECT_EQ(picture->m_strPath, path);
-  EXPECT_EQ(picture->GetImage().path, path);
-  EXPECT_EQ(picture->GetRect(), kit::Rect(10, 20, 50, 50));
+  struct Case {
+    WidgetKind kind;
+    int width, height;
+  } cases[] = {
+      {WidgetKind::Picture, 40, 30},
+      {WidgetKind::Picture, 227, 199},
+      {WidgetKind::ImageButton, 227, 199},
+      {WidgetKind::CircleGauge, 12, 300},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    CCustomImageObject* picture = AddImage(c.kind);
+    EXPECT_EQ(ShownPlacement(), kit::Rect(10, 20, 77, 67));
+    const std::string path = Png("logo.png", c.width, c.height);
+    List().CommitText(Row(Id::FirstImage), path);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(picture->m_strPath, path);
+    EXPECT_EQ(picture->GetImage().path, path);
+    const kit::Rect grown(10, 20, 10 + c.width, 20 + c.height);
+    EXPECT_EQ(picture->GetRect(), grown);
+    EXPECT_EQ(ShownPlacement(), grown);
+    EXPECT_EQ(Row(Id::FirstImage)->Text(), path);
+  }
 }
 
 TEST_F(PropertyPanePictureTest, BrowsedPictureGoesThroughTheOpenDialog) {
@@ -780,6 +809,7 @@ TEST_F(PropertyPanePictureTest, ImageButtonKeepsShowingItsViewedPicture) {
   EXPECT_TRUE(button->m_bSecondImageView);
   EXPECT_EQ(button->GetImage().path, down);
   EXPECT_EQ(button->GetRect(), kit::Rect(10, 20, 60, 40));
+  EXPECT_EQ(ShownPlacement(), kit::Rect(10, 20, 60, 40));
 
   List().CommitText(Row(Id::FirstImage), up);
   EXPECT_EQ(button->m_strPath, up);
@@ -789,6 +819,7 @@ TEST_F(PropertyPanePictureTest, ImageButtonKeepsShowingItsViewedPicture) {
   List().CommitBool(Row(Id::SecondImageView), false);
   EXPECT_EQ(button->GetImage().path, up);
   EXPECT_EQ(button->GetRect(), kit::Rect(10, 20, 50, 50));
+  EXPECT_EQ(ShownPlacement(), kit::Rect(10, 20, 50, 50));
   EXPECT_TRUE(Messages().empty());
 }
 

@@ -2,6 +2,7 @@
 // the worked examples of the widget looks, a table over kinds and
 // properties, pictures and the needle, and degenerate values.
 #include "designer/widgets/widget_drawing.h"
+#include "designer/widgets/widget_geometry.h"
 #include "designer/widgets/widgets.h"
 #include "platform/kit/object_drawer.h"
 #include "platform/kit/recording_graphics.h"
@@ -478,6 +479,49 @@ TEST_F(WidgetDrawing, DefaultBarGaugeHasTwentyOneTicksElevenLabelled) {
       EXPECT_EQ(ticks[20].points[0], (kit::Point{190, 10}));
       EXPECT_EQ(labels[0].rect, Rect(2, 30, 32, 50));
       EXPECT_EQ(markers[0].points[1], (kit::Point{10, 19}));
+    }
+  }
+}
+
+// Labels that would overlap the next one drawn are left out, every second
+// (third, ...) one standing; the ticks stay. The recording graphics measure
+// 7 pixels a character and 15 a line; labels side by side keep a gap.
+TEST_F(WidgetDrawing, BarGaugeLeavesOutLabelsThatWouldOverlap) {
+  const std::vector<std::string> all{"0", "10", "20", "30", "40", "50", "60", "70", "80", "90",
+                                     "100"};
+  const std::vector<std::string> everySecond{"0", "20", "40", "60", "80", "100"};
+  struct Case {
+    double width, height;
+    bool vertical;
+    std::vector<std::string> labels;
+  } cases[] = {
+      {200, 50, false, all},          // labels 18 apart, the two-digit ones 14 wide
+      {50, 200, true, all},           // 18 apart, 15 high
+      {100, 20, false, everySecond},  // 8 apart: Make Same Size from a check box
+      {20, 100, true, everySecond},
+      {120, 50, false, everySecond},  // 10 apart: "10" would run into "20"
+      {50, 120, true, everySecond},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    auto gauge = MakeDrawn(WidgetKind::BarGauge, 0, 0, c.width, c.height);
+    gauge->m_bVertical = c.vertical;
+    auto& g = Draw(*gauge);
+    EXPECT_EQ(g.Count(DrawOp::DrawLine), 21u);
+    const auto labels = g.Calls(DrawOp::DrawText);
+    EXPECT_EQ(Texts(labels), c.labels);
+    for (std::size_t i = 1; i < labels.size(); ++i) {
+      // Texts start at their rectangles' left and top edges; higher values
+      // lie right of or above lower ones.
+      const DrawCall& lower = labels[i - 1];
+      const DrawCall& higher = labels[i];
+      if (c.vertical)
+        EXPECT_LE(higher.rect.top + kit::RecordingGraphics::kLineHeight, lower.rect.top) << i;
+      else
+        EXPECT_LE(lower.rect.left + kit::RecordingGraphics::kCharWidth * lower.text.size() +
+                      widget_geometry::kLabelGap,
+                  higher.rect.left)
+            << i;
     }
   }
 }

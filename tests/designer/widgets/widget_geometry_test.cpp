@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 using namespace designer;
 
@@ -155,31 +156,47 @@ TEST(WidgetGeometry, BarGaugeScaleTable) {
   }
 }
 
+// A label as wide as its text, 7 pixels a character.
+double TextWidth(std::int64_t value) {
+  return 7.0 * static_cast<double>(std::to_string(value).size());
+}
+
 TEST(WidgetGeometry, DenseGaugeScalesKeepTheTicksAndLabelsThatFit) {
+  auto fixed = [](double extent) { return [extent](std::int64_t) { return extent; }; };
   struct Case {
     const char* what;
     int min, max, step, major;
-    double labelExtent;
+    double span;
+    wg::LabelExtent labelExtent;
     std::size_t ticks, majors, labels;
   };
   const Case cases[] = {
       // 900 values on 180 pixels: every twentieth, all of them major;
       // labels every 18 pixels (a vertical gauge) or 30 (a horizontal one).
-      {"0..900 step 1", 0, 900, 1, 10, 18, 46, 46, 10},
-      {"0..900 step 1, wide labels", 0, 900, 1, 10, 30, 46, 46, 6},
-      {"major every 100", 0, 900, 1, 100, 18, 46, 10, 10},
-      {"no major step", 0, 900, 1, 0, 18, 46, 0, 0},
-      {"minimum off the major values", 5, 905, 1, 10, 18, 45, 45, 9},
-      {"step 3, major 10", 0, 1000, 3, 10, 18, 34, 34, 9},
-      {"0..100 step 1, all would touch", 0, 100, 1, 10, 18, 21, 11, 11},
-      {"billions of ticks", 0, 2000000000, 1, 10, 18, 45, 45, 9},
-      {"the whole int range", -2147483647 - 1, 2147483647, 1, 1, 18, 45, 45, 9},
+      {"0..900 step 1", 0, 900, 1, 10, 180, fixed(18), 46, 46, 10},
+      {"0..900 step 1, wide labels", 0, 900, 1, 10, 180, fixed(30), 46, 46, 6},
+      {"major every 100", 0, 900, 1, 100, 180, fixed(18), 46, 10, 10},
+      {"no major step", 0, 900, 1, 0, 180, fixed(18), 46, 0, 0},
+      {"minimum off the major values", 5, 905, 1, 10, 180, fixed(18), 45, 45, 9},
+      {"step 3, major 10", 0, 1000, 3, 10, 180, fixed(18), 34, 34, 9},
+      {"0..100 step 1, all would touch", 0, 100, 1, 10, 180, fixed(18), 21, 11, 11},
+      {"billions of ticks", 0, 2000000000, 1, 10, 180, fixed(18), 45, 45, 9},
+      {"the whole int range", -2147483647 - 1, 2147483647, 1, 1, 180, fixed(18), 45, 45, 9},
+      // Scales whose ticks all fit leave out the labels that would overlap
+      // just the same.
+      {"ticks all fit, labels 9 apart", 0, 40, 1, 2, 180, fixed(18), 41, 21, 11},
+      {"defaults, labels as wide as their texts", 0, 100, 5, 10, 180, TextWidth, 21, 11, 11},
+      {"defaults, labels 30 long", 0, 100, 5, 10, 180, fixed(30), 21, 11, 6},
+      // A gauge 100 wide: labels 8 apart, the two-digit ones 14 wide, so
+      // every second one stands.
+      {"defaults on 80 pixels", 0, 100, 5, 10, 80, TextWidth, 21, 11, 6},
+      {"labels taking no room", 0, 100, 5, 10, 80, fixed(0), 21, 11, 11},
   };
-  const double span = 180;
   for (const Case& c : cases) {
-    const auto scale = wg::BarGaugeScale(c.min, c.max, c.step, c.major, span, c.labelExtent);
+    const auto scale = wg::BarGaugeScale(c.min, c.max, c.step, c.major, c.span, c.labelExtent);
     std::size_t majors = 0, labels = 0;
-    double lastLabel = -1e9;
+    double lastLabel = -1e9, lastExtent = 0;
+    std::int64_t lastLabelled = -1, labelGap = 0;
     for (std::size_t i = 0; i < scale.ticks.size(); ++i) {
       const auto& t = scale.ticks[i];
       EXPECT_EQ(t.value, c.min + static_cast<std::int64_t>(t.index) * c.step) << c.what;
@@ -190,21 +207,25 @@ TEST(WidgetGeometry, DenseGaugeScalesKeepTheTicksAndLabelsThatFit) {
       }
       if (t.label) {
         EXPECT_TRUE(t.major) << c.what;
-        EXPECT_GE(t.index * scale.spacing - lastLabel, c.labelExtent) << c.what;
+        EXPECT_GE(t.index * scale.spacing - lastLabel, lastExtent) << c.what;
         lastLabel = t.index * scale.spacing;
+        lastExtent = c.labelExtent(t.value);
         ++labels;
+        // The labels keep an even rhythm.
+        if (lastLabelled >= 0) {
+          if (labelGap == 0) labelGap = static_cast<std::int64_t>(t.index) - lastLabelled;
+          EXPECT_EQ(static_cast<std::int64_t>(t.index) - lastLabelled, labelGap) << c.what;
+        }
+        lastLabelled = t.index;
       }
     }
     EXPECT_EQ(scale.ticks.size(), c.ticks) << c.what;
     EXPECT_EQ(majors, c.majors) << c.what;
     EXPECT_EQ(labels, c.labels) << c.what;
   }
-  // A scale whose ticks all fit keeps every tick and labels every major one,
-  // however close the labels come.
-  const auto crowded = wg::BarGaugeScale(0, 40, 1, 2, 180, 18);
-  EXPECT_EQ(crowded.ticks.size(), 41u);
+  // Without label lengths every kept major value is labelled.
   std::size_t labels = 0;
-  for (const auto& t : crowded.ticks) labels += t.label;
+  for (const auto& t : wg::BarGaugeScale(0, 40, 1, 2, 180).ticks) labels += t.label;
   EXPECT_EQ(labels, 21u);
 }
 

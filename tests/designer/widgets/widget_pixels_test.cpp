@@ -68,6 +68,8 @@ Scene EveryKind() {
   bar.m_bVertical = TRUE;
   bar.m_bDivide = TRUE;
   s.Drawn(WidgetKind::BarGauge, 500, 250, 80, 200).m_bVertical = TRUE;
+  // A bar gauge made as small as a check box: its labels fall below it.
+  s.Drawn(WidgetKind::BarGauge, 620, 300, 100, 20);
   return s;
 }
 
@@ -160,6 +162,26 @@ TEST_F(WidgetPixels, ListBoxAreaIsWhiteBesideItsScrollBar) {
 TEST_F(WidgetPixels, BarGaugeMarkerIsBlue) {
   ExpectColour(At(27, 247), QColor(0, 0, 255), 10, "horizontal marker");
   ExpectColour(At(507, 440), QColor(0, 0, 255), 10, "vertical marker");
+}
+
+// Whether any pixel of the area, right and bottom edges included, is dark:
+// part of a black text.
+bool Inked(const QImage& image, int left, int top, int right, int bottom) {
+  for (int y = top; y <= bottom; ++y)
+    for (int x = left; x <= right; ++x)
+      if (image.pixelColor(x, y).red() < 150) return true;
+  return false;
+}
+
+TEST_F(WidgetPixels, BarGaugeLabelsStandApartInTheDesktopFont) {
+  // The default gauge at (20, 240) labels every major value, 18 apart: "10"
+  // stands between "0" and "20".
+  EXPECT_TRUE(Inked(*image_, 41, 271, 54, 285)) << "label 10 of the default gauge";
+  // The gauge 100 x 20 at (620, 300) has its major values 8 apart: "10"
+  // would run into "0" and "20", so it is left out. (Its label rectangles
+  // start below its bottom edge.)
+  EXPECT_TRUE(Inked(*image_, 622, 322, 628, 346)) << "label 0";
+  EXPECT_FALSE(Inked(*image_, 631, 322, 636, 346)) << "no label 10";
 }
 
 TEST_F(WidgetPixels, CircleGaugeShowsItsPictureAndTheRedNeedle) {
