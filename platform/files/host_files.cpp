@@ -588,13 +588,15 @@ bool OutputFile::Overwrite() {
   olderSize_ = static_cast<std::uint64_t>(older.st_size);
   newSize_ = static_cast<std::uint64_t>(made.st_size);
   overwritten_ = 0;
+  cut_ = false;
   const std::uint64_t overlap = std::min(olderSize_, newSize_);
   int error = 0;
   std::uint64_t done = 0;
 
-  // The older bytes that the copy overwrites are kept first.
+  // The older file is kept first, whole: the bytes the copy overwrites, and
+  // those past a shorter new file that are cut off at the end.
   keptFd_ = OpenScratchFile(error);
-  if (keptFd_ < 0 || !CopyRange(targetFd_, keptFd_, 0, overlap, done, error)) {
+  if (keptFd_ < 0 || !CopyRange(targetFd_, keptFd_, 0, olderSize_, done, error)) {
     Record("cannot keep the older file", error);
     return false;
   }
@@ -639,13 +641,13 @@ bool OutputFile::Overwrite() {
 }
 
 bool OutputFile::Settle() {
-  if (newSize_ < olderSize_ && ::ftruncate(targetFd_, static_cast<off_t>(newSize_)) != 0) {
+  if (newSize_ >= olderSize_) return true;
+  if (::ftruncate(targetFd_, static_cast<off_t>(newSize_)) != 0) {
     Record("", errno);
     PutOlderBack();
     return false;
   }
-  if (keptFd_ >= 0) ::close(keptFd_);
-  keptFd_ = -1;
+  cut_ = true;
   return true;
 }
 
@@ -653,11 +655,16 @@ void OutputFile::PutOlderBack() {
   if (targetFd_ < 0 || keptFd_ < 0) return;
   std::uint64_t done = 0;
   int error = 0;
-  const bool back = CopyRange(keptFd_, targetFd_, 0, overwritten_, done, error) &&
-                    (::ftruncate(targetFd_, static_cast<off_t>(olderSize_)) == 0 || (error = errno, false)) &&
-                    (::fdatasync(targetFd_) == 0 || (error = errno, false));
+  // Only what was overwritten is written back, within blocks the file has;
+  // a tail cut off (a later file of a set failed) takes back the blocks
+  // the cut has just freed.
+  bool back = CopyRange(keptFd_, targetFd_, 0, overwritten_, done, error) &&
+              (!cut_ || CopyRange(keptFd_, targetFd_, newSize_, olderSize_ - newSize_, done, error));
+  if (back && ::ftruncate(targetFd_, static_cast<off_t>(olderSize_)) != 0) back = false, error = errno;
+  if (back && ::fdatasync(targetFd_) != 0) back = false, error = errno;
   if (!back) error_ += "; the older file could not be put back: " + SystemText(error);
   overwritten_ = 0;
+  cut_ = false;
 }
 
 bool OutputFile::Commit() {

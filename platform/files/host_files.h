@@ -171,11 +171,11 @@ class OutputFile {
   bool Finish();  // flush and close, keeping the new file
   void Record(const std::string& what, int error);
   bool OpenInPlace(int createError, dev_t device, ino_t inode);
-  // In place: copies the new bytes over the target, keeping the older ones
-  // until Settle(); on a failure the target is put back and false returned.
+  // In place: copies the new bytes over the target, keeping a copy of the
+  // older file until Discard(); on a failure the target is put back and
+  // false returned.
   bool Overwrite();
-  // In place: cuts a longer older file to the new length; the older bytes
-  // kept are dropped.
+  // In place: cuts a longer older file to the new length, the last step.
   bool Settle();
   // In place: puts the older bytes kept by Overwrite() back.
   void PutOlderBack();
@@ -189,13 +189,15 @@ class OutputFile {
   bool hasMode_ = false;
   mode_t mode_ = 0;
   std::vector<std::string> sources_;
-  // In place: the older target, the older bytes kept while it is
-  // overwritten, its older length and how much of it has been overwritten.
+  // In place: the older target, a copy of the older file kept while it is
+  // overwritten, the two lengths, how much of the older file has been
+  // overwritten, and whether its tail has been cut off.
   int targetFd_ = -1;
   int keptFd_ = -1;
   std::uint64_t olderSize_ = 0;
   std::uint64_t newSize_ = 0;
   std::uint64_t overwritten_ = 0;
+  bool cut_ = false;
 };
 
 // Puts several files in place together: either every target gets its new
