@@ -605,27 +605,24 @@ bool OutputFile::Overwrite() {
   // the whole new length is set aside, holes of the older file included,
   // and bytes past the older end are written, all before an older byte
   // changes. A refusal leaves the older length and bytes.
-  auto cutBack = [&] {
+  auto refuseGrowth = [&](int why) {
+    Record("", why);
     struct stat now {};
-    if (::fstat(targetFd_, &now) == 0 && static_cast<std::uint64_t>(now.st_size) != olderSize_) {
-      (void)!::ftruncate(targetFd_, static_cast<off_t>(olderSize_));
+    if (::fstat(targetFd_, &now) == 0 && static_cast<std::uint64_t>(now.st_size) != olderSize_ &&
+        ::ftruncate(targetFd_, static_cast<off_t>(olderSize_)) != 0) {
+      error_ += "; the older file could not be put back: " + SystemText(errno);
     }
+    return false;
   };
   if (newSize_ > 0 && ::fallocate(targetFd_, 0, 0, static_cast<off_t>(newSize_)) != 0) {
     error = errno;
     // Where space cannot be set aside at all, writing the tail first still
     // finds a refusal before the older bytes change.
-    if (error != EOPNOTSUPP && error != ENOSYS) {
-      cutBack();
-      Record("", error);
-      return false;
-    }
+    if (error != EOPNOTSUPP && error != ENOSYS) return refuseGrowth(error);
   }
   if (newSize_ > olderSize_ &&
       !CopyRange(fd_, targetFd_, olderSize_, newSize_ - olderSize_, done, error)) {
-    cutBack();
-    Record("", error);
-    return false;
+    return refuseGrowth(error);
   }
 
   // Only blocks the target already has are written from here on, and only
