@@ -3,11 +3,13 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "fatimage/fat_engine.h"
 #include "fatimage/folder_copy.h"
 #include "fatimage/image_device.h"
+#include "platform/files/host_files.h"
 
 namespace fatimage {
 
@@ -27,6 +29,30 @@ bool IsWithin(const std::filesystem::path& inner, const std::filesystem::path& o
   return true;
 }
 
+// True when the copy of `folder` would read the file with this device and
+// inode: a file of the tree, or a link in it to that file. Links to folders
+// are not followed, as the copy does not follow them.
+bool TreeReads(const std::string& folder, dev_t device, ino_t inode) {
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return false;  // the copy names a folder it cannot read
+  bool found = false;
+  while (const dirent* d = readdir(dir)) {
+    if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0) continue;
+    const std::string path = folder + "/" + d->d_name;
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) continue;
+    if (S_ISDIR(st.st_mode)) {
+      found = TreeReads(path, device, inode);
+    } else {
+      if (S_ISLNK(st.st_mode) && stat(path.c_str(), &st) != 0) continue;
+      found = S_ISREG(st.st_mode) && st.st_dev == device && st.st_ino == inode;
+    }
+    if (found) break;
+  }
+  closedir(dir);
+  return found;
+}
+
 }  // namespace
 
 std::optional<std::string> CheckMakeInputs(const std::string& sourceFolder,
@@ -41,11 +67,21 @@ std::optional<std::string> CheckMakeInputs(const std::string& sourceFolder,
     if (!ec) out = std::filesystem::weakly_canonical(absolute, ec);
     return !ec;
   };
+  // The image goes where the output's links lead, a link yet to be
+  // followed to a file yet to be made included.
   std::filesystem::path source, output;
   // An unresolvable path is left to GenerateImage, which names it.
-  if (!resolved(sourceFolder, source) || !resolved(outputPath, output)) return std::nullopt;
-  if (IsWithin(output.parent_path(), source)) {
-    return "Error : Please select other Directory for destination!";
+  if (!resolved(sourceFolder, source) || !resolved(platform::ResolveLinks(outputPath), output)) {
+    return std::nullopt;
+  }
+  const char* refused = "Error : Please select other Directory for destination!";
+  if (IsWithin(output.parent_path(), source)) return refused;
+  // An output outside the tree may still be one of its files: a hard link
+  // of one, or the file a link in the tree names.
+  struct stat image {};
+  if (stat(outputPath.c_str(), &image) == 0 && S_ISREG(image.st_mode) &&
+      TreeReads(sourceFolder, image.st_dev, image.st_ino)) {
+    return refused;
   }
   return std::nullopt;
 }

@@ -8,9 +8,11 @@
 
 namespace fatimage {
 
-// The checks the dialog makes before a run: both paths given, and the output
-// not inside the source folder (compared as canonical paths). The error box
-// text, or nothing when the run may start.
+// The checks the dialog makes before a run: both paths given, the output
+// (its links followed) not inside the source folder (compared as canonical
+// paths), and not a file the copy reads (a hard link of one, or the file a
+// link in the tree names). The error box text, or nothing when the run may
+// start.
 std::optional<std::string> CheckMakeInputs(const std::string& sourceFolder,
                                            const std::string& outputPath);
 

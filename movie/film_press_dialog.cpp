@@ -1,5 +1,6 @@
 #include "movie/film_press_dialog.h"
 
+#include "platform/files/host_files.h"
 #include "platform/win/control_names.h"
 #include "platform/win/dialogs.h"
 
@@ -394,6 +395,14 @@ void CFilmPressDlg::OnBnClickedMake() {
               "\" already exists and was not made by FilmPress: move or remove it, then press Make again.");
     GiveBack();
     return;
+  }
+  // The movie never takes the place of a file the run reads.
+  for (const std::string& input : {options.sourcePath, command_.aviPath, command_.wavPath}) {
+    if (platform::IsSameFile(command_.moviePath, input)) {
+      ShowError("Error : Failed to convert\n\"" + command_.moviePath + "\" is the same file as \"" + input + "\".");
+      GiveBack();
+      return;
+    }
   }
 
   busy_ = true;

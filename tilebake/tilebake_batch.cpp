@@ -5,7 +5,6 @@
 #include "surface/surface_writer.h"
 
 #include <malloc.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -28,14 +27,6 @@ std::string Format(const char* pattern, const std::string& text) {
 std::string FailedToOpen(const std::string& path) { return Format("\"%s\":Failed to open\n", path); }
 std::string FailedToCreate(const std::string& path) { return Format("%s : Failed to create\n", path); }
 std::string WasCreated(const std::string& path) { return Format("%s was created\n", path); }
-
-// True when both paths name one existing file.
-bool SameFile(const std::string& a, const std::string& b) {
-  struct stat first {};
-  struct stat second {};
-  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
-         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
 
 // One picture converted in memory: either the outcome of a failure found
 // before anything is written, or the bytes to write at outcome.outputPath.
@@ -92,22 +83,16 @@ Converted ConvertToJpeg(const std::string& sourcePath, const std::string& output
 }
 
 // Writes a converted picture; a failed write leaves any older file of that
-// name as it was.
+// name as it was. An output that is its own source (a .kzs file that is
+// really a picture, the source folder chosen for JPEG files, a link to the
+// source) is never written: the picture would be gone.
 FileOutcome Write(Converted& c) {
   FileOutcome outcome = std::move(c.outcome);
   if (!c.ready) return outcome;
-  bool written;
-  if (c.jpeg.empty()) {
-    written = surface::WriteSurfaceFile(outcome.outputPath, c.surface, false);
-  } else {
-    // A JPEG written over its own source (the source folder chosen as the
-    // output folder) must never be written in place: a failure would leave
-    // neither the old picture nor the new one.
-    platform::OutputFile file;
-    file.SetInPlaceAllowed(!SameFile(c.sourcePath, outcome.outputPath));
-    written = file.Create(outcome.outputPath) && file.Write(c.jpeg.data(), c.jpeg.size()) &&
-              file.Commit();
-  }
+  const bool written =
+      !platform::IsSameFile(outcome.outputPath, c.sourcePath) &&
+      (c.jpeg.empty() ? surface::WriteSurfaceFile(outcome.outputPath, c.surface, false)
+                      : platform::WriteWholeFile(outcome.outputPath, c.jpeg.data(), c.jpeg.size()));
   outcome.created = written;
   outcome.logLine = written ? WasCreated(outcome.outputPath) : FailedToCreate(outcome.outputPath);
   return outcome;

@@ -1,7 +1,9 @@
 #include "platform/files/host_files.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 
@@ -76,7 +79,69 @@ bool WriteLoop(int fd, const void* data, std::size_t size, int& error) {
   return true;
 }
 
+// An unnamed temporary file, gone when closed: in the temporary folder
+// ($TMPDIR, else /tmp), or in memory where that folder takes none.
+int OpenScratchFile(int& error) {
+  const char* folder = std::getenv("TMPDIR");
+  if (folder == nullptr || folder[0] != '/') folder = "/tmp";
+  int fd = ::open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd < 0) fd = ::memfd_create("vesk-output", MFD_CLOEXEC);
+  if (fd < 0) error = errno;
+  return fd;
+}
+
+// Copies `length` bytes at `offset` of one file to the same offset of
+// another; `done` counts the bytes written, from `offset` on.
+bool CopyRange(int from, int to, std::uint64_t offset, std::uint64_t length,
+               std::uint64_t& done, int& error) {
+  done = 0;
+  std::vector<std::uint8_t> buffer(std::min<std::uint64_t>(length, 1 << 20));
+  while (done < length) {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), length - done));
+    const ssize_t got = ::pread(from, buffer.data(), want, static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      error = got < 0 ? errno : EIO;  // the file ended early
+      return false;
+    }
+    std::size_t put = 0;
+    while (put < static_cast<std::size_t>(got)) {
+      const ssize_t n = ::pwrite(to, buffer.data() + put, static_cast<std::size_t>(got) - put,
+                                 static_cast<off_t>(offset + done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        error = n < 0 ? errno : ENOSPC;
+        return false;
+      }
+      put += static_cast<std::size_t>(n);
+      done += static_cast<std::uint64_t>(n);
+    }
+  }
+  return true;
+}
+
+// File systems that write every change of a file to new blocks (copy on
+// write, or a log of changes): overwriting a file there needs free space,
+// so an overwrite on a full disk, and putting the older bytes back after
+// it, could fail.
+bool WritesChangesToNewBlocks(int fd) {
+  struct statfs info {};
+  if (::fstatfs(fd, &info) != 0) return true;
+  switch (static_cast<unsigned long>(info.f_type)) {
+    case 0x9123683EUL:  // btrfs
+    case 0x2FC12FC1UL:  // zfs
+    case 0xCA451A4EUL:  // bcachefs
+    case 0x3434UL:      // nilfs2
+    case 0xF2F52010UL:  // f2fs
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
+
+const char kSameFileAsSource[] = "is the same file as its source";
 
 void IgnoreFileSizeSignal() {
   static const bool done = [] {
@@ -270,6 +335,35 @@ bool IsWriteProtected(const std::string& path) {
   return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT;
 }
 
+namespace {
+
+// Where a path that does not exist yet would be made: links followed, its
+// folder made absolute. Empty when the folder does not exist.
+std::string PlaceOf(const std::string& path) {
+  const std::string resolved = ResolveLinks(path);
+  char* folder = ::realpath(FolderOf(resolved).c_str(), nullptr);
+  if (folder == nullptr) return {};
+  std::string place = std::string(folder) + "/" + NameOf(resolved);
+  std::free(folder);
+  return place;
+}
+
+}  // namespace
+
+bool IsSameFile(const std::string& a, const std::string& b) {
+  if (a.empty() || b.empty()) return false;
+  struct stat first {};
+  struct stat second {};
+  const bool firstExists = ::stat(a.c_str(), &first) == 0;
+  const bool secondExists = ::stat(b.c_str(), &second) == 0;
+  if (firstExists || secondExists) {
+    return firstExists && secondExists && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+  }
+  const std::string place = PlaceOf(a);
+  return !place.empty() && place == PlaceOf(b);
+}
+
 std::string ResolveLinks(const std::string& path) {
   std::string current = path;
   for (int depth = 0; depth < 40; ++depth) {
@@ -303,6 +397,12 @@ bool OutputFile::Create(const std::string& target) {
     return false;
   }
   target_ = ResolveLinks(target);
+  for (const std::string& source : sources_) {
+    if (IsSameFile(target_, source)) {
+      error_ = kSameFileAsSource;
+      return false;
+    }
+  }
 
   struct stat info {};
   const bool exists = ::stat(target_.c_str(), &info) == 0;
@@ -341,24 +441,54 @@ bool OutputFile::Create(const std::string& target) {
   }
   working_.clear();
 
-  // A folder that takes no new file: the target itself is written, as a
-  // plain save would, when it exists and may be written.
-  if (inPlaceAllowed_ && exists && (createError == EACCES || createError == EPERM)) {
-    // Open for reading too where allowed, as the new file is, so that a
-    // writer may read back what it wrote.
-    fd_ = ::open(target_.c_str(), O_RDWR | O_TRUNC | O_CLOEXEC | O_NOCTTY);
-    if (fd_ < 0 && errno == EACCES) {
-      fd_ = ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
-    }
-    if (fd_ >= 0) {
-      inPlace_ = true;
-      working_ = target_;
-      return true;
-    }
-    createError = errno;
+  // A folder that takes no new file: an existing target that may be written
+  // is replaced by a copy over it, as a plain save would write it.
+  if (exists && (createError == EACCES || createError == EPERM)) {
+    return OpenInPlace(createError, info.st_dev, info.st_ino);
   }
   Record("", createError);
   return false;
+}
+
+bool OutputFile::OpenInPlace(int createError, dev_t device, ino_t inode) {
+  const std::string folder = FolderOf(target_);
+  const std::string noNewFile = "the folder " + folder + " takes no new file (" +
+                                SystemText(createError) + ")";
+  // Read and write: the older bytes are read to be kept. Nothing is changed
+  // before Commit().
+  targetFd_ = ::open(target_.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+  if (targetFd_ < 0) {
+    const int error = errno;
+    const int writeOnly = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (writeOnly >= 0) {
+      ::close(writeOnly);
+      error_ = noNewFile + " and the older file cannot be read to keep its bytes";
+    } else {
+      Record("", error);
+    }
+    return false;
+  }
+  struct stat opened {};
+  if (::fstat(targetFd_, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_dev != device ||
+      opened.st_ino != inode) {
+    error_ = "changed while it was opened";
+    Discard();
+    return false;
+  }
+  if (WritesChangesToNewBlocks(targetFd_)) {
+    error_ = noNewFile + " and its file system cannot overwrite the older file safely";
+    Discard();
+    return false;
+  }
+  int scratchError = 0;
+  fd_ = OpenScratchFile(scratchError);
+  if (fd_ < 0) {
+    error_ = noNewFile + " and no temporary file could be made: " + SystemText(scratchError);
+    Discard();
+    return false;
+  }
+  inPlace_ = true;
+  return true;
 }
 
 bool OutputFile::Write(const void* data, std::size_t size) {
@@ -439,11 +569,99 @@ bool OutputFile::Finish() {
     if (error_.empty()) error_ = SystemText(EBADF);
     return false;
   }
+  // In place, the new bytes stay open to be copied.
+  if (inPlace_) return error_.empty();
   if (error_.empty() && sync_ && ::fsync(fd_) != 0) Record("", errno);
   // A delayed write error (NFS, a full disk) can still show at close.
   if (::close(fd_) != 0) Record("", errno);
   fd_ = -1;
   return error_.empty();
+}
+
+bool OutputFile::Overwrite() {
+  struct stat older {};
+  struct stat made {};
+  if (::fstat(targetFd_, &older) != 0 || ::fstat(fd_, &made) != 0) {
+    Record("", errno);
+    return false;
+  }
+  olderSize_ = static_cast<std::uint64_t>(older.st_size);
+  newSize_ = static_cast<std::uint64_t>(made.st_size);
+  overwritten_ = 0;
+  cut_ = false;
+  const std::uint64_t overlap = std::min(olderSize_, newSize_);
+  int error = 0;
+  std::uint64_t done = 0;
+
+  // The older file is kept first, whole: the bytes the copy overwrites, and
+  // those past a shorter new file that are cut off at the end.
+  keptFd_ = OpenScratchFile(error);
+  if (keptFd_ < 0 || !CopyRange(targetFd_, keptFd_, 0, olderSize_, done, error)) {
+    Record("cannot keep the older file", error);
+    return false;
+  }
+
+  // Growth is what a full disk or a file size limit refuses: the space of
+  // the whole new length is set aside, holes of the older file included,
+  // and bytes past the older end are written, all before an older byte
+  // changes. A refusal leaves the older length and bytes.
+  auto refuseGrowth = [&](int why) {
+    Record("", why);
+    struct stat now {};
+    if (::fstat(targetFd_, &now) == 0 && static_cast<std::uint64_t>(now.st_size) != olderSize_ &&
+        ::ftruncate(targetFd_, static_cast<off_t>(olderSize_)) != 0) {
+      error_ += "; the older file could not be put back: " + SystemText(errno);
+    }
+    return false;
+  };
+  if (newSize_ > 0 && ::fallocate(targetFd_, 0, 0, static_cast<off_t>(newSize_)) != 0) {
+    error = errno;
+    // Where space cannot be set aside at all, writing the tail first still
+    // finds a refusal before the older bytes change.
+    if (error != EOPNOTSUPP && error != ENOSYS) return refuseGrowth(error);
+  }
+  if (newSize_ > olderSize_ &&
+      !CopyRange(fd_, targetFd_, olderSize_, newSize_ - olderSize_, done, error)) {
+    return refuseGrowth(error);
+  }
+
+  // Only blocks the target already has are written from here on, and only
+  // bytes written are put back should this fail anyway.
+  const bool copied = CopyRange(fd_, targetFd_, 0, overlap, overwritten_, error);
+  if (!copied || ::fdatasync(targetFd_) != 0) {
+    if (copied) error = errno;
+    Record("", error);
+    PutOlderBack();
+    return false;
+  }
+  return true;
+}
+
+bool OutputFile::Settle() {
+  if (newSize_ >= olderSize_) return true;
+  if (::ftruncate(targetFd_, static_cast<off_t>(newSize_)) != 0) {
+    Record("", errno);
+    PutOlderBack();
+    return false;
+  }
+  cut_ = true;
+  return true;
+}
+
+void OutputFile::PutOlderBack() {
+  if (targetFd_ < 0 || keptFd_ < 0) return;
+  std::uint64_t done = 0;
+  int error = 0;
+  // Only what was overwritten is written back, within blocks the file has;
+  // a tail cut off (a later file of a set failed) takes back the blocks
+  // the cut has just freed.
+  bool back = CopyRange(keptFd_, targetFd_, 0, overwritten_, done, error) &&
+              (!cut_ || CopyRange(keptFd_, targetFd_, newSize_, olderSize_ - newSize_, done, error));
+  if (back && ::ftruncate(targetFd_, static_cast<off_t>(olderSize_)) != 0) back = false, error = errno;
+  if (back && ::fdatasync(targetFd_) != 0) back = false, error = errno;
+  if (!back) error_ += "; the older file could not be put back: " + SystemText(error);
+  overwritten_ = 0;
+  cut_ = false;
 }
 
 bool OutputFile::Commit() {
@@ -455,7 +673,12 @@ bool OutputFile::Commit() {
     Discard();
     return false;
   }
-  if (!inPlace_ && ::rename(working_.c_str(), target_.c_str()) != 0) {
+  if (inPlace_) {
+    const bool placed = Overwrite() && Settle();
+    Discard();
+    return placed;
+  }
+  if (::rename(working_.c_str(), target_.c_str()) != 0) {
     Record("", errno);
     Discard();
     return false;
@@ -467,6 +690,10 @@ bool OutputFile::Commit() {
 void OutputFile::Discard() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  for (int* fd : {&targetFd_, &keptFd_}) {
+    if (*fd >= 0) ::close(*fd);
+    *fd = -1;
+  }
   if (!inPlace_ && !working_.empty()) ::unlink(working_.c_str());
   working_.clear();
 }
@@ -486,6 +713,22 @@ bool CommitTogether(const std::vector<OutputFile*>& files, std::string* reason) 
     if (!f->Finish()) return failAll(f->Error());
   }
 
+  // Targets written in place are overwritten first; each keeps its older
+  // bytes until the whole set is in place, so that a failure later on can
+  // put them back.
+  std::vector<OutputFile*> overwritten;
+  auto putBack = [&] {
+    for (OutputFile* f : overwritten) f->PutOlderBack();
+  };
+  for (OutputFile* f : files) {
+    if (!f->inPlace_) continue;
+    if (!f->Overwrite()) {
+      putBack();
+      return failAll(f->target_ + ": " + f->Error());
+    }
+    overwritten.push_back(f);
+  }
+
   // Each older file is kept under a second name until every new file is in
   // place, so that a failure halfway can put the older ones back.
   struct Step {
@@ -496,9 +739,12 @@ bool CommitTogether(const std::vector<OutputFile*>& files, std::string* reason) 
     bool placed = false;   // the new file is at the target
   };
   std::vector<Step> steps;
-  for (OutputFile* f : files) steps.push_back({f, {}, false, false, false});
+  for (OutputFile* f : files) {
+    if (!f->inPlace_) steps.push_back({f, {}, false, false, false});
+  }
 
   auto rollBack = [&](const std::string& why) {
+    putBack();
     for (Step& s : steps) {
       if (s.placed) {
         if (!s.backup.empty()) {
@@ -511,20 +757,16 @@ bool CommitTogether(const std::vector<OutputFile*>& files, std::string* reason) 
       } else if (s.linked) {
         ::unlink(s.backup.c_str());
       }
-      // A file written in place, or already renamed, has no new file to remove.
-      if (s.file->inPlace_ || s.placed) s.file->working_.clear();
-      s.file->Discard();
+      // A file already renamed has no new file to remove.
+      if (s.placed) s.file->working_.clear();
     }
+    for (OutputFile* f : files) f->Discard();
     if (reason) *reason = why;
     return false;
   };
 
   for (Step& s : steps) {
     OutputFile* f = s.file;
-    if (f->inPlace_) {
-      s.placed = false;
-      continue;
-    }
     struct stat info {};
     if (::lstat(f->target_.c_str(), &info) == 0) {
       if (!S_ISREG(info.st_mode)) return rollBack(f->target_ + ": " + NotAFileReason(info.st_mode));
@@ -547,10 +789,15 @@ bool CommitTogether(const std::vector<OutputFile*>& files, std::string* reason) 
     s.linked = false;
     s.moved = false;
   }
+  // Longer older files written in place are cut to their new length last.
+  for (OutputFile* f : overwritten) {
+    if (!f->Settle()) return rollBack(f->target_ + ": " + f->Error());
+  }
   for (Step& s : steps) {
     if (!s.backup.empty()) ::unlink(s.backup.c_str());
     s.file->working_.clear();
   }
+  for (OutputFile* f : files) f->Discard();
   return true;
 }
 

@@ -8,9 +8,19 @@
 // put in place (renamed over the target) only when it is complete, so a
 // failed run leaves an older file of that name exactly as it was and no
 // temporary file behind. A symbolic link is written through to the file it
-// names; the new file keeps the older file's permission bits. Where the folder
-// takes no new file but the target itself is writable, the target is written
-// in place instead.
+// names; the new file keeps the older file's permission bits.
+//
+// Where the folder takes no new file but the older target may be read and
+// written, the new bytes are put together in an unnamed temporary file and
+// copied over the target only at Commit(). The copy first keeps the bytes it
+// will overwrite, then grows the target to its new length (or sets its space
+// aside) before any older byte changes, so that a file size limit or a full
+// disk fail while the target is still whole; overwriting blocks a file
+// already has needs no new ones, so neither the copy nor putting the kept
+// bytes back when it fails anyway can run out of room. A longer older file
+// is cut to the new length last. Where that cannot be promised (the older
+// file cannot be read back, or its file system writes every change to new
+// blocks) the target is refused untouched, with a reason naming the folder.
 //
 // No function here throws; failures come back as false with a reason text.
 #pragma once
@@ -83,6 +93,15 @@ bool IsRegularFile(const std::string& path);
 // Follows links; never opens the file.
 bool IsWriteProtected(const std::string& path);
 
+// True when both paths name one file: the same device and inode once links
+// are followed, so a hard link is the file too. Paths of which neither
+// exists are one file when they come to the same place once links are
+// followed (a dangling link to a file yet to be made).
+bool IsSameFile(const std::string& a, const std::string& b);
+
+// The reason an OutputFile gives for a target that is one of its sources.
+extern const char kSameFileAsSource[];
+
 // The file a path finally names: symbolic links followed (also a dangling
 // last link, whose target is then the file to create). Returns `path` itself
 // when it is no link.
@@ -99,16 +118,23 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // Starts a new file for `target`. False (with Error()) when neither a new
-  // file in the target's folder nor, failing that, the target itself can be
-  // opened for writing, or when the target is not a regular file.
+  // The files the run reads to make this one. Create() refuses a target that
+  // is one of them (kSameFileAsSource), before anything is written, so that a
+  // tool never replaces one of its own inputs.
+  void SetSources(std::vector<std::string> sources) { sources_ = std::move(sources); }
+
+  // Starts a new file for `target`. False (with Error()) when the target is
+  // not a regular file or is one of the sources, or when neither a new file
+  // in the target's folder nor, failing that, a copy over the target itself
+  // can be made safely.
   bool Create(const std::string& target);
 
   bool IsOpen() const { return fd_ >= 0; }
   int Descriptor() const { return fd_; }
   // The path that will hold the file: the target with its links followed.
   const std::string& Target() const { return target_; }
-  // The file being written (the new file, or the target when written in place).
+  // The new file being written beside the target; empty when the target is
+  // written in place (the new bytes are then in an unnamed temporary file).
   const std::string& WorkingPath() const { return working_; }
   bool InPlace() const { return inPlace_; }
   // The first error met; empty while all went well.
@@ -134,11 +160,6 @@ class OutputFile {
   bool Truncate(std::uint64_t size);
   // Flushes the file to the disk at Commit().
   void SyncOnCommit(bool sync) { sync_ = sync; }
-  // Set to false before Create() where a target written in place could not
-  // be restored after a failure (it is also the run's source): Create() then
-  // fails where the folder takes no new file.
-  void SetInPlaceAllowed(bool allowed) { inPlaceAllowed_ = allowed; }
-
   // Closes the file and puts it in place. False, with the target left as it
   // was and the new file removed, when anything failed.
   bool Commit();
@@ -149,6 +170,15 @@ class OutputFile {
   friend bool CommitTogether(const std::vector<OutputFile*>& files, std::string* reason);
   bool Finish();  // flush and close, keeping the new file
   void Record(const std::string& what, int error);
+  bool OpenInPlace(int createError, dev_t device, ino_t inode);
+  // In place: copies the new bytes over the target, keeping a copy of the
+  // older file until Discard(); on a failure the target is put back and
+  // false returned.
+  bool Overwrite();
+  // In place: cuts a longer older file to the new length, the last step.
+  bool Settle();
+  // In place: puts the older bytes kept by Overwrite() back.
+  void PutOlderBack();
 
   int fd_ = -1;
   std::string target_;
@@ -156,10 +186,18 @@ class OutputFile {
   std::string error_;
   bool inPlace_ = false;
   bool sync_ = false;
-  bool inPlaceAllowed_ = true;
-  bool createdTarget_ = false;  // in place: the target did not exist before
   bool hasMode_ = false;
   mode_t mode_ = 0;
+  std::vector<std::string> sources_;
+  // In place: the older target, a copy of the older file kept while it is
+  // overwritten, the two lengths, how much of the older file has been
+  // overwritten, and whether its tail has been cut off.
+  int targetFd_ = -1;
+  int keptFd_ = -1;
+  std::uint64_t olderSize_ = 0;
+  std::uint64_t newSize_ = 0;
+  std::uint64_t overwritten_ = 0;
+  bool cut_ = false;
 };
 
 // Puts several files in place together: either every target gets its new

@@ -8,6 +8,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <iostream>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -15,6 +17,7 @@
 #include "fatimage/fat_engine.h"
 #include "fatimage/generator.h"
 #include "fatimage/image_device.h"
+#include "tests/support/small_file_system.h"
 #include "tests/support/temp_dir.h"
 
 namespace fatimage {
@@ -193,6 +196,94 @@ TEST(ImageOutput, FolderThatTakesNoNewFileGetsTheImageInPlace) {
   EXPECT_EQ(bytes.size() % 512, 4u);
   EXPECT_NE(bytes.find("in place"), std::string::npos);
   EXPECT_EQ(NamesIn(locked), std::set<std::string>{"disk.img"});
+}
+
+// An older image in a folder that takes no new file is written in place, and
+// a run that fails keeps it byte for byte: a write error at the very end of a
+// full image (a file size limit), and a full disk where the new image needs
+// more room than the older one.
+TEST(ImageOutput, OlderImageInAFolderThatTakesNoNewFileSurvivesFailedRuns) {
+  for (const bool fullDisk : {false, true}) {
+    SCOPED_TRACE(fullDisk ? "full disk" : "file size limit");
+    testsupport::TempDir plain;
+    testsupport::SmallFileSystem small(2 << 20);
+    if (fullDisk && !small.Available()) {
+      std::cout << "[  SKIPPED ] full disk: " << small.Why() << "; run the tests as root\n";
+      continue;
+    }
+    const fs::path root = fullDisk ? small.path() : plain.path();
+    const fs::path locked = root / "locked";
+    fs::create_directories(locked);
+    Put(plain / "old" / "kept.txt", "the older image");
+    const auto image = locked / "disk.img";
+    const auto made = GenerateImage((plain / "old").string(), image.string(), 64, true);
+    ASSERT_TRUE(made.ok) << made.message;
+    const std::string before = testsupport::ReadFile(image);
+    const auto src = plain / "src";
+    if (fullDisk) {
+      Put(src / "big.bin", std::string(1 << 20, 'b'));  // more than the space left
+    } else {
+      Put(src / "fill.bin", "start");
+      fs::resize_file(src / "fill.bin", kFree64);
+    }
+    chmod(plain.path().c_str(), 0755);
+    chmod(root.c_str(), 0755);
+    chown(image.c_str(), testsupport::kNobodyId, testsupport::kNobodyId);
+    if (fullDisk) small.Fill();
+    chmod(locked.c_str(), 0555);
+    const int status = testsupport::RunAsNobody([&] {
+      std::unique_ptr<testsupport::FileSizeLimit> limit;
+      if (!fullDisk) limit = std::make_unique<testsupport::FileSizeLimit>(64u << 20);
+      const auto result = GenerateImage(src.string(), image.string(), 64, true);
+      const std::string reason = fullDisk ? "No space left on device" : "File too large";
+      return !result.ok && result.message.find(reason) != std::string::npos ? 0 : 1;
+    });
+    chmod(locked.c_str(), 0755);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(testsupport::ReadFile(image) == before) << "the older image changed";
+    EXPECT_EQ(NamesIn(locked), std::set<std::string>{"disk.img"});
+  }
+}
+
+// An output that is one of the files the copy reads is refused before the
+// run, like one inside the source folder: a link to a file of the tree, a
+// hard link of one, the file a link in the tree names, and a dangling link
+// into the tree. The files stay as they were.
+TEST(ImageOutput, AnImageThatIsAFileOfItsSourceIsRefused) {
+  testsupport::TempDir dir;
+  const auto src = dir / "src";
+  Put(src / "inner" / "data.bin", "source data");
+  Put(dir / "outside.img", "an older image");
+  fs::create_symlink(dir / "outside.img", src / "inner" / "to-image");
+  fs::create_symlink(src / "inner" / "data.bin", dir / "link.img");
+  fs::create_hard_link(src / "inner" / "data.bin", dir / "hard.img");
+  fs::create_symlink(src / "new.img", dir / "dangling.img");
+  fs::create_symlink(src, dir / "linked-src");
+  Put(dir / "free.img", "another image");
+  const std::string refused = "Error : Please select other Directory for destination!";
+  const struct {
+    std::string source;
+    const char* output;
+    bool refuse;
+  } cases[] = {
+      {src.string(), "link.img", true},
+      {src.string(), "hard.img", true},
+      {src.string(), "outside.img", true},
+      {src.string(), "dangling.img", true},
+      {(dir / "linked-src").string(), "hard.img", true},
+      {src.string(), "free.img", false},
+      {src.string(), "missing.img", false},
+  };
+  for (const auto& c : cases) {
+    const auto check = CheckMakeInputs(c.source, (dir / c.output).string());
+    EXPECT_EQ(check.has_value(), c.refuse) << c.output;
+    if (check) {
+      EXPECT_EQ(*check, refused) << c.output;
+    }
+  }
+  EXPECT_EQ(testsupport::ReadFile(src / "inner" / "data.bin"), "source data");
+  EXPECT_EQ(testsupport::ReadFile(dir / "outside.img"), "an older image");
+  EXPECT_EQ(NamesIn(src), (std::set<std::string>{"inner"}));
 }
 
 // Host paths that name no regular file, where the copy expects one: each is

@@ -444,6 +444,55 @@ INSTANTIATE_TEST_SUITE_P(
 
 #undef PROGRESS
 
+// A movie name that leads to one of the run's inputs (a link to the source
+// or a hard link of it, a dangling link to an intermediate file) is refused
+// before the converter runs, and the source stays as it was.
+TEST(FilmPressDialog, AMovieThatIsOneOfItsInputsIsRefusedBeforeTheConverterRuns) {
+  TempDir dir;
+  const std::string base = (dir / "clip.mkv").string();
+  const std::string movie = base + ".movie";
+  WriteFile(base, "the user's video");
+  std::filesystem::create_directory(dir / "bin");
+  const auto fake = dir / "bin" / "ffmpeg";
+  WriteFile(fake, "#!/bin/sh\n: > " + movietest::ShellQuoted((dir / "converter-ran").string()) + "\n");
+  ::chmod(fake.c_str(), 0755);
+  const struct {
+    const char* name;
+    std::function<void()> make;
+    bool sound;
+    std::string input;
+  } cases[] = {
+      {"link to the source", [&] { std::filesystem::create_symlink(base, movie); }, false, base},
+      {"hard link of the source", [&] { std::filesystem::create_hard_link(base, movie); }, false, base},
+      {"dangling link to the AVI", [&] { std::filesystem::create_symlink("clip.mkv.avi", movie); }, false,
+       base + ".avi"},
+      {"dangling link to the WAV", [&] { std::filesystem::create_symlink("clip.mkv.wav", movie); }, true,
+       base + ".wav"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(movie);
+    c.make();
+    platform::ScopedRecordingDialogs dialogs;
+    CFilmPressDlg dialog;
+    dialog.show();
+    QSignalSpy finished(&dialog, &CFilmPressDlg::RunFinished);
+    Control<QLineEdit>(dialog, "IDC_SOURCE_FILE")->setText(QString::fromStdString(base));
+    Control<QCheckBox>(dialog, "IDC_DISABLE_AUDIO")->setChecked(!c.sound);
+    {
+      ScopedPath path((dir / "bin").string() + ":/usr/bin:/bin");
+      dialog.OnBnClickedMake();
+      ASSERT_TRUE(WaitForRun(dialog, finished));
+    }
+    EXPECT_EQ(dialogs->MessageTexts(), std::vector<std::string>{"Error : Failed to convert\n\"" + movie +
+                                                                "\" is the same file as \"" + c.input + "\"."});
+    EXPECT_FALSE(std::filesystem::exists(dir / "converter-ran"));
+    EXPECT_EQ(ReadFile(base), "the user's video");
+    EXPECT_FALSE(std::filesystem::exists(base + ".avi"));
+    EXPECT_TRUE(Control<QPushButton>(dialog, "IDC_MAKE")->isEnabled());
+  }
+}
+
 TEST(FilmPressDialog, AboutBoxShowsTheVersion) {
   CAboutDlg about;
   EXPECT_EQ(about.windowTitle(), "About FilmPress");

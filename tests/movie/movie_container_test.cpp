@@ -6,6 +6,7 @@
 
 #include "tests/platform/avi/avi_builder.h"
 #include "tests/movie/recording_host.h"
+#include "tests/support/small_file_system.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <cstring>
 #include <future>
+#include <iostream>
 #include <optional>
 #include <thread>
 #include <string>
@@ -753,6 +755,56 @@ TEST_P(MovieWorkerFailure, KeepsTheOlderMovieAndLeavesNoTemporaryFile) {
 
 INSTANTIATE_TEST_SUITE_P(Inputs, MovieWorkerFailure, ::testing::ValuesIn(FailedRuns()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// An older movie in a folder that takes no new file is written in place, and
+// a failed write keeps it byte for byte: a file size limit in the frames,
+// and a full disk when the movie outgrows the older one.
+TEST(MovieWorker, OlderMovieInAFolderThatTakesNoNewFileSurvivesFailedWrites) {
+  const Bytes avi = AviWithSamples(std::vector<Bytes>(40, Bytes(1000, 'f')));
+  const Bytes wav = avitest::Riff("WAVE", FmtChunk() + Chunk("data", SoundData(4000)));
+  for (const bool fullDisk : {false, true}) {
+    SCOPED_TRACE(fullDisk ? "full disk" : "file size limit");
+    TempDir plain;
+    testsupport::SmallFileSystem small(256 << 10);
+    if (fullDisk && !small.Available()) {
+      std::cout << "[  SKIPPED ] full disk: " << small.Why() << "; run the tests as root\n";
+      continue;
+    }
+    const std::filesystem::path root = fullDisk ? small.path() : plain.path();
+    const std::filesystem::path locked = root / "locked", work = plain / "work";
+    std::filesystem::create_directories(locked);
+    std::filesystem::create_directories(work);
+    ConvertJob job;
+    job.aviPath = work / "clip.mp4.avi";
+    job.wavPath = work / "clip.mp4.wav";
+    job.moviePath = locked / "clip.mp4.movie";
+    job.options = CopyingEncoder();
+    WriteFile(job.aviPath, avi);
+    WriteFile(job.wavPath, wav);
+    const Bytes older = "an older movie that must survive";
+    WriteFile(job.moviePath, older);
+    for (const auto& p : {plain.path(), root}) ::chmod(p.c_str(), 0755);
+    for (const auto& p : {work, job.aviPath, job.wavPath, job.moviePath})
+      ::chown(p.c_str(), testsupport::kNobodyId, testsupport::kNobodyId);
+    if (fullDisk) small.Fill();
+    ::chmod(locked.c_str(), 0555);
+    const int status = testsupport::RunAsNobody([&] {
+      std::optional<testsupport::FileSizeLimit> limit;
+      if (!fullDisk) limit.emplace(8192);
+      RecordingHost host;
+      if (ConvertThreadProc(job, host) || host.messages.size() != 1) return 1;
+      const std::string& text = host.messages[0].text;
+      const std::string reason = fullDisk ? "No space left on device" : "File too large";
+      return text.rfind("Failed to convert \ncannot write", 0) == 0 && text.find(reason) != std::string::npos ? 0 : 2;
+    });
+    ::chmod(locked.c_str(), 0755);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(ReadFile(job.moviePath) == older) << "the older movie changed";
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(locked)) names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"clip.mp4.movie"});
+  }
+}
 
 // A run that succeeds replaces the older movie.
 TEST(MovieWorker, ASuccessfulRunReplacesTheOlderMovie) {

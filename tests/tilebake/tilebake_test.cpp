@@ -7,6 +7,7 @@
 #include "tilebake/tilebake_dlg.h"
 #include "tests/platform/image/magick.h"
 #include "tests/support/not_a_file.h"
+#include "tests/support/small_file_system.h"
 #include "tests/support/temp_dir.h"
 
 using testsupport::RunAsNobody;
@@ -29,7 +30,9 @@ using testsupport::RunAsNobody;
 #include <unistd.h>
 
 #include <functional>
+#include <iostream>
 #include <map>
+#include <memory>
 
 using namespace surface;
 using namespace tilebake;
@@ -399,6 +402,92 @@ TEST(TileBakeBatch, FailedWritesKeepTheOlderFileByteForByte) {
   EXPECT_EQ(status, 0);
   EXPECT_TRUE(testsupport::ReadFile(locked / "self.jpg") == selfJpeg) << "the source changed";
   EXPECT_EQ(Names(locked), std::vector<std::string>{"self.jpg"});
+}
+
+// An older NAME.kzs or NAME.jpg in a folder that takes no new file is
+// written in place, and a failed write still keeps it byte for byte: under a
+// file size limit and on a full disk.
+TEST(TileBakeBatch, OlderOutputsInAFolderThatTakesNoNewFileSurviveFailedWrites) {
+  struct Failure {
+    const char* what;
+    bool fullDisk;
+  };
+  for (const Failure failure : {Failure{"file size limit", false}, Failure{"full disk", true}}) {
+    for (const bool jpeg : {false, true}) {
+      SCOPED_TRACE(std::string(failure.what) + (jpeg ? ", JPEG" : ", surface"));
+      testsupport::TempDir plain;
+      testsupport::SmallFileSystem small(1 << 20);
+      if (failure.fullDisk && !small.Available()) {
+        std::cout << "[  SKIPPED ] full disk: " << small.Why() << "; run the tests as root\n";
+        continue;
+      }
+      const fs::path root = failure.fullDisk ? small.path() : plain.path();
+      chmod(root.c_str(), 0755);
+      const fs::path locked = root / "locked";
+      fs::create_directory(locked);
+      SaveNoise(locked / "big.png", 300, 200, "PNG", QImage::Format_RGB32, 9);
+      const fs::path older = locked / (jpeg ? "big.jpg" : "big.kzs");
+      const std::string olderBytes = "an older good file";
+      testsupport::WriteFile(older, olderBytes);
+      chown(older.c_str(), testsupport::kNobodyId, testsupport::kNobodyId);
+      if (failure.fullDisk) small.Fill();
+      chmod(locked.c_str(), 0555);
+      const std::vector<std::string> before = Names(locked);
+      const int status = RunAsNobody([&] {
+        std::unique_ptr<testsupport::FileSizeLimit> limit;
+        if (!failure.fullDisk) limit = std::make_unique<testsupport::FileSizeLimit>(4096);
+        const std::string source = (locked / "big.png").string();
+        const tilebake::FileOutcome outcome = jpeg ? tilebake::MakeJpegFile(source, locked.string())
+                                                   : tilebake::MakeSurfaceFile(source, false);
+        return !outcome.created && outcome.logLine == older.string() + " : Failed to create\n" ? 0 : 1;
+      });
+      chmod(locked.c_str(), 0755);
+      EXPECT_EQ(status, 0);
+      EXPECT_TRUE(testsupport::ReadFile(older) == olderBytes) << "the older file changed";
+      EXPECT_EQ(Names(locked), before);
+    }
+  }
+}
+
+// A picture is never written over itself: a .kzs name that holds a picture,
+// an output that is a symbolic link to its source or a hard link of it, and
+// the source folder chosen for the JPEG files each fail with the run's
+// failure line and keep the picture.
+TEST(TileBakeBatch, AnOutputThatIsItsOwnSourceIsRefused) {
+  testsupport::TempDir dir;
+  const fs::path out = dir / "out";
+  fs::create_directory(out);
+  SaveNoise(dir / "pic.kzs", 40, 30, "PNG", QImage::Format_RGB32, 1);  // a PNG by another name
+  SaveNoise(dir / "linked.png", 40, 30, "PNG", QImage::Format_RGB32, 2);
+  fs::create_symlink("linked.png", dir / "linked.kzs");
+  SaveNoise(dir / "hard.png", 40, 30, "PNG", QImage::Format_RGB32, 3);
+  fs::create_hard_link(dir / "hard.png", dir / "hard.kzs");
+  SaveNoise(dir / "self.jpg", 40, 30, "JPEG", QImage::Format_RGB32, 4);
+  fs::create_symlink(dir / "linked.png", out / "linked.jpg");
+  fs::create_hard_link(dir / "hard.png", out / "hard.jpg");
+  const struct {
+    const char* source;
+    bool jpeg;
+    fs::path output;
+  } cases[] = {
+      {"pic.kzs", false, dir / "pic.kzs"},      {"linked.png", false, dir / "linked.kzs"},
+      {"hard.png", false, dir / "hard.kzs"},    {"self.jpg", true, dir / "self.jpg"},
+      {"linked.png", true, out / "linked.jpg"}, {"hard.png", true, out / "hard.jpg"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output.string());
+    const fs::path source = dir / c.source;
+    const std::string before = testsupport::ReadFile(source);
+    const tilebake::FileOutcome outcome =
+        c.jpeg ? tilebake::MakeJpegFile(source.string(), c.output.parent_path().string())
+               : tilebake::MakeSurfaceFile(source.string(), false);
+    EXPECT_FALSE(outcome.created);
+    EXPECT_EQ(outcome.logLine, c.output.string() + " : Failed to create\n");
+    EXPECT_TRUE(testsupport::ReadFile(source) == before) << "the source changed";
+  }
+  EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"hard.kzs", "hard.png", "linked.kzs", "linked.png",
+                                                         "out", "pic.kzs", "self.jpg"}));
+  EXPECT_EQ(Names(out), (std::vector<std::string>{"hard.jpg", "linked.jpg"}));
 }
 
 // Mixed pictures: every depth and kind, large and tiny, and every failure.

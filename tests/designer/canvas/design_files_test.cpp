@@ -13,12 +13,15 @@
 
 #include <algorithm>
 #include <functional>
+#include <iostream>
+#include <optional>
 #include <vector>
 
 #include "designer/document/info_files.h"
 #include "platform/win/codepage.h"
 #include "tests/designer/canvas/design_fixture.h"
 #include "tests/support/fifo_watch.h"
+#include "tests/support/small_file_system.h"
 #include "tests/support/temp_dir.h"
 
 using namespace designer;
@@ -288,6 +291,42 @@ TEST(DesignFile, SaveWritesInPlaceWhereTheFolderTakesNoNewFile) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(ReadFile(folder / "design.xml"), expected);
   EXPECT_EQ(Names(folder), std::vector<std::string>{"design.xml"});
+}
+
+// A failed save of a design written in place (its folder takes no new file)
+// keeps the older design byte for byte: under a file size limit, and on a
+// full disk where the new design needs more room than the older one.
+TEST(DesignFile, FailedSaveInAFolderThatTakesNoNewFileKeepsTheOlderDesign) {
+  CDiagramContainer c;
+  designfiles::SetUpNewDesign(c);
+  designfiles::AddEveryKind(c, true);
+  for (const bool fullDisk : {false, true}) {
+    SCOPED_TRACE(fullDisk ? "full disk" : "file size limit");
+    TempDir plain;
+    testsupport::SmallFileSystem small(256 << 10);
+    if (fullDisk && !small.Available()) {
+      std::cout << "[  SKIPPED ] full disk: " << small.Why() << "; run the tests as root\n";
+      continue;
+    }
+    const fs::path root = fullDisk ? small.path() : plain.path();
+    chmod(root.c_str(), 0755);
+    const fs::path folder = root / "locked";
+    fs::create_directory(folder);
+    const std::string older = "older design";
+    WriteFile(folder / "design.xml", older);
+    chown((folder / "design.xml").c_str(), testsupport::kNobodyId, testsupport::kNobodyId);
+    if (fullDisk) small.Fill();
+    chmod(folder.c_str(), 0555);
+    const int status = RunAsNobody([&] {
+      std::optional<testsupport::FileSizeLimit> limit;
+      if (!fullDisk) limit.emplace(1000);
+      return c.SaveToXmlFile((folder / "design.xml").string()) ? 1 : 0;
+    });
+    chmod(folder.c_str(), 0755);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ReadFile(folder / "design.xml"), older);
+    EXPECT_EQ(Names(folder), std::vector<std::string>{"design.xml"});
+  }
 }
 
 TEST(DesignFile, OpeningAddsToWhatTheContainerHolds) {

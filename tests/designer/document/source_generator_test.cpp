@@ -2,6 +2,7 @@
 // golden window and array files, the reading of every widget kind, the
 // error texts, and what a failed export leaves on disk.
 #include "designer/document/source_generator.h"
+#include "tests/support/small_file_system.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
@@ -12,6 +13,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <iostream>
+#include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -827,6 +831,61 @@ TEST(ExporterHostFiles, FolderThatTakesNoNewFileFailsWithTheReason) {
   chmod(folder.c_str(), 0755);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(FileNames(folder), (std::vector<std::string>{"p.png", "screen.xml"}));
+}
+
+// Older exported files in a folder that takes no new file are written in
+// place, and an export that fails keeps every one of them byte for byte:
+// under a file size limit, and on a full disk where the new files need more
+// room than the older ones.
+TEST(ExporterHostFiles, OlderFilesInAFolderThatTakesNoNewFileSurviveFailedWrites) {
+  for (const bool fullDisk : {false, true}) {
+    SCOPED_TRACE(fullDisk ? "full disk" : "file size limit");
+    TempDir plain;
+    testsupport::SmallFileSystem small(512 << 10);
+    if (fullDisk && !small.Available()) {
+      std::cout << "[  SKIPPED ] full disk: " << small.Why() << "; run the tests as root\n";
+      continue;
+    }
+    const fs::path root = fullDisk ? small.path() : plain.path();
+    chmod(root.c_str(), 0755);
+    const fs::path folder = root / "locked";
+    fs::create_directory(folder);
+    const std::string design = (folder / "screen.xml").string();
+    auto widgets = [&](std::size_t textLength) {
+      return std::vector<Widget>{Image(12, 0, 0, 1, 1, {{"PATH", (folder / "a.png").string()}}),
+                                 Drawn(0, 0, 0, 10, 10, {std::string(textLength, 'x')})};
+    };
+    WriteFile(folder / "a.png", "AAAA");
+    WriteFile(design, DesignXml(widgets(10)));
+    CVeskSourceGenerator first;
+    ASSERT_TRUE(first.Generate(design)) << first.ErrorText();
+    const std::vector<std::string> names = FileNames(folder);
+    std::map<std::string, std::string> older;
+    for (const char* name : {"_a_png.c", "make_window_screen.c"}) {
+      older[name] = ReadFile(folder / name);
+      chown((folder / name).c_str(), testsupport::kNobodyId, testsupport::kNobodyId);
+    }
+    // The next export's files are larger than the older ones.
+    WriteFile(folder / "a.png", std::string(8000, 'A'));
+    WriteFile(design, DesignXml(widgets(20000)));
+    if (fullDisk) small.Fill();
+    chmod(folder.c_str(), 0555);
+    const int status = RunAsNobody([&] {
+      std::optional<testsupport::FileSizeLimit> limit;
+      if (!fullDisk) limit.emplace(4096);
+      CVeskSourceGenerator again;
+      if (again.Generate(design)) return 1;
+      const std::string reason = fullDisk ? "No space left on device" : "File too large";
+      return again.ErrorText().rfind("Failed to write ", 0) == 0 &&
+                     again.ErrorText().find(reason) != std::string::npos
+                 ? 0
+                 : 2;
+    });
+    chmod(folder.c_str(), 0755);
+    EXPECT_EQ(status, 0);
+    for (const auto& [name, bytes] : older) EXPECT_TRUE(ReadFile(folder / name) == bytes) << name << " changed";
+    EXPECT_EQ(FileNames(folder), names);
+  }
 }
 
 TEST(ExporterErrors, WidestRectangleThatFitsIsWrittenAsItStands) {

@@ -11,10 +11,12 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/support/small_file_system.h"
 #include "tests/support/temp_dir.h"
 
 using testsupport::RunAsNobody;
@@ -292,38 +294,187 @@ TEST(OutputFileTest, WritesInPlaceWhereTheFolderTakesNoNewFile) {
   TempDir dir;
   const fs::path folder = dir / "locked";
   fs::create_directory(folder);
-  WriteFile(folder / "design.xml", "old");
+  WriteFile(folder / "design.xml", "older");
   WriteFile(folder / "readonly.xml", "keep");
+  WriteFile(folder / "writeonly.xml", "unread");
   chmod(dir.path().c_str(), 0755);
-  chown((folder / "design.xml").c_str(), testsupport::kNobodyId, testsupport::kNobodyId);
+  for (const char* name : {"design.xml", "writeonly.xml"})
+    chown((folder / name).c_str(), testsupport::kNobodyId, testsupport::kNobodyId);
   chmod((folder / "design.xml").c_str(), 0644);
   chmod((folder / "readonly.xml").c_str(), 0444);
+  chmod((folder / "writeonly.xml").c_str(), 0200);
   chmod(folder.c_str(), 0555);
 
   const int status = RunAsNobody([&] {
-    // Where writing in place is not allowed, the target is not even opened.
-    platform::OutputFile notInPlace;
-    notInPlace.SetInPlaceAllowed(false);
-    if (notInPlace.Create((folder / "design.xml").string()) || notInPlace.IsOpen()) return 5;
-    std::string old;
-    if (!platform::ReadWholeFile((folder / "design.xml").string(), old) || old != "old") return 6;
     platform::OutputFile file((folder / "design.xml").string());
-    if (!file.IsOpen() || !file.InPlace()) return 1;
+    if (!file.IsOpen() || !file.InPlace() || !file.WorkingPath().empty()) return 1;
     if (!file.Write("new", 3)) return 2;
     char back[3] = {};  // a writer can read back what it wrote, as in a new file
-    if (pread(file.Descriptor(), back, 3, 0) != 3 || std::string(back, 3) != "new") return 5;
-    if (!file.Commit()) return 2;
+    if (pread(file.Descriptor(), back, 3, 0) != 3 || std::string(back, 3) != "new") return 3;
+    // Nothing reaches the target before Commit().
+    std::string now;
+    if (!platform::ReadWholeFile((folder / "design.xml").string(), now) || now != "older") return 4;
+    if (!file.Commit()) return 5;
     platform::OutputFile refused((folder / "readonly.xml").string());
-    if (refused.IsOpen() || refused.Error() != "Permission denied") return 3;
+    if (refused.IsOpen() || refused.Error() != "Permission denied") return 6;
+    // Older bytes that cannot be read cannot be kept: refused, naming the folder.
+    platform::OutputFile unread((folder / "writeonly.xml").string());
+    if (unread.IsOpen() ||
+        unread.Error() != "the folder " + folder.string() +
+                              " takes no new file (Permission denied) and the older file "
+                              "cannot be read to keep its bytes")
+      return 7;
     platform::OutputFile fresh((folder / "fresh.xml").string());
-    if (fresh.IsOpen()) return 4;
+    if (fresh.IsOpen()) return 8;
     return 0;
   });
   chmod(folder.c_str(), 0755);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(ReadFile(folder / "design.xml"), "new");
   EXPECT_EQ(ReadFile(folder / "readonly.xml"), "keep");
-  EXPECT_EQ(Names(folder), (std::vector<std::string>{"design.xml", "readonly.xml"}));
+  EXPECT_EQ(ReadFile(folder / "writeonly.xml"), "unread");
+  EXPECT_EQ(Names(folder), (std::vector<std::string>{"design.xml", "readonly.xml", "writeonly.xml"}));
+}
+
+// A folder that takes no new file, its older file written in place: every
+// failure (a file size limit while writing or when the file grows at the
+// end, a full disk, a failed source) leaves the older file byte for byte,
+// also one with holes, which even a shorter new file would need new blocks
+// to fill. A shorter new file over a whole older one needs no new block and
+// is written on a full disk too.
+TEST(OutputFileTest, EveryFailureInAFolderThatTakesNoNewFileKeepsTheOlderFile) {
+  struct Case {
+    const char* name;
+    bool fullDisk;
+    bool sparseOlder;
+    std::size_t newSize;
+    std::function<bool(platform::OutputFile&, const std::string&)> run;  // what Commit gave
+    bool commits;
+  };
+  auto writeAndCommit = [](platform::OutputFile& f, const std::string& bytes) {
+    return f.Write(bytes.data(), bytes.size()) && f.Commit();
+  };
+  const std::vector<Case> cases = {
+      {"file size limit while writing", false, false, 20000,
+       [](platform::OutputFile& f, const std::string& bytes) {
+         testsupport::FileSizeLimit limit(8192);
+         if (f.Write(bytes.data(), bytes.size())) return true;
+         return f.Commit();
+       },
+       false},
+      {"file size limit when the older file grows", false, false, 20000,
+       [](platform::OutputFile& f, const std::string& bytes) {
+         if (!f.Write(bytes.data(), bytes.size())) return true;
+         testsupport::FileSizeLimit limit(12000);
+         return f.Commit();
+       },
+       false},
+      {"failed source", false, false, 20000,
+       [](platform::OutputFile& f, const std::string& bytes) {
+         f.Write(bytes.data(), bytes.size());
+         f.Fail("source broken");
+         return f.Commit();
+       },
+       false},
+      {"dropped before commit", false, false, 20000,
+       [](platform::OutputFile& f, const std::string& bytes) {
+         f.Write(bytes.data(), bytes.size());
+         f.Discard();
+         return f.Commit();
+       },
+       false},
+      {"full disk, longer new file", true, false, 40000, writeAndCommit, false},
+      {"full disk, older file with holes", true, true, 30000, writeAndCommit, false},
+      {"full disk, shorter new file", true, false, 5000, writeAndCommit, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir plain;
+    testsupport::SmallFileSystem small(256 << 10);
+    if (c.fullDisk && !small.Available()) {
+      std::cout << "[  SKIPPED ] " << c.name << ": no small file system (" << small.Why()
+                << "); run the tests as root\n";
+      continue;
+    }
+    const fs::path root = c.fullDisk ? small.path() : plain.path();
+    chmod(root.c_str(), 0755);
+    const fs::path folder = root / "locked";
+    fs::create_directory(folder);
+    const fs::path target = folder / "out.kzs";
+    std::string older(12000, '\0');
+    for (std::size_t i = 0; i < older.size(); ++i) older[i] = char('a' + i % 26);
+    if (c.sparseOlder) {
+      // Bytes at the two ends of 64 KiB, a hole between them.
+      older = std::string(65536, '\0');
+      older.replace(0, 5, "start");
+      older.replace(older.size() - 3, 3, "end");
+      WriteFile(target, "start");
+      const int fd = open(target.c_str(), O_WRONLY);
+      ASSERT_EQ(pwrite(fd, "end", 3, 65533), 3);
+      close(fd);
+    } else {
+      WriteFile(target, older);
+    }
+    chown(target.c_str(), testsupport::kNobodyId, testsupport::kNobodyId);
+    chmod(target.c_str(), 0644);
+    if (c.fullDisk) small.Fill();
+    chmod(folder.c_str(), 0555);
+    const std::string bytes(c.newSize, 'n');
+    const int status = RunAsNobody([&] {
+      platform::OutputFile file(target.string());
+      if (!file.IsOpen() || !file.InPlace()) return 2;
+      return c.run(file, bytes) ? 1 : 0;
+    });
+    chmod(folder.c_str(), 0755);
+    EXPECT_EQ(status, c.commits ? 1 : 0);
+    EXPECT_TRUE(ReadFile(target) == (c.commits ? bytes : older)) << "the older file changed";
+    EXPECT_EQ(Names(folder), std::vector<std::string>{"out.kzs"});
+  }
+}
+
+// A target that is one of the run's sources is refused before anything is
+// written, also through a symbolic link or as a hard link of it.
+TEST(OutputFileTest, RefusesATargetThatIsOneOfItsSources) {
+  TempDir dir;
+  WriteFile(dir / "pic.kzs", "a picture");
+  fs::create_symlink("pic.kzs", dir / "link.kzs");
+  fs::create_hard_link(dir / "pic.kzs", dir / "hard.kzs");
+  WriteFile(dir / "other.kzs", "another file");
+  fs::create_directory(dir / "sub");
+  fs::create_symlink("../made.kzs", dir / "sub" / "dangling.kzs");
+  const struct {
+    const char* target;
+    const char* source;
+    bool same;
+  } cases[] = {
+      {"pic.kzs", "pic.kzs", true},
+      {"link.kzs", "pic.kzs", true},
+      {"pic.kzs", "link.kzs", true},
+      {"hard.kzs", "pic.kzs", true},
+      {"other.kzs", "pic.kzs", false},
+      {"made.kzs", "pic.kzs", false},
+      // Neither exists yet: one place once the link is followed.
+      {"sub/dangling.kzs", "made.kzs", true},
+      {"sub/../made.kzs", "made.kzs", true},
+      {"sub/made.kzs", "made.kzs", false},
+  };
+  for (const auto& c : cases) {
+    const std::string target = (dir / c.target).string();
+    const std::string source = (dir / c.source).string();
+    EXPECT_EQ(platform::IsSameFile(target, source), c.same) << c.target << " " << c.source;
+    platform::OutputFile file;
+    file.SetSources({(dir / "unrelated").string(), source});
+    EXPECT_EQ(file.Create(target), !c.same) << c.target;
+    if (c.same) {
+      EXPECT_EQ(file.Error(), platform::kSameFileAsSource);
+    } else {
+      file.Discard();
+    }
+  }
+  EXPECT_FALSE(platform::IsSameFile("", (dir / "pic.kzs").string()));
+  EXPECT_EQ(ReadFile(dir / "pic.kzs"), "a picture");
+  EXPECT_EQ(Names(dir.path()),
+            (std::vector<std::string>{"hard.kzs", "link.kzs", "other.kzs", "pic.kzs", "sub"}));
 }
 
 TEST(OutputFileTest, CommitsASetOfFilesAllOrNone) {
@@ -369,4 +520,38 @@ TEST(OutputFileTest, CommitsASetOfFilesAllOrNone) {
   EXPECT_EQ(ReadFile(dir / "a.c"), "new a");
   EXPECT_EQ(ReadFile(dir / "c.c"), "new c");
   EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"a.c", "b.c", "c.c"}));
+}
+
+// A set whose first file is written in place over a longer older file, and
+// whose later rename fails: the file written in place gets its older bytes
+// back, its whole length included.
+TEST(OutputFileTest, ASetPutsAFileWrittenInPlaceBackWhenALaterOneFails) {
+  TempDir dir;
+  const fs::path locked = dir / "locked";
+  const fs::path writable = dir / "open";
+  fs::create_directory(locked);
+  fs::create_directory(writable);
+  const std::string older(9000, 'o');
+  WriteFile(locked / "a.c", older);
+  WriteFile(writable / "b.c", "old b");
+  chmod(dir.path().c_str(), 0755);
+  for (const fs::path& p : {locked / "a.c", writable, writable / "b.c"})
+    chown(p.c_str(), testsupport::kNobodyId, testsupport::kNobodyId);
+  chmod(locked.c_str(), 0555);
+  const int status = RunAsNobody([&] {
+    platform::OutputFile a((locked / "a.c").string()), b((writable / "b.c").string());
+    if (!a.InPlace() || b.InPlace()) return 1;
+    a.Write("new a", 5);
+    b.Write("new b", 5);
+    unlink(b.WorkingPath().c_str());
+    std::string reason;
+    if (platform::CommitTogether({&a, &b}, &reason)) return 2;
+    return reason.find("b.c") == std::string::npos ? 3 : 0;
+  });
+  chmod(locked.c_str(), 0755);
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(ReadFile(locked / "a.c") == older);
+  EXPECT_EQ(ReadFile(writable / "b.c"), "old b");
+  EXPECT_EQ(Names(locked), std::vector<std::string>{"a.c"});
+  EXPECT_EQ(Names(writable), std::vector<std::string>{"b.c"});
 }
