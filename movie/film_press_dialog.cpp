@@ -1,5 +1,6 @@
 #include "movie/film_press_dialog.h"
 
+#include "platform/files/host_files.h"
 #include "platform/win/control_names.h"
 #include "platform/win/dialogs.h"
 
@@ -83,7 +84,8 @@ class CFilmPressDlg::WindowHost : public PackerHost {
 void CFilmPressDlg::Post(std::function<void()> step) {
   QMetaObject::invokeMethod(
       this,
-      [this, step = std::move(step)] {
+      [this, step = std::move(step), run = runNumber_.load()] {
+        if (run != runNumber_) return;
         workerSteps_.push_back(step);
         RunWorkerSteps();
       },
@@ -256,6 +258,7 @@ CFilmPressDlg::CFilmPressDlg(QWidget* parent) : QDialog(parent), host_(std::make
 }
 
 CFilmPressDlg::~CFilmPressDlg() {
+  StopRun();
   if (worker_.joinable()) worker_.join();
   if (waitCursor_) QApplication::restoreOverrideCursor();
 }
@@ -310,10 +313,8 @@ void CFilmPressDlg::reject() {
 }
 
 void CFilmPressDlg::closeEvent(QCloseEvent* event) {
-  if (busy_) {
-    event->ignore();
-    return;
-  }
+  // Closing the window ends a run, whatever the converter is doing.
+  StopRun();
   QDialog::closeEvent(event);
 }
 
@@ -371,6 +372,22 @@ std::string CFilmPressDlg::FileInTheWay() {
   return {};
 }
 
+namespace {
+
+// Why `path` cannot be the converter's source; empty when it is a regular
+// file that can be read. A folder, FIFO or device would have the converter
+// wait for ever or fail late.
+std::string SourceRefusal(const std::string& path) {
+  platform::InputFile source(path);
+  if (source.IsOpen()) return {};
+  const std::string& reason = source.Error();
+  const bool notAFile = reason.rfind("is ", 0) == 0;  // "is a folder", "is not a regular file"
+  return "Error : Failed to convert\n\"" + path + "\" " + (notAFile ? reason : "cannot be read (" + reason + ")") +
+         ": choose a video file, then press Make again.";
+}
+
+}  // namespace
+
 void CFilmPressDlg::OnBnClickedMake() {
   if (busy_) return;
   const ConverterOptions options = Options();
@@ -383,6 +400,13 @@ void CFilmPressDlg::OnBnClickedMake() {
   commandLine_->setText(line);
   commandLine_->setCursorPosition(0);
   std::fprintf(stderr, "FilmPress: %s\n", command_.commandLine.c_str());
+
+  const std::string refusal = SourceRefusal(options.sourcePath);
+  if (!refusal.empty()) {
+    ShowError(refusal);
+    GiveBack();
+    return;
+  }
 
   // The converter's outputs are named after the source. A file already at
   // one of those names is the user's: it is neither replaced nor removed,
@@ -471,6 +495,8 @@ void CFilmPressDlg::StartPacking() {
   job.moviePath = command_.moviePath;
   job.frameFormat = frameFormat_;
   job.fps = fpsValue_;
+  stopPacking_ = false;
+  job.options.stop = &stopPacking_;
   if (worker_.joinable()) worker_.join();
   WindowHost* host = host_.get();
   worker_ = std::thread([job, host] { ConvertThreadProc(job, *host); });
@@ -483,6 +509,31 @@ void CFilmPressDlg::GiveBack() {
   progress_->setValue(0);
   SetButtonsEnabled(true);
   emit RunFinished();
+}
+
+void CFilmPressDlg::StopRun() {
+  if (!busy_) return;
+  if (converter_.IsRunning()) {
+    converter_.Stop();
+    // The output names were free when the converter started: what is there
+    // now is what it made, complete or not.
+    for (const std::string& path : {command_.aviPath, command_.wavPath})
+      if (Exists(path)) madeByRun_.insert(path);
+    RemoveIntermediateFiles();
+  }
+  if (worker_.joinable()) {
+    // The worker ends at the next frame, discards the movie it was writing
+    // and removes the intermediate files.
+    stopPacking_ = true;
+    worker_.join();
+  }
+  ++runNumber_;
+  workerSteps_.clear();
+  if (waitCursor_) {
+    QApplication::restoreOverrideCursor();
+    waitCursor_ = false;
+  }
+  GiveBack();
 }
 
 }  // namespace movie

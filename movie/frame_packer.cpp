@@ -29,6 +29,11 @@ std::string TooLargeFrameMessage() {
   return text;
 }
 
+// "W x H", for messages.
+std::string SizeText(uint32_t width, uint32_t height) {
+  return std::to_string(width) + " x " + std::to_string(height);
+}
+
 // Threads that decode and encode frames: as asked, or one per core this
 // process may run on.
 unsigned EncoderThreads(unsigned asked) {
@@ -282,6 +287,14 @@ bool PackVideoFrames(const std::filesystem::path& aviPath, MovieFile& movieFile,
     return fail(PackFailure::Avi, "the AVI file holds fewer frames than its stream header says");
   const uint64_t dataOffset = MovieFrameDataOffset(count);
   if (dataOffset > options.maxOffset) return fail(PackFailure::TooLarge, kOffsetsTooLarge);
+  // The movie's header gives the board the frames' size: a surface movie
+  // never claims more than a surface may hold.
+  if (frameFormat == MOVIE_FRAME_SURF &&
+      (fileInfo.width > uint32_t(surface::SURF_MAX_DIMENSION) || fileInfo.height > uint32_t(surface::SURF_MAX_DIMENSION)))
+    return fail(PackFailure::FrameSize, "the AVI file's header gives frames of " +
+                                            SizeText(fileInfo.width, fileInfo.height) +
+                                            ", larger than a surface may be (" +
+                                            SizeText(surface::SURF_MAX_DIMENSION, surface::SURF_MAX_DIMENSION) + ")");
 
   MovieHeader header;
   header.frameFormat = frameFormat;
@@ -295,7 +308,8 @@ bool PackVideoFrames(const std::filesystem::path& aviPath, MovieFile& movieFile,
   if (!movieFile.Append(raw, sizeof raw) || !movieFile.AppendZeros(dataOffset - kMovieHeaderSize))
     return writeFailed();
 
-  const FrameEncoder encoder = options.encoder ? options.encoder : FrameEncoderFor(frameFormat);
+  const FrameEncoder encoder =
+      options.encoder ? options.encoder : FrameEncoderFor(frameFormat, {fileInfo.width, fileInfo.height});
   std::vector<uint8_t> table(size_t(count) * 4);
 
   // Records of one size (surface frames) can be written by the threads that
@@ -351,6 +365,7 @@ bool PackVideoFrames(const std::filesystem::path& aviPath, MovieFile& movieFile,
   uint64_t running = 0;
   uint64_t generation = 0;  // of the placement, changed by the packer only
   for (uint32_t i = 0; i < count; ++i) {
+    if (options.stop && options.stop->load()) return fail(PackFailure::Stopped, "the run was stopped");
     readAhead(uint32_t(std::min<uint64_t>(uint64_t(i) + slots.size(), count)));
     FrameSlot& slot = slots[i % slots.size()];
     switch (slot.read) {
@@ -368,6 +383,11 @@ bool PackVideoFrames(const std::filesystem::path& aviPath, MovieFile& movieFile,
       EncodeSlot(encoder, slot);
     }
     const std::vector<uint8_t>& record = slot.record;
+    // A header that lies about the frames' size would have the board read
+    // every frame wrongly.
+    if (slot.status == FrameEncodeStatus::WrongSize)
+      return fail(PackFailure::FrameSize, "frame " + std::to_string(i) + " is not of the size the AVI file's header gives (" +
+                                              SizeText(fileInfo.width, fileInfo.height) + ")");
     if (slot.status == FrameEncodeStatus::TooLarge && !toldTooLarge) {
       host.ShowMessage(TooLargeFrameMessage(), MovieMessageIcon::Error);
       toldTooLarge = true;
@@ -419,14 +439,25 @@ bool ConvertThreadProc(const ConvertJob& job, PackerHost& host) {
 
   platform::AviFileInfo info;
   uint32_t frames = 0;
+  // A run asked to stop ends quietly: the window that asked is going.
+  auto stopped = [&] {
+    movie.Discard();
+    removeIntermediates();
+    host.GiveBack();
+    return false;
+  };
+  auto stopRequested = [&] { return job.options.stop && job.options.stop->load(); };
+
   PackError error;
   if (!PackVideoFrames(job.aviPath, movie, info, frames, job.frameFormat, host, job.options, &error)) {
+    if (error.kind == PackFailure::Stopped) return stopped();
     movie.Discard();
     removeIntermediates();
     host.SetProgressPos(0);
     std::string text = "Failed to convert ";
     // The reason is added where the user can do something about it.
-    if (error.kind == PackFailure::Write || error.kind == PackFailure::TooLarge) text += "\n" + error.message;
+    if (error.kind == PackFailure::Write || error.kind == PackFailure::TooLarge || error.kind == PackFailure::FrameSize)
+      text += "\n" + error.message;
     host.ShowMessage(text, MovieMessageIcon::Error);
     host.GiveBack();
     return false;
@@ -446,6 +477,7 @@ bool ConvertThreadProc(const ConvertJob& job, PackerHost& host) {
     }
   }
 
+  if (stopRequested()) return stopped();
   const uint64_t movieLength = movie.Length();
   if (!movie.Commit()) {
     removeIntermediates();
