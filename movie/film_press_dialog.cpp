@@ -115,31 +115,58 @@ CFilmPressDlg::CFilmPressDlg(QWidget* parent) : QDialog(parent), host_(std::make
   setWindowTitle("Film Press");
   setWindowIcon(ProgramIcon());
 
-  // Source file with its browse button.
+  // Built in this order, which is also the order of the keyboard focus.
+  QLayout* sourceRow = BuildSourceRow();
+  auto* options = new QHBoxLayout;
+  options->addWidget(BuildVideoOptions(), 3);
+  options->addWidget(BuildAudioOptions(), 2);
+  BuildRunDisplay();
+  QLayout* buttons = BuildButtons();
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(sourceRow);
+  layout->addLayout(options);
+  layout->addWidget(progress_);
+  layout->addWidget(commandLine_);
+  layout->addLayout(buttons);
+  resize(560, 340);
+
+  connect(&converter_, &ConverterProcess::ProgressChanged, this, [this](int permille) {
+    progress_->setRange(0, 1000);
+    progress_->setValue(permille);
+  });
+  connect(&converter_, &ConverterProcess::Finished, this, &CFilmPressDlg::OnConverterFinished);
+}
+
+QLayout* CFilmPressDlg::BuildSourceRow() {
   source_ = new QLineEdit(this);
   NAME_CONTROL(source_, IDC_SOURCE_FILE);
   browse_ = new QPushButton("...", this);
   NAME_CONTROL_PART(browse_, IDC_SOURCE_FILE, BROWSE);
   browse_->setFixedWidth(browse_->fontMetrics().horizontalAdvance("...") + 24);
-  connect(browse_, &QPushButton::clicked, this, [this] {
-    platform::FileDialogRequest request;
-    request.filter = "All Files (*.*)|*.*||";
-    request.parent = this;
-    request.initialPath = SourcePath();
-    if (auto path = platform::Dialogs().OpenFile(request)) {
-      // The name's own bytes are kept: a name that is not valid UTF-8 would
-      // not survive the trip through the field's text.
-      chosenSource_ = *path;
-      chosenSourceText_ = QFile::decodeName(QByteArray::fromStdString(*path));
-      source_->setText(chosenSourceText_);
-    }
-  });
-  auto* sourceRow = new QHBoxLayout;
-  sourceRow->addWidget(new QLabel("Select Source to convert : ", this));
-  sourceRow->addWidget(source_, 1);
-  sourceRow->addWidget(browse_);
+  connect(browse_, &QPushButton::clicked, this, &CFilmPressDlg::ChooseSource);
+  auto* row = new QHBoxLayout;
+  row->addWidget(new QLabel("Select Source to convert : ", this));
+  row->addWidget(source_, 1);
+  row->addWidget(browse_);
+  return row;
+}
 
-  // Video options.
+void CFilmPressDlg::ChooseSource() {
+  platform::FileDialogRequest request;
+  request.filter = "All Files (*.*)|*.*||";
+  request.parent = this;
+  request.initialPath = SourcePath();
+  if (auto path = platform::Dialogs().OpenFile(request)) {
+    // The name's own bytes are kept: a name that is not valid UTF-8 would
+    // not survive the trip through the field's text.
+    chosenSource_ = *path;
+    chosenSourceText_ = QFile::decodeName(QByteArray::fromStdString(*path));
+    source_->setText(chosenSourceText_);
+  }
+}
+
+QGroupBox* CFilmPressDlg::BuildVideoOptions() {
   auto* video = new QGroupBox("Video Option", this);
   quality_ = new QSlider(Qt::Horizontal, video);
   NAME_CONTROL(quality_, IDC_QUALITY);
@@ -172,25 +199,27 @@ CFilmPressDlg::CFilmPressDlg(QWidget* parent) : QDialog(parent), host_(std::make
   width_->setEnabled(false);
   height_->setEnabled(false);
 
-  auto* videoGrid = new QGridLayout(video);
+  auto* grid = new QGridLayout(video);
   auto* qualityRow = new QHBoxLayout;
   qualityRow->addWidget(new QLabel("Max", video));
   qualityRow->addWidget(quality_, 1);
   qualityRow->addWidget(new QLabel("Min", video));
-  videoGrid->addLayout(qualityRow, 0, 0, 1, 4);
-  videoGrid->addWidget(qualityLabel_, 1, 0, 1, 4);
-  videoGrid->addWidget(new QLabel("FPS:", video), 2, 0);
-  videoGrid->addWidget(fps_, 2, 1);
-  videoGrid->addWidget(new QLabel("Output Type:", video), 2, 2);
-  videoGrid->addWidget(outputType_, 2, 3);
+  grid->addLayout(qualityRow, 0, 0, 1, 4);
+  grid->addWidget(qualityLabel_, 1, 0, 1, 4);
+  grid->addWidget(new QLabel("FPS:", video), 2, 0);
+  grid->addWidget(fps_, 2, 1);
+  grid->addWidget(new QLabel("Output Type:", video), 2, 2);
+  grid->addWidget(outputType_, 2, 3);
   auto* sizeRow = new QHBoxLayout;
   sizeRow->addWidget(resize_);
   sizeRow->addWidget(width_);
   sizeRow->addWidget(new QLabel("X", video));
   sizeRow->addWidget(height_);
-  videoGrid->addLayout(sizeRow, 3, 0, 1, 4);
+  grid->addLayout(sizeRow, 3, 0, 1, 4);
+  return video;
+}
 
-  // Sound options.
+QGroupBox* CFilmPressDlg::BuildAudioOptions() {
   auto* audio = new QGroupBox("Audio Option", this);
   disableAudio_ = new QCheckBox("Disable Audio", audio);
   NAME_CONTROL(disableAudio_, IDC_DISABLE_AUDIO);
@@ -205,18 +234,17 @@ CFilmPressDlg::CFilmPressDlg(QWidget* parent) : QDialog(parent), host_(std::make
   const char* pcm[] = {"unsigned 8bit stereo", "unsigned 8bit mono", "signed 16bit stereo", "signed 16bit mono"};
   for (int i = 0; i < 4; ++i) pcmType_->addItem(pcm[i], i);
   pcmType_->setCurrentIndex(3);
-  auto* audioGrid = new QGridLayout(audio);
-  audioGrid->addWidget(disableAudio_, 0, 0, 1, 2);
-  audioGrid->addWidget(new QLabel("Sampe rate(Hz):", audio), 1, 0);
-  audioGrid->addWidget(sampleRate_, 1, 1);
-  audioGrid->addWidget(new QLabel("PCM Type:", audio), 2, 0);
-  audioGrid->addWidget(pcmType_, 2, 1);
-  audioGrid->setRowStretch(3, 1);
+  auto* grid = new QGridLayout(audio);
+  grid->addWidget(disableAudio_, 0, 0, 1, 2);
+  grid->addWidget(new QLabel("Sampe rate(Hz):", audio), 1, 0);
+  grid->addWidget(sampleRate_, 1, 1);
+  grid->addWidget(new QLabel("PCM Type:", audio), 2, 0);
+  grid->addWidget(pcmType_, 2, 1);
+  grid->setRowStretch(3, 1);
+  return audio;
+}
 
-  auto* options = new QHBoxLayout;
-  options->addWidget(video, 3);
-  options->addWidget(audio, 2);
-
+void CFilmPressDlg::BuildRunDisplay() {
   progress_ = new QProgressBar(this);
   NAME_CONTROL(progress_, IDC_PROGRESS);
   progress_->setRange(0, 100);
@@ -228,7 +256,9 @@ CFilmPressDlg::CFilmPressDlg(QWidget* parent) : QDialog(parent), host_(std::make
   NAME_CONTROL(commandLine_, IDC_COMMAND_LINE);
   commandLine_->setReadOnly(true);
   commandLine_->setPlaceholderText("ffmpeg command line");
+}
 
+QLayout* CFilmPressDlg::BuildButtons() {
   make_ = new QPushButton("Make", this);
   NAME_CONTROL(make_, IDC_MAKE);
   make_->setDefault(true);
@@ -237,24 +267,11 @@ CFilmPressDlg::CFilmPressDlg(QWidget* parent) : QDialog(parent), host_(std::make
   NAME_CONTROL(exit_, IDCANCEL);
   exit_->setAutoDefault(false);
   connect(exit_, &QPushButton::clicked, this, &CFilmPressDlg::reject);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(make_);
-  buttons->addWidget(exit_);
-
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(sourceRow);
-  layout->addLayout(options);
-  layout->addWidget(progress_);
-  layout->addWidget(commandLine_);
-  layout->addLayout(buttons);
-  resize(560, 340);
-
-  connect(&converter_, &ConverterProcess::ProgressChanged, this, [this](int permille) {
-    progress_->setRange(0, 1000);
-    progress_->setValue(permille);
-  });
-  connect(&converter_, &ConverterProcess::Finished, this, &CFilmPressDlg::OnConverterFinished);
+  auto* row = new QHBoxLayout;
+  row->addStretch(1);
+  row->addWidget(make_);
+  row->addWidget(exit_);
+  return row;
 }
 
 CFilmPressDlg::~CFilmPressDlg() {

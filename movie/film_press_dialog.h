@@ -23,7 +23,9 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -103,6 +105,15 @@ class CFilmPressDlg : public QDialog {
 
  private:
   class WindowHost;
+
+  // The window's controls, a group at a time.
+  QLayout* BuildSourceRow();      // the source field and its "..." button
+  QGroupBox* BuildVideoOptions();  // quality, FPS, output type, resize
+  QGroupBox* BuildAudioOptions();  // disable, sample rate, PCM type
+  void BuildRunDisplay();          // the progress bar and the command line
+  QLayout* BuildButtons();         // "Make" and "Exit"
+  // "...": the file chooser's answer becomes the source.
+  void ChooseSource();
 
   // Queues a step of the worker to the window's thread (callable from any thread).
   void Post(std::function<void()> step);
