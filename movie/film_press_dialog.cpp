@@ -145,11 +145,11 @@ QLayout* CFilmPressDlg::BuildSourceRow() {
   NAME_CONTROL_PART(browse_, IDC_SOURCE_FILE, BROWSE);
   browse_->setFixedWidth(browse_->fontMetrics().horizontalAdvance("...") + 24);
   connect(browse_, &QPushButton::clicked, this, &CFilmPressDlg::ChooseSource);
-  auto* row = new QHBoxLayout;
-  row->addWidget(new QLabel("Select Source to convert : ", this));
-  row->addWidget(source_, 1);
-  row->addWidget(browse_);
-  return row;
+  auto* sourceRow = new QHBoxLayout;
+  sourceRow->addWidget(new QLabel("Select Source to convert : ", this));
+  sourceRow->addWidget(source_, 1);
+  sourceRow->addWidget(browse_);
+  return sourceRow;
 }
 
 void CFilmPressDlg::ChooseSource() {
@@ -199,23 +199,23 @@ QGroupBox* CFilmPressDlg::BuildVideoOptions() {
   width_->setEnabled(false);
   height_->setEnabled(false);
 
-  auto* grid = new QGridLayout(video);
+  auto* videoGrid = new QGridLayout(video);
   auto* qualityRow = new QHBoxLayout;
   qualityRow->addWidget(new QLabel("Max", video));
   qualityRow->addWidget(quality_, 1);
   qualityRow->addWidget(new QLabel("Min", video));
-  grid->addLayout(qualityRow, 0, 0, 1, 4);
-  grid->addWidget(qualityLabel_, 1, 0, 1, 4);
-  grid->addWidget(new QLabel("FPS:", video), 2, 0);
-  grid->addWidget(fps_, 2, 1);
-  grid->addWidget(new QLabel("Output Type:", video), 2, 2);
-  grid->addWidget(outputType_, 2, 3);
+  videoGrid->addLayout(qualityRow, 0, 0, 1, 4);
+  videoGrid->addWidget(qualityLabel_, 1, 0, 1, 4);
+  videoGrid->addWidget(new QLabel("FPS:", video), 2, 0);
+  videoGrid->addWidget(fps_, 2, 1);
+  videoGrid->addWidget(new QLabel("Output Type:", video), 2, 2);
+  videoGrid->addWidget(outputType_, 2, 3);
   auto* sizeRow = new QHBoxLayout;
   sizeRow->addWidget(resize_);
   sizeRow->addWidget(width_);
   sizeRow->addWidget(new QLabel("X", video));
   sizeRow->addWidget(height_);
-  grid->addLayout(sizeRow, 3, 0, 1, 4);
+  videoGrid->addLayout(sizeRow, 3, 0, 1, 4);
   return video;
 }
 
@@ -234,13 +234,13 @@ QGroupBox* CFilmPressDlg::BuildAudioOptions() {
   const char* pcm[] = {"unsigned 8bit stereo", "unsigned 8bit mono", "signed 16bit stereo", "signed 16bit mono"};
   for (int i = 0; i < 4; ++i) pcmType_->addItem(pcm[i], i);
   pcmType_->setCurrentIndex(3);
-  auto* grid = new QGridLayout(audio);
-  grid->addWidget(disableAudio_, 0, 0, 1, 2);
-  grid->addWidget(new QLabel("Sampe rate(Hz):", audio), 1, 0);
-  grid->addWidget(sampleRate_, 1, 1);
-  grid->addWidget(new QLabel("PCM Type:", audio), 2, 0);
-  grid->addWidget(pcmType_, 2, 1);
-  grid->setRowStretch(3, 1);
+  auto* audioGrid = new QGridLayout(audio);
+  audioGrid->addWidget(disableAudio_, 0, 0, 1, 2);
+  audioGrid->addWidget(new QLabel("Sampe rate(Hz):", audio), 1, 0);
+  audioGrid->addWidget(sampleRate_, 1, 1);
+  audioGrid->addWidget(new QLabel("PCM Type:", audio), 2, 0);
+  audioGrid->addWidget(pcmType_, 2, 1);
+  audioGrid->setRowStretch(3, 1);
   return audio;
 }
 
