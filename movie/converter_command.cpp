@@ -7,7 +7,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <sys/prctl.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cerrno>
 #include <cstdio>
@@ -143,6 +146,14 @@ bool ConverterProcess::Start(const std::string& program, const std::vector<std::
   process_.setProgram(found);
   process_.setArguments(args);
   process_.setStandardInputFile(QProcess::nullDevice());
+  // The child asks to be killed when the thread that started it ends (this
+  // one, the window's: it ends with the process). Should this process have
+  // ended before the request took hold, the child is orphaned already and
+  // ends at once.
+  const pid_t parent = ::getpid();
+  process_.setChildProcessModifier([parent] {
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) ::_exit(127);
+  });
   process_.setProcessChannelMode(QProcess::MergedChannels);
   process_.start(QIODevice::ReadOnly);
   if (!process_.waitForStarted(-1)) {
@@ -154,6 +165,15 @@ bool ConverterProcess::Start(const std::string& program, const std::vector<std::
 }
 
 bool ConverterProcess::IsRunning() const { return result_.started && !done_; }
+
+void ConverterProcess::Stop() {
+  if (!IsRunning()) return;
+  done_ = true;  // the run is over for the caller: no Finished
+  process_.kill();
+  process_.waitForFinished(-1);
+  result_.crashed = true;
+  result_.exitCode = -1;
+}
 
 void ConverterProcess::WaitForFinished() {
   while (IsRunning()) {

@@ -69,7 +69,10 @@ class ConverterProgress {
 
 // Runs `program`, found on PATH, with `arguments` (never through a shell),
 // standard input on /dev/null so that it can never wait for an answer, and
-// what it prints collected. Signals come on the thread that owns the object.
+// what it prints collected. The program never outlives this process: it is
+// killed when this process ends, in whatever way (a kill included), and
+// when the object is destroyed. Signals come on the thread that owns the
+// object.
 class ConverterProcess : public QObject {
   Q_OBJECT
  public:
@@ -80,6 +83,8 @@ class ConverterProcess : public QObject {
   // cannot be started; Finished is then not emitted.
   bool Start(const std::string& program, const std::vector<std::string>& arguments);
   bool IsRunning() const;
+  // Kills the program and waits for it to end; Finished is not emitted.
+  void Stop();
   // Blocks until the program has ended (for callers without an event loop).
   void WaitForFinished();
   const ProgramResult& Result() const { return result_; }

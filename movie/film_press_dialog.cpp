@@ -84,7 +84,8 @@ class CFilmPressDlg::WindowHost : public PackerHost {
 void CFilmPressDlg::Post(std::function<void()> step) {
   QMetaObject::invokeMethod(
       this,
-      [this, step = std::move(step)] {
+      [this, step = std::move(step), run = runNumber_.load()] {
+        if (run != runNumber_) return;
         workerSteps_.push_back(step);
         RunWorkerSteps();
       },
@@ -114,31 +115,58 @@ CFilmPressDlg::CFilmPressDlg(QWidget* parent) : QDialog(parent), host_(std::make
   setWindowTitle("Film Press");
   setWindowIcon(ProgramIcon());
 
-  // Source file with its browse button.
+  // Built in this order, which is also the order of the keyboard focus.
+  QLayout* sourceRow = BuildSourceRow();
+  auto* options = new QHBoxLayout;
+  options->addWidget(BuildVideoOptions(), 3);
+  options->addWidget(BuildAudioOptions(), 2);
+  BuildRunDisplay();
+  QLayout* buttons = BuildButtons();
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(sourceRow);
+  layout->addLayout(options);
+  layout->addWidget(progress_);
+  layout->addWidget(commandLine_);
+  layout->addLayout(buttons);
+  resize(560, 340);
+
+  connect(&converter_, &ConverterProcess::ProgressChanged, this, [this](int permille) {
+    progress_->setRange(0, 1000);
+    progress_->setValue(permille);
+  });
+  connect(&converter_, &ConverterProcess::Finished, this, &CFilmPressDlg::OnConverterFinished);
+}
+
+QLayout* CFilmPressDlg::BuildSourceRow() {
   source_ = new QLineEdit(this);
   NAME_CONTROL(source_, IDC_SOURCE_FILE);
   browse_ = new QPushButton("...", this);
   NAME_CONTROL_PART(browse_, IDC_SOURCE_FILE, BROWSE);
   browse_->setFixedWidth(browse_->fontMetrics().horizontalAdvance("...") + 24);
-  connect(browse_, &QPushButton::clicked, this, [this] {
-    platform::FileDialogRequest request;
-    request.filter = "All Files (*.*)|*.*||";
-    request.parent = this;
-    request.initialPath = SourcePath();
-    if (auto path = platform::Dialogs().OpenFile(request)) {
-      // The name's own bytes are kept: a name that is not valid UTF-8 would
-      // not survive the trip through the field's text.
-      chosenSource_ = *path;
-      chosenSourceText_ = QFile::decodeName(QByteArray::fromStdString(*path));
-      source_->setText(chosenSourceText_);
-    }
-  });
+  connect(browse_, &QPushButton::clicked, this, &CFilmPressDlg::ChooseSource);
   auto* sourceRow = new QHBoxLayout;
   sourceRow->addWidget(new QLabel("Select Source to convert : ", this));
   sourceRow->addWidget(source_, 1);
   sourceRow->addWidget(browse_);
+  return sourceRow;
+}
 
-  // Video options.
+void CFilmPressDlg::ChooseSource() {
+  platform::FileDialogRequest request;
+  request.filter = "All Files (*.*)|*.*||";
+  request.parent = this;
+  request.initialPath = SourcePath();
+  if (auto path = platform::Dialogs().OpenFile(request)) {
+    // The name's own bytes are kept: a name that is not valid UTF-8 would
+    // not survive the trip through the field's text.
+    chosenSource_ = *path;
+    chosenSourceText_ = QFile::decodeName(QByteArray::fromStdString(*path));
+    source_->setText(chosenSourceText_);
+  }
+}
+
+QGroupBox* CFilmPressDlg::BuildVideoOptions() {
   auto* video = new QGroupBox("Video Option", this);
   quality_ = new QSlider(Qt::Horizontal, video);
   NAME_CONTROL(quality_, IDC_QUALITY);
@@ -188,8 +216,10 @@ CFilmPressDlg::CFilmPressDlg(QWidget* parent) : QDialog(parent), host_(std::make
   sizeRow->addWidget(new QLabel("X", video));
   sizeRow->addWidget(height_);
   videoGrid->addLayout(sizeRow, 3, 0, 1, 4);
+  return video;
+}
 
-  // Sound options.
+QGroupBox* CFilmPressDlg::BuildAudioOptions() {
   auto* audio = new QGroupBox("Audio Option", this);
   disableAudio_ = new QCheckBox("Disable Audio", audio);
   NAME_CONTROL(disableAudio_, IDC_DISABLE_AUDIO);
@@ -211,11 +241,10 @@ CFilmPressDlg::CFilmPressDlg(QWidget* parent) : QDialog(parent), host_(std::make
   audioGrid->addWidget(new QLabel("PCM Type:", audio), 2, 0);
   audioGrid->addWidget(pcmType_, 2, 1);
   audioGrid->setRowStretch(3, 1);
+  return audio;
+}
 
-  auto* options = new QHBoxLayout;
-  options->addWidget(video, 3);
-  options->addWidget(audio, 2);
-
+void CFilmPressDlg::BuildRunDisplay() {
   progress_ = new QProgressBar(this);
   NAME_CONTROL(progress_, IDC_PROGRESS);
   progress_->setRange(0, 100);
@@ -227,7 +256,9 @@ CFilmPressDlg::CFilmPressDlg(QWidget* parent) : QDialog(parent), host_(std::make
   NAME_CONTROL(commandLine_, IDC_COMMAND_LINE);
   commandLine_->setReadOnly(true);
   commandLine_->setPlaceholderText("ffmpeg command line");
+}
 
+QLayout* CFilmPressDlg::BuildButtons() {
   make_ = new QPushButton("Make", this);
   NAME_CONTROL(make_, IDC_MAKE);
   make_->setDefault(true);
@@ -236,27 +267,15 @@ CFilmPressDlg::CFilmPressDlg(QWidget* parent) : QDialog(parent), host_(std::make
   NAME_CONTROL(exit_, IDCANCEL);
   exit_->setAutoDefault(false);
   connect(exit_, &QPushButton::clicked, this, &CFilmPressDlg::reject);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(make_);
-  buttons->addWidget(exit_);
-
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(sourceRow);
-  layout->addLayout(options);
-  layout->addWidget(progress_);
-  layout->addWidget(commandLine_);
-  layout->addLayout(buttons);
-  resize(560, 340);
-
-  connect(&converter_, &ConverterProcess::ProgressChanged, this, [this](int permille) {
-    progress_->setRange(0, 1000);
-    progress_->setValue(permille);
-  });
-  connect(&converter_, &ConverterProcess::Finished, this, &CFilmPressDlg::OnConverterFinished);
+  auto* row = new QHBoxLayout;
+  row->addStretch(1);
+  row->addWidget(make_);
+  row->addWidget(exit_);
+  return row;
 }
 
 CFilmPressDlg::~CFilmPressDlg() {
+  StopRun();
   if (worker_.joinable()) worker_.join();
   if (waitCursor_) QApplication::restoreOverrideCursor();
 }
@@ -311,10 +330,8 @@ void CFilmPressDlg::reject() {
 }
 
 void CFilmPressDlg::closeEvent(QCloseEvent* event) {
-  if (busy_) {
-    event->ignore();
-    return;
-  }
+  // Closing the window ends a run, whatever the converter is doing.
+  StopRun();
   QDialog::closeEvent(event);
 }
 
@@ -372,6 +389,22 @@ std::string CFilmPressDlg::FileInTheWay() {
   return {};
 }
 
+namespace {
+
+// Why `path` cannot be the converter's source; empty when it is a regular
+// file that can be read. A folder, FIFO or device would have the converter
+// wait for ever or fail late.
+std::string SourceRefusal(const std::string& path) {
+  platform::InputFile source(path);
+  if (source.IsOpen()) return {};
+  const std::string& reason = source.Error();
+  const bool notAFile = reason.rfind("is ", 0) == 0;  // "is a folder", "is not a regular file"
+  return "Error : Failed to convert\n\"" + path + "\" " + (notAFile ? reason : "cannot be read (" + reason + ")") +
+         ": choose a video file, then press Make again.";
+}
+
+}  // namespace
+
 void CFilmPressDlg::OnBnClickedMake() {
   if (busy_) return;
   const ConverterOptions options = Options();
@@ -384,6 +417,13 @@ void CFilmPressDlg::OnBnClickedMake() {
   commandLine_->setText(line);
   commandLine_->setCursorPosition(0);
   std::fprintf(stderr, "FilmPress: %s\n", command_.commandLine.c_str());
+
+  const std::string refusal = SourceRefusal(options.sourcePath);
+  if (!refusal.empty()) {
+    ShowError(refusal);
+    GiveBack();
+    return;
+  }
 
   // The converter's outputs are named after the source. A file already at
   // one of those names is the user's: it is neither replaced nor removed,
@@ -480,6 +520,8 @@ void CFilmPressDlg::StartPacking() {
   job.moviePath = command_.moviePath;
   job.frameFormat = frameFormat_;
   job.fps = fpsValue_;
+  stopPacking_ = false;
+  job.options.stop = &stopPacking_;
   if (worker_.joinable()) worker_.join();
   WindowHost* host = host_.get();
   worker_ = std::thread([job, host] { ConvertThreadProc(job, *host); });
@@ -492,6 +534,31 @@ void CFilmPressDlg::GiveBack() {
   progress_->setValue(0);
   SetButtonsEnabled(true);
   emit RunFinished();
+}
+
+void CFilmPressDlg::StopRun() {
+  if (!busy_) return;
+  if (converter_.IsRunning()) {
+    converter_.Stop();
+    // The output names were free when the converter started: what is there
+    // now is what it made, complete or not.
+    for (const std::string& path : {command_.aviPath, command_.wavPath})
+      if (Exists(path)) madeByRun_.insert(path);
+    RemoveIntermediateFiles();
+  }
+  if (worker_.joinable()) {
+    // The worker ends at the next frame, discards the movie it was writing
+    // and removes the intermediate files.
+    stopPacking_ = true;
+    worker_.join();
+  }
+  ++runNumber_;
+  workerSteps_.clear();
+  if (waitCursor_) {
+    QApplication::restoreOverrideCursor();
+    waitCursor_ = false;
+  }
+  GiveBack();
 }
 
 }  // namespace movie

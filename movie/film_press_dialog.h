@@ -12,6 +12,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <map>
@@ -22,7 +23,9 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -103,12 +106,24 @@ class CFilmPressDlg : public QDialog {
  private:
   class WindowHost;
 
+  // The window's controls, a group at a time.
+  QLayout* BuildSourceRow();      // the source field and its "..." button
+  QGroupBox* BuildVideoOptions();  // quality, FPS, output type, resize
+  QGroupBox* BuildAudioOptions();  // disable, sample rate, PCM type
+  void BuildRunDisplay();          // the progress bar and the command line
+  QLayout* BuildButtons();         // "Make" and "Exit"
+  // "...": the file chooser's answer becomes the source.
+  void ChooseSource();
+
   // Queues a step of the worker to the window's thread (callable from any thread).
   void Post(std::function<void()> step);
   void RunWorkerSteps();
   void OnConverterFinished();
   void StartPacking();
   void GiveBack();
+  // Ends the run in progress at once: the converter is killed, the packing
+  // worker stopped, the intermediate files removed; an older movie stays.
+  void StopRun();
   void ShowError(const std::string& text);
   void SetButtonsEnabled(bool enabled);
   // Removes the intermediate files that this run's converter made.
@@ -148,6 +163,10 @@ class CFilmPressDlg : public QDialog {
   ConverterProcess converter_;
   std::unique_ptr<WindowHost> host_;
   std::deque<std::function<void()>> workerSteps_;  // window thread only
+  // Steps are posted under the number of the run that posts them; those of
+  // a run that was stopped are dropped.
+  std::atomic<unsigned> runNumber_{0};
+  std::atomic<bool> stopPacking_{false};
   bool runningWorkerSteps_ = false;
   std::set<std::string> madeByRun_;                // converter outputs of the run in progress
   std::map<std::string, FileIdentity> leftBehind_;  // intermediate files kept by an earlier run

@@ -29,6 +29,11 @@ std::string TooLargeFrameMessage() {
   return text;
 }
 
+// "W x H", for messages.
+std::string SizeText(uint32_t width, uint32_t height) {
+  return std::to_string(width) + " x " + std::to_string(height);
+}
+
 // Threads that decode and encode frames: as asked, or one per core this
 // process may run on.
 unsigned EncoderThreads(unsigned asked) {
@@ -256,146 +261,241 @@ class EncoderPool {
 
 }  // namespace
 
+namespace {
+
+PackError Failure(PackFailure kind, std::string message) { return {kind, std::move(message)}; }
+
+// What the clip's headers promise, checked before anything is written: a
+// video stream with a start and a length, as many frames in the file as the
+// stream header says, a frame table whose end fits the offsets, and, for
+// surface frames, a size a surface can hold.
+std::optional<PackError> CheckClip(const platform::AviReader& avi, uint32_t frameFormat, const PackOptions& options) {
+  const platform::AviFileInfo& info = avi.FileInfo();
+  const uint32_t count = avi.VideoStream().length;
+  // A stream header that promises more frames than the file holds fails
+  // before a table of its size is made.
+  if (avi.SampleCount() < count)
+    return Failure(PackFailure::Avi, "the AVI file holds fewer frames than its stream header says");
+  if (MovieFrameDataOffset(count) > options.maxOffset) return Failure(PackFailure::TooLarge, kOffsetsTooLarge);
+  // The movie's header gives the board the frames' size: a surface movie
+  // never claims more than a surface may hold.
+  if (frameFormat == MOVIE_FRAME_SURF &&
+      (info.width > uint32_t(surface::SURF_MAX_DIMENSION) || info.height > uint32_t(surface::SURF_MAX_DIMENSION)))
+    return Failure(PackFailure::FrameSize, "the AVI file's header gives frames of " + SizeText(info.width, info.height) +
+                                               ", larger than a surface may be (" +
+                                               SizeText(surface::SURF_MAX_DIMENSION, surface::SURF_MAX_DIMENSION) + ")");
+  return std::nullopt;
+}
+
+// The movie's header for the clip: its size and rate, the frame count and
+// where the records begin (sound fields 0).
+MovieHeader HeaderFor(const platform::AviReader& avi, uint32_t frameFormat) {
+  const platform::AviStreamInfo& stream = avi.VideoStream();
+  MovieHeader header;
+  header.frameFormat = frameFormat;
+  header.width = avi.FileInfo().width;
+  header.height = avi.FileInfo().height;
+  header.fps = stream.scale != 0 ? stream.rate / stream.scale : 0;
+  header.frameCount = stream.length;
+  header.frameDataOffset = uint32_t(MovieFrameDataOffset(stream.length));
+  return header;
+}
+
+// Records of one size (surface frames) can be written by the threads that
+// encode them, at the place they take: the size they have, if any.
+Placement PlacementFor(const MovieHeader& header, const PackOptions& options) {
+  Placement placement;
+  placement.recordSize = options.placedRecordSize;
+  if (placement.recordSize == 0 && header.frameFormat == MOVIE_FRAME_SURF && !options.encoder)
+    placement.recordSize = SurfaceRecordSize(header.width, header.height);
+  placement.paddedSize = placement.recordSize + MoviePadding(placement.recordSize);
+  placement.maxOffset = options.maxOffset;
+  placement.offset = header.frameDataOffset;
+  return placement;
+}
+
+// Why a frame that could not be read ends the run.
+PackError ReadFailure(platform::AviReader::ReadResult read, uint32_t frame) {
+  switch (read) {
+    case platform::AviReader::ReadResult::TooLarge:
+      return Failure(PackFailure::Avi, "frame " + std::to_string(frame) + " is larger than the frame buffer");
+    case platform::AviReader::ReadResult::OutOfRange:
+      return Failure(PackFailure::Avi, "the AVI file holds fewer frames than its stream header says");
+    default:
+      return Failure(PackFailure::Avi, "cannot read frame " + std::to_string(frame) + " of the AVI file");
+  }
+}
+
+// The frames of one clip from their read to their record. Frames are read
+// in order and decoded and encoded on every core, a bounded number of
+// frames ahead of the one being written; records are written, and progress
+// and messages given, strictly in frame order, so the file is the same
+// whatever the number of threads.
+class FrameRun {
+ public:
+  FrameRun(platform::AviReader& avi, MovieFile& movieFile, const MovieHeader& header, const Placement& placement,
+           const FrameEncoder& encoder, const PackOptions& options, PackerHost& host)
+      : avi_(avi),
+        movie_(movieFile),
+        options_(options),
+        host_(host),
+        encoder_(encoder),
+        count_(header.frameCount),
+        dataOffset_(header.frameDataOffset),
+        width_(header.width),
+        height_(header.height),
+        placement_(placement),
+        table_(size_t(count_) * 4) {
+    const unsigned threads = EncoderThreads(options.threads);
+    const size_t window = threads > 1 ? size_t(threads) * 2 : 1;
+    slots_ = std::vector<FrameSlot>(std::min<size_t>(window, std::max<uint32_t>(count_, 1)));
+    if (threads > 1 && count_ > 1) pool_.emplace(encoder_, threads, slots_, count_, movie_, placement_);
+  }
+
+  // Packs every frame; the failure that ended the run, if one did.
+  std::optional<PackError> PackAll() {
+    for (uint32_t i = 0; i < count_; ++i) {
+      if (options_.stop && options_.stop->load()) return Failure(PackFailure::Stopped, "the run was stopped");
+      ReadAhead(uint32_t(std::min<uint64_t>(uint64_t(i) + slots_.size(), count_)));
+      FrameSlot& slot = slots_[i % slots_.size()];
+      if (slot.read != platform::AviReader::ReadResult::Ok) return ReadFailure(slot.read, i);
+      if (pool_) {
+        pool_->Wait(slot);
+      } else {
+        EncodeSlot(encoder_, slot);
+      }
+      if (auto failure = TakeRecord(i, slot)) return failure;
+      if (i % 200 == 0) host_.SetProgressPos(int(i));
+    }
+    return std::nullopt;
+  }
+
+  const std::vector<uint8_t>& Table() const { return table_; }
+
+ private:
+  void ReadAhead(uint32_t upTo) {
+    for (; !readStopped_ && nextRead_ < count_ && nextRead_ < upTo; ++nextRead_) {
+      FrameSlot& slot = slots_[nextRead_ % slots_.size()];
+      slot.index = nextRead_;
+      slot.sample.clear();
+      slot.record.clear();
+      // A placed record is padded where it is (once per slot).
+      if (pool_ && placement_.recordSize > 0) slot.record.reserve(size_t(placement_.paddedSize));
+      // A frame larger than the frame buffer is refused unread.
+      if (avi_.SampleSize(nextRead_) > kFrameBufferSize) {
+        slot.read = platform::AviReader::ReadResult::TooLarge;
+      } else {
+        slot.read = avi_.ReadSample(nextRead_, slot.sample);
+      }
+      if (slot.read != platform::AviReader::ReadResult::Ok) {
+        readStopped_ = true;  // the run ends at this frame
+      } else if (pool_) {
+        pool_->Submit(slot);
+      }
+    }
+  }
+
+  // Frame i's record, encoded: its table entry, and its bytes unless a
+  // thread placed them already.
+  std::optional<PackError> TakeRecord(uint32_t i, const FrameSlot& slot) {
+    const std::vector<uint8_t>& record = slot.record;
+    // A header that lies about the frames' size would have the board read
+    // every frame wrongly.
+    if (slot.status == FrameEncodeStatus::WrongSize)
+      return Failure(PackFailure::FrameSize, "frame " + std::to_string(i) +
+                                                 " is not of the size the AVI file's header gives (" +
+                                                 SizeText(width_, height_) + ")");
+    if (slot.status == FrameEncodeStatus::TooLarge && !toldTooLarge_) {
+      host_.ShowMessage(TooLargeFrameMessage(), MovieMessageIcon::Error);
+      toldTooLarge_ = true;
+    }
+
+    if (dataOffset_ + running_ > options_.maxOffset) return Failure(PackFailure::TooLarge, kOffsetsTooLarge);
+    PutU32(table_.data() + 4 * size_t(i), uint32_t(running_));
+    const uint64_t padding = MoviePadding(record.size());
+    if (pool_ && slot.placed) movie_.NotePlaced(slot.placedAt + placement_.paddedSize);
+    if (pool_ && slot.placed && slot.placedAt == dataOffset_ + running_ && slot.generation == generation_) {
+      movie_.TakePlaced(placement_.paddedSize);
+    } else {
+      // A record of another size moves every later one: those placed
+      // already are written again in order, and placing starts anew after
+      // this one once no placed write is running any more.
+      if (pool_ && placement_.recordSize > 0 && record.size() + padding != placement_.paddedSize)
+        generation_ = pool_->PlaceFrom(i + 1, dataOffset_ + running_ + record.size() + padding);
+      if (!record.empty() && !movie_.Append(record.data(), record.size()))
+        return Failure(PackFailure::Write, movie_.Error());
+      if (!movie_.AppendZeros(padding)) return Failure(PackFailure::Write, movie_.Error());
+    }
+    running_ += record.size() + padding;
+    return std::nullopt;
+  }
+
+  platform::AviReader& avi_;
+  MovieFile& movie_;
+  const PackOptions& options_;
+  PackerHost& host_;
+  const FrameEncoder& encoder_;
+  const uint32_t count_;
+  const uint64_t dataOffset_;
+  const uint32_t width_;
+  const uint32_t height_;
+  const Placement placement_;
+  std::vector<uint8_t> table_;
+  std::vector<FrameSlot> slots_;
+  std::optional<EncoderPool> pool_;  // destroyed before the slots it encodes
+  uint32_t nextRead_ = 0;
+  bool readStopped_ = false;
+  bool toldTooLarge_ = false;
+  uint64_t running_ = 0;
+  uint64_t generation_ = 0;  // of the placement, changed by the packer only
+};
+
+}  // namespace
+
 bool PackVideoFrames(const std::filesystem::path& aviPath, MovieFile& movieFile, platform::AviFileInfo& fileInfo,
                      uint32_t& frameCount, uint32_t frameFormat, PackerHost& host, const PackOptions& options,
                      PackError* error) {
-  auto fail = [&](PackFailure kind, const std::string& message) {
-    if (error) *error = {kind, message};
+  auto fail = [&](PackError failure) {
+    if (error) *error = std::move(failure);
     return false;
   };
-  auto writeFailed = [&] { return fail(PackFailure::Write, movieFile.Error()); };
 
   platform::AviReader avi;
-  if (!avi.Open(aviPath)) return fail(PackFailure::Avi, avi.Error());
+  if (!avi.Open(aviPath)) return fail(Failure(PackFailure::Avi, avi.Error()));
   const platform::AviStreamInfo& stream = avi.VideoStream();
   if (stream.start == 0xFFFFFFFFu || stream.length == 0xFFFFFFFFu)
-    return fail(PackFailure::Avi, "the AVI file's video stream has no start or length");
+    return fail(Failure(PackFailure::Avi, "the AVI file's video stream has no start or length"));
   fileInfo = avi.FileInfo();
   const uint32_t count = stream.length;
 
   host.SetProgressRange(int(count));
   host.SetProgressPos(0);
+  if (auto failure = CheckClip(avi, frameFormat, options)) return fail(*failure);
 
-  // A stream header that promises more frames than the file holds fails
-  // before a table of its size is made.
-  if (avi.SampleCount() < count)
-    return fail(PackFailure::Avi, "the AVI file holds fewer frames than its stream header says");
-  const uint64_t dataOffset = MovieFrameDataOffset(count);
-  if (dataOffset > options.maxOffset) return fail(PackFailure::TooLarge, kOffsetsTooLarge);
-
-  MovieHeader header;
-  header.frameFormat = frameFormat;
-  header.width = fileInfo.width;
-  header.height = fileInfo.height;
-  header.fps = stream.scale != 0 ? stream.rate / stream.scale : 0;
-  header.frameCount = count;
-  header.frameDataOffset = uint32_t(dataOffset);
+  const MovieHeader header = HeaderFor(avi, frameFormat);
   uint8_t raw[kMovieHeaderSize];
   EncodeMovieHeader(header, raw);
-  if (!movieFile.Append(raw, sizeof raw) || !movieFile.AppendZeros(dataOffset - kMovieHeaderSize))
-    return writeFailed();
+  if (!movieFile.Append(raw, sizeof raw) || !movieFile.AppendZeros(header.frameDataOffset - kMovieHeaderSize))
+    return fail(Failure(PackFailure::Write, movieFile.Error()));
 
-  const FrameEncoder encoder = options.encoder ? options.encoder : FrameEncoderFor(frameFormat);
-  std::vector<uint8_t> table(size_t(count) * 4);
-
-  // Records of one size (surface frames) can be written by the threads that
-  // encode them, at the place they take, and the file's space set aside at
-  // once: the packer then only keeps the table, the progress and the
-  // messages in frame order. The bytes are those of an ordered run.
-  Placement placement;
-  placement.recordSize = options.placedRecordSize;
-  if (placement.recordSize == 0 && frameFormat == MOVIE_FRAME_SURF && !options.encoder)
-    placement.recordSize = SurfaceRecordSize(fileInfo.width, fileInfo.height);
-  placement.paddedSize = placement.recordSize + MoviePadding(placement.recordSize);
-  placement.maxOffset = options.maxOffset;
-  placement.offset = dataOffset;
+  // Records placed by the threads take the file's space set aside at once:
+  // the packer then only keeps the table, the progress and the messages in
+  // frame order. The bytes are those of an ordered run.
+  const Placement placement = PlacementFor(header, options);
   if (placement.recordSize > 0 && count > 0 &&
-      dataOffset + uint64_t(count - 1) * placement.paddedSize <= options.maxOffset)
-    movieFile.Reserve(dataOffset + uint64_t(count) * placement.paddedSize);
+      header.frameDataOffset + uint64_t(count - 1) * placement.paddedSize <= options.maxOffset)
+    movieFile.Reserve(header.frameDataOffset + uint64_t(count) * placement.paddedSize);
 
-  // Frames are read in order and decoded and encoded on every core, a
-  // bounded number of frames ahead of the one being written; records are
-  // written, and progress and messages given, strictly in frame order, so
-  // the file is the same whatever the number of threads.
-  const unsigned threads = EncoderThreads(options.threads);
-  const size_t window = threads > 1 ? size_t(threads) * 2 : 1;
-  std::vector<FrameSlot> slots(std::min<size_t>(window, std::max<uint32_t>(count, 1)));
-  std::optional<EncoderPool> pool;  // destroyed before the slots it encodes
-  if (threads > 1 && count > 1) pool.emplace(encoder, threads, slots, count, movieFile, placement);
-
-  uint32_t nextRead = 0;
-  bool readStopped = false;
-  auto readAhead = [&](uint32_t upTo) {
-    for (; !readStopped && nextRead < count && nextRead < upTo; ++nextRead) {
-      FrameSlot& slot = slots[nextRead % slots.size()];
-      slot.index = nextRead;
-      slot.sample.clear();
-      slot.record.clear();
-      // A placed record is padded where it is (once per slot).
-      if (pool && placement.recordSize > 0) slot.record.reserve(size_t(placement.paddedSize));
-      // A frame larger than the frame buffer is refused unread.
-      if (avi.SampleSize(nextRead) > kFrameBufferSize) {
-        slot.read = platform::AviReader::ReadResult::TooLarge;
-      } else {
-        slot.read = avi.ReadSample(nextRead, slot.sample);
-      }
-      if (slot.read != platform::AviReader::ReadResult::Ok) {
-        readStopped = true;  // the run ends at this frame
-      } else if (pool) {
-        pool->Submit(slot);
-      }
-    }
-  };
-
-  bool toldTooLarge = false;
-  uint64_t running = 0;
-  uint64_t generation = 0;  // of the placement, changed by the packer only
-  for (uint32_t i = 0; i < count; ++i) {
-    readAhead(uint32_t(std::min<uint64_t>(uint64_t(i) + slots.size(), count)));
-    FrameSlot& slot = slots[i % slots.size()];
-    switch (slot.read) {
-      case platform::AviReader::ReadResult::Ok: break;
-      case platform::AviReader::ReadResult::TooLarge:
-        return fail(PackFailure::Avi, "frame " + std::to_string(i) + " is larger than the frame buffer");
-      case platform::AviReader::ReadResult::OutOfRange:
-        return fail(PackFailure::Avi, "the AVI file holds fewer frames than its stream header says");
-      case platform::AviReader::ReadResult::IoError:
-        return fail(PackFailure::Avi, "cannot read frame " + std::to_string(i) + " of the AVI file");
-    }
-    if (pool) {
-      pool->Wait(slot);
-    } else {
-      EncodeSlot(encoder, slot);
-    }
-    const std::vector<uint8_t>& record = slot.record;
-    if (slot.status == FrameEncodeStatus::TooLarge && !toldTooLarge) {
-      host.ShowMessage(TooLargeFrameMessage(), MovieMessageIcon::Error);
-      toldTooLarge = true;
-    }
-
-    if (dataOffset + running > options.maxOffset) return fail(PackFailure::TooLarge, kOffsetsTooLarge);
-    PutU32(table.data() + 4 * size_t(i), uint32_t(running));
-    const uint64_t padding = MoviePadding(record.size());
-    if (pool && slot.placed) movieFile.NotePlaced(slot.placedAt + placement.paddedSize);
-    if (pool && slot.placed && slot.placedAt == dataOffset + running && slot.generation == generation) {
-      movieFile.TakePlaced(placement.paddedSize);
-    } else {
-      // A record of another size moves every later one: those placed
-      // already are written again in order, and placing starts anew after
-      // this one once no placed write is running any more.
-      if (pool && placement.recordSize > 0 && record.size() + padding != placement.paddedSize)
-        generation = pool->PlaceFrom(i + 1, dataOffset + running + record.size() + padding);
-      if (!record.empty() && !movieFile.Append(record.data(), record.size())) return writeFailed();
-      if (!movieFile.AppendZeros(padding)) return writeFailed();
-    }
-    running += record.size() + padding;
-
-    if (i % 200 == 0) host.SetProgressPos(int(i));
-  }
+  const FrameEncoder encoder =
+      options.encoder ? options.encoder : FrameEncoderFor(frameFormat, {fileInfo.width, fileInfo.height});
+  FrameRun run(avi, movieFile, header, placement, encoder, options, host);
+  if (auto failure = run.PackAll()) return fail(*failure);
 
   // Bytes placed past the end, and space set aside but not used, go.
-  if (!movieFile.CutToLength()) return writeFailed();
-  if (!table.empty() && !movieFile.WriteAt(kMovieFrameTableOffset, table.data(), table.size())) return writeFailed();
+  if (!movieFile.CutToLength()) return fail(Failure(PackFailure::Write, movieFile.Error()));
+  const std::vector<uint8_t>& table = run.Table();
+  if (!table.empty() && !movieFile.WriteAt(kMovieFrameTableOffset, table.data(), table.size()))
+    return fail(Failure(PackFailure::Write, movieFile.Error()));
   host.SetProgressPos(int(count));
   frameCount = count;
   return true;
@@ -419,14 +519,25 @@ bool ConvertThreadProc(const ConvertJob& job, PackerHost& host) {
 
   platform::AviFileInfo info;
   uint32_t frames = 0;
+  // A run asked to stop ends quietly: the window that asked is going.
+  auto stopped = [&] {
+    movie.Discard();
+    removeIntermediates();
+    host.GiveBack();
+    return false;
+  };
+  auto stopRequested = [&] { return job.options.stop && job.options.stop->load(); };
+
   PackError error;
   if (!PackVideoFrames(job.aviPath, movie, info, frames, job.frameFormat, host, job.options, &error)) {
+    if (error.kind == PackFailure::Stopped) return stopped();
     movie.Discard();
     removeIntermediates();
     host.SetProgressPos(0);
     std::string text = "Failed to convert ";
     // The reason is added where the user can do something about it.
-    if (error.kind == PackFailure::Write || error.kind == PackFailure::TooLarge) text += "\n" + error.message;
+    if (error.kind == PackFailure::Write || error.kind == PackFailure::TooLarge || error.kind == PackFailure::FrameSize)
+      text += "\n" + error.message;
     host.ShowMessage(text, MovieMessageIcon::Error);
     host.GiveBack();
     return false;
@@ -446,6 +557,7 @@ bool ConvertThreadProc(const ConvertJob& job, PackerHost& host) {
     }
   }
 
+  if (stopRequested()) return stopped();
   const uint64_t movieLength = movie.Length();
   if (!movie.Commit()) {
     removeIntermediates();

@@ -7,6 +7,7 @@
 #include "movie/packer_host.h"
 #include "platform/avi/avi_reader.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -23,19 +24,30 @@ enum class FrameEncodeStatus {
   Ok,        // `out` holds the record
   Failed,    // the frame could not be decoded or encoded: an empty record
   TooLarge,  // the frame is wider or higher than a surface may be: an empty record
+  WrongSize, // the frame is not the size it was expected to be: the run ends
+};
+
+// The size every frame of a clip must have; 0 x 0: any size.
+struct FrameSize {
+  uint32_t width = 0;
+  uint32_t height = 0;
 };
 
 // Turns one AVI sample into the bytes of its record (appended to `out`).
 using FrameEncoder = std::function<FrameEncodeStatus(const uint8_t* data, size_t size, std::vector<uint8_t>& out)>;
 
-// The record encoder for a frame format (MOVIE_FRAME_JPEG or MOVIE_FRAME_SURF).
-FrameEncoder FrameEncoderFor(uint32_t frameFormat);
+// The record encoder for a frame format (MOVIE_FRAME_JPEG or MOVIE_FRAME_SURF),
+// which finds a decoded frame of another size than `expected` WrongSize.
+FrameEncoder FrameEncoderFor(uint32_t frameFormat, FrameSize expected = {});
 
 enum class PackFailure {
   None,
   Avi,        // the AVI file could not be opened or a frame could not be read
   Write,      // writing the movie failed (a full disk)
   TooLarge,   // an offset would not fit its 32-bit field
+  FrameSize,  // the frames are not the size the AVI file's header gives, or
+              // that size is larger than a surface may be
+  Stopped,    // the run was asked to stop
 };
 
 struct PackOptions {
@@ -52,6 +64,8 @@ struct PackOptions {
   // order. 0: surface frames of the AVI's width and height, no size for
   // JPEG frames.
   size_t placedRecordSize = 0;
+  // When set and true, the packing ends before the next frame (Stopped).
+  const std::atomic<bool>* stop = nullptr;
 };
 
 struct PackError {

@@ -65,9 +65,19 @@ FrameEncodeStatus WriteSurfaceFrame(const platform::Picture& picture, std::vecto
   return FrameEncodeStatus::Ok;
 }
 
-FrameEncodeStatus EncodeJpegFrame(const uint8_t* data, size_t size, std::vector<uint8_t>& out) {
+namespace {
+
+bool IsExpectedSize(FrameSize expected, int width, int height) {
+  if (expected.width == 0 && expected.height == 0) return true;
+  return uint32_t(width) == expected.width && uint32_t(height) == expected.height;
+}
+
+}  // namespace
+
+FrameEncodeStatus EncodeJpegFrame(const uint8_t* data, size_t size, std::vector<uint8_t>& out, FrameSize expected) {
   platform::Picture picture;
   if (!picture.LoadFromData(data, size)) return FrameEncodeStatus::Failed;
+  if (!IsExpectedSize(expected, picture.width(), picture.height())) return FrameEncodeStatus::WrongSize;
   std::vector<uint8_t> jpeg = picture.EncodeJpeg();
   if (jpeg.empty()) return FrameEncodeStatus::Failed;
   out.insert(out.end(), jpeg.begin(), jpeg.end());
@@ -81,11 +91,14 @@ namespace {
 // the decoded picture, without the picture.
 class Rgb565Rows : public platform::JpegRowSink {
  public:
-  explicit Rgb565Rows(std::vector<uint8_t>& stream) : stream_(stream), start_(stream.size()) {}
+  Rgb565Rows(std::vector<uint8_t>& stream, FrameSize expected)
+      : stream_(stream), start_(stream.size()), expected_(expected) {}
 
   bool Begin(int width, int height) override {
-    // Frames too large for a surface take the picture's way, which says so.
+    // Frames too large for a surface, or not of the expected size, take the
+    // picture's way, which says so.
     if (width > surface::SURF_MAX_DIMENSION || height > surface::SURF_MAX_DIMENSION) return false;
+    if (!IsExpectedSize(expected_, width, height)) return false;
     surface::SurfaceHeader header;
     header.width = uint16_t(width);
     header.height = uint16_t(height);
@@ -127,14 +140,16 @@ class Rgb565Rows : public platform::JpegRowSink {
   static constexpr size_t kChunk = 64;
   std::vector<uint8_t>& stream_;
   const size_t start_;
+  const FrameSize expected_;
   int width_ = 0;
   size_t pitch_ = 0;
 };
 
 }  // namespace
 
-FrameEncodeStatus EncodeSurfaceFrame(const uint8_t* data, size_t size, std::vector<uint8_t>& out) {
-  Rgb565Rows rows(out);
+FrameEncodeStatus EncodeSurfaceFrame(const uint8_t* data, size_t size, std::vector<uint8_t>& out,
+                                     FrameSize expected) {
+  Rgb565Rows rows(out, expected);
   switch (platform::DecodeJpegRows(data, size, rows)) {
     case platform::JpegRowsResult::Done: return FrameEncodeStatus::Ok;
     case platform::JpegRowsResult::Failed: rows.Undo(); return FrameEncodeStatus::Failed;
@@ -142,12 +157,19 @@ FrameEncodeStatus EncodeSurfaceFrame(const uint8_t* data, size_t size, std::vect
   }
   platform::Picture picture;
   if (!picture.LoadFromData(data, size)) return FrameEncodeStatus::Failed;
+  if (!IsExpectedSize(expected, picture.width(), picture.height())) return FrameEncodeStatus::WrongSize;
   return WriteSurfaceFrame(picture, out);
 }
 
-FrameEncoder FrameEncoderFor(uint32_t frameFormat) {
-  if (frameFormat == MOVIE_FRAME_SURF) return EncodeSurfaceFrame;
-  return EncodeJpegFrame;
+FrameEncoder FrameEncoderFor(uint32_t frameFormat, FrameSize expected) {
+  if (frameFormat == MOVIE_FRAME_SURF) {
+    return [expected](const uint8_t* data, size_t size, std::vector<uint8_t>& out) {
+      return EncodeSurfaceFrame(data, size, out, expected);
+    };
+  }
+  return [expected](const uint8_t* data, size_t size, std::vector<uint8_t>& out) {
+    return EncodeJpegFrame(data, size, out, expected);
+  };
 }
 
 }  // namespace movie

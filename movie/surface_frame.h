@@ -19,8 +19,12 @@ namespace movie {
 FrameEncodeStatus WriteSurfaceFrame(const platform::Picture& picture, std::vector<uint8_t>& stream);
 
 // Decodes the sample and re-encodes it as JPEG with the encoder's defaults.
-FrameEncodeStatus EncodeJpegFrame(const uint8_t* data, size_t size, std::vector<uint8_t>& out);
-// Decodes the sample and writes it as a surface image.
-FrameEncodeStatus EncodeSurfaceFrame(const uint8_t* data, size_t size, std::vector<uint8_t>& out);
+// WrongSize, with nothing written, when the decoded frame is not of the
+// `expected` size (unless that is 0 x 0).
+FrameEncodeStatus EncodeJpegFrame(const uint8_t* data, size_t size, std::vector<uint8_t>& out,
+                                  FrameSize expected = {});
+// Decodes the sample and writes it as a surface image; WrongSize as above.
+FrameEncodeStatus EncodeSurfaceFrame(const uint8_t* data, size_t size, std::vector<uint8_t>& out,
+                                     FrameSize expected = {});
 
 }  // namespace movie

@@ -34,7 +34,10 @@ PixelForm FormOf(int bpp) {
 // before anything is allocated. False for another magic, an unknown form,
 // an empty picture, a pitch too small for the width, or a block that the
 // remaining bytes cannot hold (raw) or cannot expand to (run-length pairs
-// give at most 255 bytes each).
+// give at most 255 bytes each). A run-length block is expanded in memory,
+// so its picture may be no larger than any writer makes: a few megabytes
+// of pairs could otherwise ask for gigabytes. A raw block is in the file
+// already, so the file's length bounds it.
 bool CheckHeader(const SurfaceHeader& h, std::uint64_t blockBytes, PixelForm& form,
                  std::size_t& rawSize) {
   if (h.magic != SURF_MAGIC) return false;
@@ -44,7 +47,11 @@ bool CheckHeader(const SurfaceHeader& h, std::uint64_t blockBytes, PixelForm& fo
   if (h.pitch < std::uint32_t(h.width) * std::uint32_t(form.bytesPerPixel)) return false;
   rawSize = SurfaceDataSize(h);
   if (h.compressed == 1) {
+    if (h.width > SURF_MAX_DIMENSION || h.height > SURF_MAX_DIMENSION) return false;
     if (blockBytes / 2 * 255 < rawSize) return false;
+    // Pairs count at least 1 each: more pairs than raw bytes cannot expand
+    // to the raw size, and the file is not read whole for them.
+    if (blockBytes / 2 > rawSize) return false;
   } else if (blockBytes < rawSize) {
     return false;
   }

@@ -3,7 +3,9 @@
 // (RGB16), 32-bit words without alpha (RGB32) and with alpha (ARGB32, not
 // premultiplied). Raw and run-length files are both read. Any file that does
 // not hold what its header promises gives a null image; nothing is
-// allocated for a header that the file's length cannot match.
+// allocated for a header that the file's length cannot match, nor for a
+// run-length picture wider or higher than SURF_MAX_DIMENSION (no writer
+// makes one).
 #pragma once
 
 #include "surface/surface_format.h"

@@ -6,6 +6,7 @@
 #include "platform/win/file_chooser.h"
 #include "tests/movie/ffmpeg_clips.h"
 #include "tests/movie/film_press_fixture.h"
+#include "tests/support/not_a_file.h"
 #include "tests/support/temp_dir.h"
 
 #include <QApplication>
@@ -22,8 +23,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -443,6 +450,157 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 #undef PROGRESS
+
+// A stand-in converter, first on the PATH: a shell script named ffmpeg in
+// `dir`/bin that runs `body` with OUT_AVI and OUT_WAV set to the outputs of
+// `source` and PID_FILE to `dir`/ffmpeg.pid (written whole, under its final
+// name, by "WritePid"). Returns the PATH to run it with.
+std::string StandInConverter(const TempDir& dir, const std::string& source, const std::string& body) {
+  std::filesystem::create_directory(dir / "bin");
+  const auto fake = dir / "bin" / "ffmpeg";
+  WriteFile(fake, "#!/bin/sh\nOUT_AVI=" + movietest::ShellQuoted(source + ".avi") +
+                      "\nOUT_WAV=" + movietest::ShellQuoted(source + ".wav") +
+                      "\nPID_FILE=" + movietest::ShellQuoted((dir / "ffmpeg.pid").string()) +
+                      "\nWritePid() { echo $$ > \"$PID_FILE.new\" && mv \"$PID_FILE.new\" \"$PID_FILE\"; }\n: > " +
+                      movietest::ShellQuoted((dir / "converter-ran").string()) + "\n" + body + "\n");
+  ::chmod(fake.c_str(), 0755);
+  return (dir / "bin").string() + ":/usr/bin:/bin";
+}
+
+// The pid the stand-in converter wrote; 0 until it has.
+pid_t ConverterPid(const TempDir& dir) {
+  std::ifstream in(dir / "ffmpeg.pid");
+  long pid = 0;
+  return in >> pid ? pid_t(pid) : 0;
+}
+
+// A source that is no regular file is refused before the converter starts,
+// with the reason: a FIFO or a device would have it wait for ever.
+TEST(FilmPressDialog, SourceThatIsNoRegularFileIsRefusedBeforeTheConverterRuns) {
+  TempDir dir;
+  const std::string path = StandInConverter(dir, "unused", "exit 0");
+  std::vector<testsupport::NotAFile> sources = testsupport::MakeNotAFiles(dir.path(), ".mkv");
+  sources.push_back({"missing file", dir / "missing.mkv"});
+  for (const testsupport::NotAFile& source : sources) {
+    SCOPED_TRACE(source.what);
+    const std::string reason = source.what == "folder"         ? "is a folder"
+                               : source.what == "missing file" ? "cannot be read (No such file or directory)"
+                                                               : "is not a regular file";
+    platform::ScopedRecordingDialogs dialogs;
+    CFilmPressDlg dialog;
+    dialog.show();
+    QSignalSpy finished(&dialog, &CFilmPressDlg::RunFinished);
+    Control<QLineEdit>(dialog, "IDC_SOURCE_FILE")->setText(QString::fromStdString(source.path.string()));
+    {
+      ScopedPath scoped(path);
+      dialog.OnBnClickedMake();
+    }
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_FALSE(dialog.IsBusy());
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_EQ(dialogs->messages[0].text, "Error : Failed to convert\n\"" + source.path.string() + "\" " + reason +
+                                             ": choose a video file, then press Make again.");
+    EXPECT_EQ(dialogs->messages[0].icon, platform::MessageIcon::Error);
+    EXPECT_FALSE(std::filesystem::exists(dir / "converter-ran"));
+    EXPECT_TRUE(Control<QPushButton>(dialog, "IDC_MAKE")->isEnabled());
+    EXPECT_TRUE(Control<QPushButton>(dialog, "IDCANCEL")->isEnabled());
+  }
+}
+
+// Closing the window while the converter runs ends the run, whatever the
+// converter does: it is stopped, the files it began go, an older movie
+// stays, and no message is shown.
+TEST(FilmPressDialog, ClosingTheWindowEndsTheRunWhateverTheConverterDoes) {
+  struct Case {
+    const char* what;
+    const char* body;  // after the outputs are begun and the pid written
+  };
+  const Case cases[] = {
+      {"never ends", "exec sleep 600"},
+      {"ignores the polite signals", "trap '' TERM INT HUP\nexec sleep 600"},
+      {"waits on a FIFO", "exec cat \"$OUT_AVI.fifo\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const std::string source = (dir / "clip.mkv").string();
+    WriteFile(source, "any");
+    ASSERT_EQ(::mkfifo((source + ".avi.fifo").c_str(), 0600), 0);
+    WriteFile(source + ".movie", "an older movie");
+    const std::string path = StandInConverter(
+        dir, source, std::string("echo partial > \"$OUT_AVI\"\necho partial > \"$OUT_WAV\"\nWritePid\n") + c.body);
+    platform::ScopedRecordingDialogs dialogs;
+    CFilmPressDlg dialog;
+    dialog.show();
+    QSignalSpy finished(&dialog, &CFilmPressDlg::RunFinished);
+    Control<QLineEdit>(dialog, "IDC_SOURCE_FILE")->setText(QString::fromStdString(source));
+    {
+      ScopedPath scoped(path);
+      dialog.OnBnClickedMake();
+    }
+    ASSERT_TRUE(dialog.IsBusy());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ConverterPid(dir) != 0; }, 60000)) << "the converter never started";
+    const pid_t converter = ConverterPid(dir);
+    EXPECT_EQ(::kill(converter, 0), 0);
+
+    EXPECT_TRUE(dialog.close());
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_FALSE(dialog.IsBusy());
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_TRUE(dialogs->messages.empty()) << ::testing::PrintToString(dialogs->MessageTexts());
+    // Stopped and waited for: not even a zombie is left.
+    EXPECT_EQ(::kill(converter, 0), -1);
+    EXPECT_EQ(errno, ESRCH);
+    EXPECT_FALSE(std::filesystem::exists(source + ".avi"));
+    EXPECT_FALSE(std::filesystem::exists(source + ".wav"));
+    EXPECT_EQ(ReadFile(source + ".movie"), "an older movie");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  }
+}
+
+// The window's process killed outright takes its converter with it. This
+// test adopts the orphans of its children, so the converter, once orphaned,
+// is its to wait for.
+TEST(FilmPressDialog, KillingTheWindowsProcessEndsItsConverter) {
+  TempDir dir;
+  const std::string source = (dir / "clip.mkv").string();
+  WriteFile(source, "any");
+  const std::string path = StandInConverter(dir, source, "WritePid\nexec sleep 600");
+  ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  const pid_t window = ::fork();
+  ASSERT_GE(window, 0);
+  if (window == 0) {
+    ::setenv("PATH", path.c_str(), 1);
+    ::execl(FILM_PRESS_WINDOW, FILM_PRESS_WINDOW, source.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  pid_t converter = 0;
+  for (int i = 0; i < 600 && !(converter = ConverterPid(dir)); ++i) {
+    if (::waitpid(window, nullptr, WNOHANG) == window) break;
+    QTest::qWait(100);
+  }
+  ASSERT_NE(converter, 0) << "the window never started its converter";
+  ASSERT_EQ(::kill(window, SIGKILL), 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(window, &status, 0), window);
+  EXPECT_TRUE(WIFSIGNALED(status));
+
+  // Killed with its parent, it comes to this process to be waited for; one
+  // still running after a minute outlived the window.
+  pid_t ended = 0;
+  for (int i = 0; i < 600 && ended == 0; ++i) {
+    ended = ::waitpid(converter, &status, WNOHANG);
+    if (ended == 0) QTest::qWait(100);
+  }
+  if (ended != converter) {
+    ::kill(converter, SIGKILL);
+    ::waitpid(converter, nullptr, 0);
+    ADD_FAILURE() << "the converter outlived its window";
+  } else {
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  }
+  ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+}
 
 // A movie name that leads to one of the run's inputs (a link to the source
 // or a hard link of it, a dangling link to an intermediate file) is refused

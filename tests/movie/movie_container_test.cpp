@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <future>
@@ -755,6 +756,35 @@ TEST_P(MovieWorkerFailure, KeepsTheOlderMovieAndLeavesNoTemporaryFile) {
 
 INSTANTIATE_TEST_SUITE_P(Inputs, MovieWorkerFailure, ::testing::ValuesIn(FailedRuns()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A run asked to stop (the window is closing) ends at the next frame,
+// quietly: no message, the older movie kept, the intermediate files gone.
+TEST(MovieWorker, AStoppedRunEndsQuietlyAndKeepsTheOlderMovie) {
+  for (unsigned threads : {1u, 4u}) {
+    SCOPED_TRACE(threads);
+    const Bytes wav = avitest::Riff("WAVE", FmtChunk() + Chunk("data", SoundData(400)));
+    WorkerFiles f(AviWithSamples(std::vector<Bytes>(50, Bytes(100, 'f'))), &wav);
+    WriteFile(f.job.moviePath, "older");
+    std::atomic<bool> stop{false};
+    std::atomic<int> encoded{0};
+    f.job.options.threads = threads;
+    f.job.options.stop = &stop;
+    f.job.options.encoder = [&](const uint8_t* data, size_t size, std::vector<uint8_t>& out) {
+      if (++encoded == 3) stop = true;
+      out.assign(data, data + size);
+      return FrameEncodeStatus::Ok;
+    };
+    RecordingHost host;
+    EXPECT_FALSE(ConvertThreadProc(f.job, host));
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(host.givenBack, 1);
+    EXPECT_TRUE(f.IntermediatesGone());
+    EXPECT_EQ(ReadFile(f.job.moviePath), "older");
+    for (const auto& entry : std::filesystem::directory_iterator(f.dir.path())) {
+      EXPECT_NE(entry.path().filename().string().front(), '.') << "left behind: " << entry.path();
+    }
+  }
+}
 
 // An older movie in a folder that takes no new file is written in place, and
 // a failed write keeps it byte for byte: a file size limit in the frames,

@@ -190,3 +190,25 @@ TEST(SurfaceFrame, JpegFramesGiveTheDecodedPicturesSurface) {
   EXPECT_EQ(encode(cut.data(), cut.size(), out), FrameEncodeStatus::Failed);
   EXPECT_TRUE(out.empty());
 }
+
+// Encoders made for a clip's size find a frame of another size WrongSize and
+// write nothing, in both formats and on both of the surface's ways (a colour
+// JPEG decoded row by row, a grey one through the picture); frames of the
+// size are encoded.
+TEST(SurfaceFrame, FramesOfAnotherSizeThanTheClipsAreWrongSize) {
+  const std::vector<uint8_t> colour = Encode(Pattern(160, 120), "JPEG");
+  const std::vector<uint8_t> grey = Encode(Pattern(160, 120).convertToFormat(QImage::Format_Grayscale8), "JPEG");
+  for (const uint32_t format : {MOVIE_FRAME_JPEG, MOVIE_FRAME_SURF}) {
+    for (const std::vector<uint8_t>* sample : {&colour, &grey}) {
+      SCOPED_TRACE(std::to_string(format) + (sample == &grey ? " grey" : " colour"));
+      for (const FrameSize size : {FrameSize{60000, 60000}, FrameSize{160, 119}, FrameSize{159, 120}}) {
+        std::vector<uint8_t> out;
+        EXPECT_EQ(FrameEncoderFor(format, size)(sample->data(), sample->size(), out), FrameEncodeStatus::WrongSize);
+        EXPECT_TRUE(out.empty());
+      }
+      std::vector<uint8_t> out;
+      EXPECT_EQ(FrameEncoderFor(format, {160, 120})(sample->data(), sample->size(), out), FrameEncodeStatus::Ok);
+      EXPECT_FALSE(out.empty());
+    }
+  }
+}

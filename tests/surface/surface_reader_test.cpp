@@ -12,11 +12,15 @@
 #include <QImage>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <future>
 
 using namespace surface;
@@ -212,6 +216,80 @@ TEST(SurfaceReader, RefusesAFifoWithoutWaitingForAWriter) {
     ADD_FAILURE() << "opening a FIFO waited for a writer";
   }
   EXPECT_TRUE(read.get().isNull());
+}
+
+// Run-length pairs of `value` that expand to exactly `size` bytes.
+std::string RunsOf(std::size_t size, char value) {
+  std::string runs;
+  runs.reserve(size / 255 * 2 + 2);
+  for (; size >= 255; size -= 255) runs += {value, '\xFF'};
+  if (size > 0) runs += {value, char(size)};
+  return runs;
+}
+
+// The address space this process takes now, in bytes.
+std::uint64_t AddressSpaceInUse() {
+  std::ifstream statm("/proc/self/statm");
+  std::uint64_t pages = 0;
+  statm >> pages;
+  return pages * std::uint64_t(::sysconf(_SC_PAGESIZE));
+}
+
+// A run-length header of up to 4096 x 4096 is read; a larger one is refused
+// from its header, before anything of its size is allocated: the reads run
+// in a child whose address space may grow by 1 GiB only, where a bomb that
+// expands to gigabytes would fail to allocate and abort it. Raw surfaces
+// are bounded by their file's length and keep any size.
+TEST(SurfaceReader, RunLengthSurfacesAreReadUpToTheWritersLimitOnly) {
+  testsupport::TempDir dir;
+  struct Case {
+    const char* what;
+    int width, height, pitch, compressed, bpp;
+    bool reads;
+  };
+  const Case cases[] = {
+      // 33 MB of pairs that expand to 4.3 GB of pixels.
+      {"bomb of 32767 x 65535", 32767, 65535, 65534, 1, 16, false},
+      {"run-length 4097 wide", 4097, 1, 4100, 1, 8, false},
+      {"run-length 4097 high", 1, 4097, 4, 1, 32, false},
+      {"run-length 4096 x 4096", 4096, 4096, 16384, 1, 32, true},
+      {"raw 4097 wide", 4097, 1, 4100, 0, 8, true},
+  };
+  std::vector<std::string> paths;
+  for (const Case& c : cases) {
+    const std::size_t raw = SurfaceDataSize(c.pitch, c.height, c.bpp);
+    const std::string block = c.compressed ? RunsOf(raw, '\x5A') : std::string(raw, '\x5A');
+    paths.push_back((dir / (std::to_string(paths.size()) + ".kzs")).string());
+    testsupport::WriteFile(paths.back(), Header(c.width, c.height, c.pitch, c.compressed, c.bpp) + block);
+  }
+  // Read from memory too: the whole file is given, the same bound holds.
+  const std::string bomb = testsupport::ReadFile(paths[0]);
+
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = AddressSpaceInUse() + (std::uint64_t(1) << 30);
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(100);
+    int wrong = 0;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+      const QImage image = LoadSurfaceBitmap(paths[i]);
+      if (image.isNull() == cases[i].reads ||
+          (!image.isNull() && (image.width() != cases[i].width || image.height() != cases[i].height))) {
+        std::fprintf(stderr, "%s: read %s\n", cases[i].what, image.isNull() ? "null" : "whole");
+        wrong |= 1 << i;
+      }
+    }
+    if (!DecodeSurfaceBitmap(reinterpret_cast<const std::uint8_t*>(bomb.data()), bomb.size()).isNull()) {
+      std::fprintf(stderr, "bomb decoded from memory\n");
+      wrong |= 1 << 6;
+    }
+    ::_exit(wrong);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the reads ran out of memory (signal " << WTERMSIG(status) << ")";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "bit i: case i read wrongly (see the child's output)";
 }
 
 TEST(SurfaceReader, RunLengthFileOfExactlyTheRawSizeExpands) {

@@ -214,6 +214,45 @@ TEST(ViewerDialog, FifosSocketsFoldersAndShortSurfacesAreListedWithoutBitmapsAtO
   EXPECT_FALSE(dlg.bitmapOf(RowOf(list, "good.kzs")).isNull());
 }
 
+// A run-length surface whose header asks for more than any writer makes
+// (here 32767 x 65535: 17 MB of pairs for 2 GB of pixels) is listed as an
+// unreadable file is, with an empty thumbnail; a raw surface over that size
+// holds its pixels in the file and is shown.
+TEST(ViewerDialog, OversizedRunLengthSurfaceGetsTheThumbnailOfAnUnreadableFile) {
+  testsupport::TempDir dir;
+  SurfaceHeader h;
+  h.width = 32767;
+  h.height = 65535;
+  h.pitch = 32768;
+  h.compressed = 1;
+  h.bpp = SURF_BPP_INDEXED8;
+  std::uint8_t head[SURF_HEADER_SIZE];
+  EncodeSurfaceHeader(h, head);
+  std::string bomb(reinterpret_cast<const char*>(head), sizeof head);
+  std::size_t raw = SurfaceDataSize(h);
+  for (; raw >= 255; raw -= 255) bomb += {'\0', '\xFF'};
+  if (raw > 0) bomb += {'\0', char(raw)};
+  testsupport::WriteFile(dir / "bomb.kzs", bomb);
+  WriteSurface(dir / "wide.kzs", 4097, 1, 32, std::string("\x10\x20\x30\xFF", 4));
+
+  CKZSViewerDlg dlg;
+  dlg.show();
+  dlg.SelectFolder(QString::fromStdString(dir.path().string()));
+  QListWidget* list = dlg.thumbList();
+  ASSERT_EQ(list->count(), 2);
+  const int row = RowOf(list, "bomb.kzs");
+  ASSERT_GE(row, 0);
+  EXPECT_TRUE(dlg.bitmapOf(row).isNull());
+  const QImage thumb = list->item(row)->icon().pixmap(QSize(100, 75)).toImage();
+  ASSERT_EQ(thumb.size(), QSize(100, 75));
+  EXPECT_EQ(qAlpha(thumb.pixel(50, 37)), 0);
+  list->setCurrentRow(row);
+  EXPECT_EQ(dlg.fileInfo()->text(), " File Infomation : Width(0), Height(0), BytePerPixel(0)");
+  const QImage wide = dlg.bitmapOf(RowOf(list, "wide.kzs"));
+  ASSERT_FALSE(wide.isNull());
+  EXPECT_EQ(wide.width(), 4097);
+}
+
 TEST(ViewerDialog, DoubleClickOpensThePictureWindowOnDecodedItemsOnly) {
   testsupport::TempDir dir;
   WriteSurface(dir / "red.kzs", 6, 4, 16, std::string("\x00\xF8", 2));

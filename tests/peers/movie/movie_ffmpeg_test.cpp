@@ -226,25 +226,62 @@ TEST(MovieWithFfmpeg, SurfaceMovieHoldsRgb565FramesOfTheResizedClip) {
   }
 }
 
-TEST(MovieWithFfmpeg, OversizedClipAsSurfacesShowsOneMessageAndEmptyRecords) {
+// The movie's header gives the board its frames' size from the AVI file's
+// main header. A header whose size is not that of the frames (set here in
+// ffmpeg's own file), or a surface movie larger than a surface may be
+// (ffmpeg's honest 5000 x 16 clip), is reported and packs nothing: an older
+// movie stays as it was.
+TEST(MovieWithFfmpeg, FramesOfAnotherSizeThanTheHeaderOrTooLargeForSurfacesAreReported) {
   ASSERT_TRUE(movietest::HaveFfmpeg()) << movietest::kNeedFfmpeg;
-  TempDir dir;
-  const auto avi = dir / "wide.avi";
-  Shell("ffmpeg -nostdin -v error -f lavfi -i testsrc2=size=5000x16:rate=5 -t 0.6 -c:v mjpeg -f avi " +
-        ShellQuoted(avi.string()));
-  ConvertJob job;
-  job.aviPath = avi;
-  job.moviePath = dir / "wide.movie";
-  job.frameFormat = MOVIE_FRAME_SURF;
-  RecordingHost host;
-  ASSERT_TRUE(ConvertThreadProc(job, host));
-  ASSERT_EQ(host.messages.size(), 2u);
-  EXPECT_EQ(host.messages[0].text, "\"\":Imge Width or Height is too big  (>4096) is too big\n");
-  EXPECT_NE(host.messages[1].text.find("converting was completed"), std::string::npos);
-  const Movie movie = ParseMovie(job.moviePath);
-  EXPECT_EQ(movie.field[3], 5000u);
-  ASSERT_EQ(movie.records.size(), 3u);
-  for (const std::string& r : movie.records) EXPECT_TRUE(r.empty());
+  struct Case {
+    const char* what;
+    const char* clipSize;
+    uint32_t headerWidth, headerHeight;  // 0: as ffmpeg wrote it
+    uint32_t frameFormat;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"lying header, JPEG frames", "160x120", 60000, 60000, MOVIE_FRAME_JPEG,
+       "frame 0 is not of the size the AVI file's header gives (60000 x 60000)"},
+      {"lying header, surface frames", "160x120", 60000, 60000, MOVIE_FRAME_SURF,
+       "the AVI file's header gives frames of 60000 x 60000, larger than a surface may be (4096 x 4096)"},
+      {"smaller header, surface frames", "160x120", 100, 100, MOVIE_FRAME_SURF,
+       "frame 0 is not of the size the AVI file's header gives (100 x 100)"},
+      {"header one row off, JPEG frames", "160x120", 160, 119, MOVIE_FRAME_JPEG,
+       "frame 0 is not of the size the AVI file's header gives (160 x 119)"},
+      {"5000 wide, surface frames", "5000x16", 0, 0, MOVIE_FRAME_SURF,
+       "the AVI file's header gives frames of 5000 x 16, larger than a surface may be (4096 x 4096)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    const auto avi = dir / "clip.avi";
+    Shell(std::string("ffmpeg -nostdin -v error -f lavfi -i testsrc2=size=") + c.clipSize +
+          ":rate=5 -t 0.6 -c:v mjpeg -f avi " + ShellQuoted(avi.string()));
+    if (c.headerWidth != 0) {
+      std::string bytes = ReadFile(avi);
+      const size_t avih = bytes.find("avih");
+      ASSERT_NE(avih, std::string::npos);
+      for (int i = 0; i < 4; ++i) {
+        bytes[avih + 8 + 32 + i] = char(c.headerWidth >> (8 * i));
+        bytes[avih + 8 + 36 + i] = char(c.headerHeight >> (8 * i));
+      }
+      testsupport::WriteFile(avi, bytes);
+    }
+    ConvertJob job;
+    job.aviPath = avi;
+    job.moviePath = dir / "clip.movie";
+    job.frameFormat = c.frameFormat;
+    testsupport::WriteFile(job.moviePath, "an older movie");
+    RecordingHost host;
+    EXPECT_FALSE(ConvertThreadProc(job, host));
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, std::string("Failed to convert \n") + c.reason);
+    EXPECT_EQ(host.messages[0].icon, MovieMessageIcon::Error);
+    EXPECT_EQ(host.givenBack, 1);
+    EXPECT_EQ(ReadFile(job.moviePath), "an older movie");
+    EXPECT_FALSE(std::filesystem::exists(avi));  // the intermediate file goes
+  }
 }
 
 TEST(MovieWithFfmpeg, ConverterReportsItsProgressAndExitStatus) {
