@@ -19,6 +19,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -41,6 +42,20 @@ Rect Normalized(const QPointF& a, const QPointF& b) {
   return Rect(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.x(), b.x()),
               std::max(a.y(), b.y()));
 }
+
+// A length in pixels as a whole number of pixels, rounded up. A canvas
+// whose size (with the margin, or scaled) lies beyond int's range is held
+// at its largest value; nothing (or not a number) is 0.
+int WholePixels(double length) {
+  constexpr int kLargest = std::numeric_limits<int>::max();
+  if (!(length > 0.0)) return 0;
+  if (length >= static_cast<double>(kLargest)) return kLargest;
+  return static_cast<int>(std::ceil(length));
+}
+
+// A picture of the whole canvas is made up to this many bytes; a larger one
+// could not be kept in memory (a canvas reaching far out).
+constexpr double kMaxPictureBytes = std::numeric_limits<int>::max();
 
 bool AddsToSelection(Qt::KeyboardModifiers modifiers) {
   return (modifiers & (Qt::ControlModifier | Qt::ShiftModifier)) != 0;
@@ -189,8 +204,8 @@ void DiagramCanvas::UpdateCanvas() {
 void DiagramCanvas::UpdateScrollBars() {
   QSizeF content = ContentSize();
   QSize view = viewport()->size();
-  int width = static_cast<int>(std::ceil(content.width() + kCanvasMargin));
-  int height = static_cast<int>(std::ceil(content.height() + kCanvasMargin));
+  const int width = WholePixels(content.width() + kCanvasMargin);
+  const int height = WholePixels(content.height() + kCanvasMargin);
   horizontalScrollBar()->setRange(0, std::max(0, width - view.width()));
   horizontalScrollBar()->setPageStep(view.width());
   horizontalScrollBar()->setSingleStep(20);
@@ -686,9 +701,10 @@ QImage DiagramCanvas::RenderToImage() {
       }
     }
   }
-  int width = static_cast<int>(std::ceil(rect.Width()));
-  int height = static_cast<int>(std::ceil(rect.Height()));
+  const int width = WholePixels(rect.Width());
+  const int height = WholePixels(rect.Height());
   if (width <= 0 || height <= 0) return QImage();
+  if (4.0 * width * height > kMaxPictureBytes) return QImage();
   QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::white);
   QPainter painter(&image);

@@ -66,6 +66,7 @@ class DiagramCanvas : public QAbstractScrollArea,
   QWidget* GetEditWindow() const;
 
   // ---- pictures of the whole canvas (no grid, no selection) ----
+  // A null picture when the canvas has no size, or one too large to make.
   QImage RenderToImage();
   // Writes the picture; the format follows the file's extension.
   bool ExportToImage(const QString& path);

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <limits>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -185,6 +186,69 @@ TEST_F(CanvasTest, RendersTheWholeCanvasWithoutSelection) {
             2);
   EXPECT_TRUE(canvas.ExportToImage(QString::fromStdString((dir / "canvas.bmp").string())));
   EXPECT_EQ(QImage(QString::fromStdString((dir / "canvas.bmp").string())).size(), QSize(800, 480));
+}
+
+TEST_F(CanvasTest, ACanvasReachingTheIntLimitScrollsToItsFarEdgeAndMakesNoPicture) {
+  // 2147483638 and the margin beyond it pass the largest int; so does a
+  // canvas of half that shown at twice its size.
+  constexpr double kFar = 2147483638;
+  constexpr int kLargest = std::numeric_limits<int>::max();
+  struct Case {
+    const char* what;
+    Rect rect;
+    double scale;
+    bool wide;
+    bool tall;
+  } cases[] = {
+      {"wide", Rect(0, 0, kFar, 480), 1.0, true, false},
+      {"tall", Rect(0, 0, 800, kFar), 1.0, false, true},
+      {"wide and tall", Rect(0, 0, kFar, kFar), 1.0, true, true},
+      {"wide when scaled", Rect(0, 0, kFar / 2, 240), 2.0, true, false},
+      {"from far left", Rect(-kFar, 0, 800, 480), 1.0, false, false},
+  };
+  testsupport::TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    container->SetScale(c.scale, c.scale);
+    container->SetRect(c.rect);
+    QApplication::processEvents();
+    QScrollBar* across = canvas.horizontalScrollBar();
+    QScrollBar* down = canvas.verticalScrollBar();
+    if (c.wide) {
+      EXPECT_EQ(across->maximum(), kLargest - view()->width());
+    }
+    if (c.tall) {
+      EXPECT_EQ(down->maximum(), kLargest - view()->height());
+    }
+    across->setValue(across->maximum());
+    down->setValue(down->maximum());
+
+    // An object at the far corner shows, is selected by a click, moves with
+    // a drag and is edited in place; the editor stays as the view scrolls
+    // back to the start.
+    const double right = c.rect.right;
+    const double bottom = c.rect.bottom;
+    DiagramObject* corner = AddShape(Rect(right - 100, bottom - 60, right - 50, bottom - 30), "C");
+    const QPoint inside = canvas.FromCanvas(QPointF(right - 75, bottom - 35)).toPoint();
+    ASSERT_TRUE(view()->rect().contains(inside));
+    EXPECT_EQ(view()->grab().toImage().pixelColor(inside), QColor(255, 0, 0));
+    Click(view(), inside);
+    EXPECT_EQ(container->GetSelection(), (std::vector<DiagramObject*>{corner}));
+    Press(view(), inside);
+    MoveHeld(view(), inside - QPoint(10, 10));
+    Release(view(), inside - QPoint(10, 10));
+    view()->grab();
+    ASSERT_TRUE(canvas.StartEditing(corner));
+    across->setValue(0);
+    down->setValue(0);
+    EXPECT_TRUE(canvas.IsEditing());
+    canvas.EndEditing(false);
+    container->Remove(corner);
+
+    // A picture of the whole canvas would be far too large to make.
+    EXPECT_TRUE(canvas.RenderToImage().isNull());
+    EXPECT_FALSE(canvas.ExportToImage(QString::fromStdString((dir / "far.png").string())));
+  }
 }
 
 // A shape that counts how often it is drawn.
