@@ -1,6 +1,6 @@
 #include "tilebake/tilebake_dlg.h"
 
-#include "platform/kit/list_control.h"
+#include "platform/kit/list/list_control.h"
 #include "platform/win/about_box.h"
 #include "platform/win/control_names.h"
 #include "platform/win/dialogs.h"

@@ -3,8 +3,8 @@
 // else clipped away.
 #include "designer/widgets/widget_drawing.h"
 #include "designer/widgets/widgets.h"
-#include "platform/kit/object_drawer.h"
-#include "platform/kit/painter_graphics.h"
+#include "platform/kit/graphics/object_drawer.h"
+#include "platform/kit/graphics/painter_graphics.h"
 
 #include <QGuiApplication>
 #include <QImage>

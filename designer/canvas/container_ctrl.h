@@ -11,8 +11,8 @@
 #include <string>
 
 #include "designer/document/tags.h"
-#include "platform/kit/diagram_canvas.h"
-#include "platform/kit/diagram_container.h"
+#include "platform/kit/canvas/diagram_canvas.h"
+#include "platform/kit/model/diagram_container.h"
 
 class QMenu;
 class QMimeData;

@@ -8,7 +8,7 @@
 #include "designer/document/visual_collector.h"
 #include "designer/document/visual_constructor.h"
 #include "platform/files/host_files.h"
-#include "platform/kit/diagram_container.h"
+#include "platform/kit/model/diagram_container.h"
 
 namespace designer {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "designer/document/tags.h"
-#include "platform/kit/values.h"
+#include "platform/kit/model/values.h"
 
 namespace designer {
 

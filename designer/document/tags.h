@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/kit/values.h"
+#include "platform/kit/model/values.h"
 
 #include "platform/win/win_types.h"
 

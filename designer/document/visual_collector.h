@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "designer/document/records.h"
-#include "platform/kit/diagram_container.h"
+#include "platform/kit/model/diagram_container.h"
 
 namespace designer {
 

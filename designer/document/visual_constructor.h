@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "designer/document/records.h"
-#include "platform/kit/diagram_container.h"
+#include "platform/kit/model/diagram_container.h"
 
 namespace designer {
 

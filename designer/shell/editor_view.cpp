@@ -13,7 +13,7 @@
 #include "designer/shell/app_title.h"
 #include "designer/shell/command_ids.h"
 #include "platform/files/host_files.h"
-#include "platform/kit/toolbox.h"
+#include "platform/kit/panes/toolbox.h"
 #include "platform/win/codepage.h"
 #include "platform/win/dialogs.h"
 

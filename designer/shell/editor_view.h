@@ -13,7 +13,7 @@
 #include "designer/canvas/container_ctrl.h"
 #include "designer/shell/diagram_document.h"
 #include "designer/shell/property_grid.h"
-#include "platform/kit/diagram.h"
+#include "platform/kit/model/diagram.h"
 
 class QMenu;
 namespace kit {

@@ -20,7 +20,7 @@
 #include "designer/shell/app_title.h"
 #include "designer/shell/command_ids.h"
 #include "designer/shell/property_grid.h"
-#include "platform/kit/toolbox.h"
+#include "platform/kit/panes/toolbox.h"
 #include "platform/win/codepage.h"
 
 namespace designer {

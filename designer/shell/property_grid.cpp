@@ -12,9 +12,9 @@
 #include "designer/shell/app_title.h"
 #include "designer/widgets/widget_drawing.h"
 #include "designer/widgets/widgets.h"
-#include "platform/kit/diagram.h"
-#include "platform/kit/diagram_table.h"
-#include "platform/kit/picture_source.h"
+#include "platform/kit/model/diagram.h"
+#include "platform/kit/model/diagram_table.h"
+#include "platform/kit/graphics/picture_source.h"
 #include "platform/win/codepage.h"
 #include "platform/win/dialogs.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "designer/widgets/widget_fields.h"
-#include "platform/kit/property_list.h"
+#include "platform/kit/panes/property_list.h"
 #include "platform/win/win_types.h"
 
 class QDockWidget;

@@ -4,9 +4,9 @@
 
 #include "designer/widgets/widget_geometry.h"
 #include "designer/widgets/widgets.h"
-#include "platform/kit/graphics_manager.h"
-#include "platform/kit/image_resources.h"
-#include "platform/kit/object_drawer.h"
+#include "platform/kit/graphics/graphics_manager.h"
+#include "platform/kit/graphics/image_resources.h"
+#include "platform/kit/graphics/object_drawer.h"
 
 #include <algorithm>
 #include <cstdint>

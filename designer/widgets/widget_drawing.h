@@ -3,7 +3,7 @@
 // is CVeskCustom::OnDraw / OnDrawText and CCustomImageObject::OnDraw.
 #pragma once
 
-#include "platform/kit/values.h"
+#include "platform/kit/model/values.h"
 
 namespace designer {
 

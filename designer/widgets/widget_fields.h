@@ -12,7 +12,7 @@
 #include <string>
 #include <variant>
 
-#include "platform/kit/values.h"
+#include "platform/kit/model/values.h"
 
 namespace designer {
 

@@ -4,7 +4,7 @@
 // layout can be checked as plain geometry.
 #pragma once
 
-#include "platform/kit/graphics_geometry.h"
+#include "platform/kit/graphics/graphics_geometry.h"
 
 #include <array>
 #include <cstdint>

@@ -15,8 +15,8 @@
 #include "designer/document/tags.h"
 #include "designer/document/widget_kind.h"
 #include "designer/widgets/widget_fields.h"
-#include "platform/kit/diagram.h"
-#include "platform/kit/values.h"
+#include "platform/kit/model/diagram.h"
+#include "platform/kit/model/values.h"
 
 namespace designer {
 

@@ -1,6 +1,6 @@
 // TileBake: the batch on its own, and the dialog with real widgets on the
 // offscreen platform.
-#include "platform/kit/list_control.h"
+#include "platform/kit/list/list_control.h"
 #include "platform/win/dialogs.h"
 #include "surface/surface_format.h"
 #include "tilebake/tilebake_batch.h"

@@ -9,7 +9,7 @@
 #include "designer/shell/diagram_document.h"
 #include "designer/shell/editor_view.h"
 #include "designer/shell/main_frame.h"
-#include "platform/kit/diagram_container.h"
+#include "platform/kit/model/diagram_container.h"
 #include "platform/win/dialogs.h"
 #include "tests/support/temp_dir.h"
 

@@ -14,7 +14,7 @@
 #include "designer/shell/main_frame.h"
 #include "designer/shell/property_grid.h"
 #include "designer/widgets/widgets.h"
-#include "platform/kit/toolbox.h"
+#include "platform/kit/panes/toolbox.h"
 #include "platform/win/dialogs.h"
 #include "tests/designer/shell/designer_fixture.h"
 #include "tests/support/fifo_watch.h"

@@ -21,8 +21,8 @@
 #include "designer/shell/main_frame.h"
 #include "designer/shell/property_grid.h"
 #include "designer/widgets/widgets.h"
-#include "platform/kit/diagram.h"
-#include "platform/kit/diagram_table.h"
+#include "platform/kit/model/diagram.h"
+#include "platform/kit/model/diagram_table.h"
 #include "platform/win/dialogs.h"
 #include "tests/support/temp_dir.h"
 

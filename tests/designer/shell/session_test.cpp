@@ -29,8 +29,8 @@
 #include "designer/shell/main_frame.h"
 #include "designer/shell/property_grid.h"
 #include "designer/widgets/widgets.h"
-#include "platform/kit/property_list.h"
-#include "platform/kit/toolbox.h"
+#include "platform/kit/panes/property_list.h"
+#include "platform/kit/panes/toolbox.h"
 #include "platform/win/dialogs.h"
 #include "tests/support/temp_dir.h"
 

@@ -4,8 +4,8 @@
 #include "designer/widgets/widget_drawing.h"
 #include "designer/widgets/widget_geometry.h"
 #include "designer/widgets/widgets.h"
-#include "platform/kit/object_drawer.h"
-#include "platform/kit/recording_graphics.h"
+#include "platform/kit/graphics/object_drawer.h"
+#include "platform/kit/graphics/recording_graphics.h"
 #include "tests/designer/widgets/widget_fixtures.h"
 #include "tests/support/temp_dir.h"
 

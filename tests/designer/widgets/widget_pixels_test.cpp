@@ -3,8 +3,8 @@
 // outlines, the check mark, the needle, pictures.
 #include "designer/widgets/widget_drawing.h"
 #include "designer/widgets/widgets.h"
-#include "platform/kit/object_drawer.h"
-#include "platform/kit/painter_graphics.h"
+#include "platform/kit/graphics/object_drawer.h"
+#include "platform/kit/graphics/painter_graphics.h"
 #include "tests/designer/widgets/widget_fixtures.h"
 
 #include <QImage>

@@ -10,8 +10,8 @@ target=$1 src=$2 build=$3 work=$4 seconds=${5:-30}
 source "$src/tests/support/libfuzzer.sh"
 fuzz_prepare
 tags=("$src/designer/document/tags.cpp" "$src/platform/win/codepage.cpp"
-      "$src/platform/kit/diagram_object.cpp" "$src/platform/kit/diagram_container.cpp"
-      "$src/platform/kit/diagram_table.cpp")
+      "$src/platform/kit/model/diagram_object.cpp" "$src/platform/kit/model/diagram_container.cpp"
+      "$src/platform/kit/model/diagram_table.cpp")
 
 # Tag names of the design documents, for the fuzzer to put together.
 dict="$work/tags.dict"
@@ -48,7 +48,7 @@ case "$target" in
       "$src/designer/document/records.cpp" "$src/designer/document/visual_constructor.cpp" \
       "$src/designer/document/visual_collector.cpp" "$src/designer/widgets/widgets.cpp" \
       "$src/designer/widgets/widget_drawing.cpp" "$src/designer/widgets/widget_geometry.cpp" \
-      "$src/platform/kit/image_resources.cpp" "$build/designer/widgets/widget_pictures_data.cpp"
+      "$src/platform/kit/graphics/image_resources.cpp" "$build/designer/widgets/widget_pictures_data.cpp"
     cp "$src/tests/designer/canvas/data/one_button.xml" "$work/corpus/one_button.xml"
     max_len=16384
     ;;

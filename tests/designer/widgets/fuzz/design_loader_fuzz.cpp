@@ -12,7 +12,7 @@
 #include "designer/document/visual_collector.h"
 #include "designer/document/visual_constructor.h"
 #include "designer/widgets/widgets.h"
-#include "platform/kit/diagram_container.h"
+#include "platform/kit/model/diagram_container.h"
 
 using namespace designer;
 
