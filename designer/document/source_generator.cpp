@@ -376,9 +376,10 @@ bool CVeskSourceGenerator::Generate(const std::string& path) {
   // The header's VERSION is never used.
   const tinyxml2::XMLElement* container = root->FirstChildElement("CONTAINER");
   if (container == nullptr) return false;
+  // The designer leaves the element list out of a design without widgets:
+  // such a design is a window without widgets.
   const tinyxml2::XMLElement* elements = container->FirstChildElement("ELEMENTS");
-  if (elements == nullptr) return false;
-  if (!ReadDesign(elements)) return false;
+  if (elements != nullptr && !ReadDesign(elements)) return false;
   return WriteWindowSource();
 }
 
@@ -394,10 +395,16 @@ bool CVeskSourceGenerator::ReadElement(const tinyxml2::XMLElement* element) {
   std::string name;
   FindTagText(element, "ELEMENT_NAME", name);
 
-  std::string rectText;
-  if (!FindTagText(element, "RECT", rectText)) return false;
+  // The designer leaves out a RECT of 0, 0, 0, 0 (its default); a RECT
+  // that is there must be one.
   kit::IntRect rect;
-  if (!CBCGPTagManager::ParseRectValue(rectText, rect) || !HasIntSize(rect)) return false;
+  if (FindTagElement(element, "RECT") != nullptr) {
+    std::string rectText;
+    if (!FindTagText(element, "RECT", rectText) ||
+        !CBCGPTagManager::ParseRectValue(rectText, rect) || !HasIntSize(rect)) {
+      return false;
+    }
+  }
 
   int kind = FindTagInt(element, "CUSTOM_PROPS;SHAPE_TYPE");
 

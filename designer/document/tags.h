@@ -126,8 +126,19 @@ class CBCGPTagManager {
   static void FormatNested(std::string& list, const char* tag, const std::string& content,
                            bool force = false);
 
-  // ---- escaping with the ten fixed entities ----
+  // ---- escaping ----
+  // The ten fixed entities; a space or TAB at either end of the text as its
+  // character reference ("&#32;", "&#9;"), which the reader's trimming keeps.
   static std::string EscapeString(const std::string& text);
+  // XML's own forms for the texts the C exporter reads as XML (the paths and
+  // texts of the custom properties): "&amp;", "&lt;", a carriage return as
+  // "&#13;", a line feed as "&#10;", and the ends as EscapeString keeps
+  // them. Every other character stands as it is, so a text that needs none
+  // of these is written as it always was.
+  static std::string EscapeMarkup(const std::string& text);
+  // Reads either form back (and a text written raw, which holds none of
+  // them, unchanged): the entities of the table, then the character
+  // references of a space, TAB, line feed and carriage return, then "&amp;".
   static void UnescapeString(std::string& text);
 
   // ---- whole-document code-page conversion ----

@@ -29,9 +29,13 @@ std::string FormatKeptUInt(const char* tag, unsigned value, unsigned initial) {
 }
 
 // Texts: an empty text is written as an empty item when the initial text is
-// not empty; the reader gives an empty text back for it.
+// not empty; the reader gives an empty text back for it. Texts go out in
+// XML's forms (the exporter reads them as XML), so that a path holding "<"
+// or "&" keeps the document well-formed, and a line break or a space at an
+// end is not changed by the indentation or the trimming around the value.
 std::string FormatKeptText(const char* tag, const std::string& value, const std::string& initial) {
-  return TM::FormatItem(tag, value, value.empty() ? initial : std::string(), true);
+  return TM::FormatItem(tag, TM::EscapeMarkup(value),
+                        value.empty() ? TM::EscapeMarkup(initial) : std::string(), true);
 }
 
 template <class Widget>
@@ -126,7 +130,7 @@ void ReadField(TM& reader, Widget& widget, const WidgetField<Widget>& field) {
       reader.ReadColor(tag, FieldOf<kit::Color>(widget, field));
       break;
     case FieldType::Choice:
-      reader.ReadString(tag, FieldOf<std::string>(widget, field));
+      reader.ReadEscapedString(tag, FieldOf<std::string>(widget, field));
       break;
     case FieldType::Picture:
       break;  // read by the widget, see FieldType
@@ -143,10 +147,11 @@ void LoadFields(TM& reader, Widget& widget) {
     if (field.type != FieldType::Kind && IsReadFor(field, kind)) ReadField(reader, widget, field);
 }
 
-// A picture path; a missing key reads as no picture.
+// A picture path; a missing key reads as no picture. Escaped and raw paths
+// (as the designer wrote them before) read the same.
 std::string ReadPicturePath(TM& reader, const char* tag) {
   std::string path;
-  reader.ReadString(tag, path);
+  reader.ReadEscapedString(tag, path);
   return path;
 }
 
@@ -360,6 +365,17 @@ std::span<const WidgetField<CCustomImageObject>> CCustomImageObject::Fields() {
 
 BOOL CCustomImageObject::SaveCustomProps(std::string& className, std::string& props) const {
   className = kClassName;
+  // A widget read from an element without custom properties shows the
+  // picture file of the element's image description but has no path of its
+  // own; it is saved as its first path, so that the next open, which reads
+  // the paths from the custom properties, shows the same picture.
+  const std::string& shown = GetImage().path;
+  if (m_strPath.empty() && m_strPath2.empty() && !shown.empty()) {
+    CCustomImageObject saved(*this);
+    saved.m_strPath = shown;
+    SaveFields(saved, props);
+    return TRUE;
+  }
   SaveFields(*this, props);
   return TRUE;
 }
