@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "designer/document/tags.h"
+#include "designer/document/widget_tags.h"
 #include "designer/document/widget_kind.h"
 #include "platform/win/codepage.h"
 
@@ -215,6 +216,11 @@ bool FindEscapedText(const tinyxml2::XMLElement* element, std::string_view tagPa
   return true;
 }
 
+// The element's custom properties, or null.
+const tinyxml2::XMLElement* CustomProps(const tinyxml2::XMLElement* element) {
+  return element->FirstChildElement(custom_tag::kCustomProps);
+}
+
 }  // namespace
 
 CVeskObject::CVeskObject(std::string elementName_, int kind_, int left, int top, int right,
@@ -406,7 +412,7 @@ bool CVeskSourceGenerator::ReadElement(const tinyxml2::XMLElement* element) {
     }
   }
 
-  int kind = FindTagInt(element, "CUSTOM_PROPS;SHAPE_TYPE");
+  int kind = FindTagInt(CustomProps(element), KindTags::ShapeType);
 
   std::string text;
   FindEscapedText(element, "DATA_OBJECTS;DATA_OBJECT;TEXT_VALUE", text);
@@ -435,21 +441,23 @@ bool CVeskSourceGenerator::ReadElement(const tinyxml2::XMLElement* element) {
 
 bool CVeskSourceGenerator::ReadImageButton(const tinyxml2::XMLElement* element,
                                            CVeskObject& object) {
+  const tinyxml2::XMLElement* props = CustomProps(element);
   std::string path;
-  if (!FindTagText(element, "CUSTOM_PROPS;PATH", path)) {
+  if (!FindTagText(props, ImageButtonTags::Path, path)) {
     m_strError = "Image Button: Image Files is not available ";
     return false;
   }
   object.images.push_back(path);
-  if (FindTagText(element, "CUSTOM_PROPS;PATH2", path)) object.images.push_back(path);
+  if (FindTagText(props, ImageButtonTags::Path2, path)) object.images.push_back(path);
   return true;
 }
 
 bool CVeskSourceGenerator::ReadToggleButton(const tinyxml2::XMLElement* element,
                                             CVeskObject& object) {
+  const tinyxml2::XMLElement* props = CustomProps(element);
   std::string first, second;
-  if (!FindTagText(element, "CUSTOM_PROPS;PATH", first) ||
-      !FindTagText(element, "CUSTOM_PROPS;PATH2", second)) {
+  if (!FindTagText(props, ToggleButtonTags::Path, first) ||
+      !FindTagText(props, ToggleButtonTags::Path2, second)) {
     m_strError = "Toggle Button: Image Files is not available ";
     return false;
   }
@@ -468,7 +476,7 @@ bool CVeskSourceGenerator::ReadListBox(const tinyxml2::XMLElement* element,
     std::string text;
     if (FindEscapedText(item, "TEXT_VALUE", text)) object.items.push_back(std::move(text));
   }
-  object.listBackgroundColor = FindTagColor(element, "CUSTOM_PROPS;BG_COLOR");
+  object.listBackgroundColor = FindTagColor(CustomProps(element), ListBoxTags::BackgroundColor);
   return true;
 }
 
@@ -478,12 +486,13 @@ bool CVeskSourceGenerator::ReadLabel(const tinyxml2::XMLElement* element, CVeskO
 }
 
 bool CVeskSourceGenerator::ReadSlider(const tinyxml2::XMLElement* element, CVeskObject& object) {
-  object.vertical = FindTagBool(element, "CUSTOM_PROPS;VERTICAL");
-  object.tickCount = FindTagInt(element, "CUSTOM_PROPS;TICK_COUNT");
-  object.tickColor = FindTagColor(element, "CUSTOM_PROPS;TICK_COLOR");
+  const tinyxml2::XMLElement* props = CustomProps(element);
+  object.vertical = FindTagBool(props, SliderTags::Vertical);
+  object.tickCount = FindTagInt(props, SliderTags::TickCount);
+  object.tickColor = FindTagColor(props, SliderTags::TickColor);
   std::string tickType;
   object.tickType = 0;
-  if (FindTagText(element, "CUSTOM_PROPS;TICK_TYPE", tickType)) {
+  if (FindTagText(props, SliderTags::TickType, tickType)) {
     if (EqualsNoCase(tickType, "both")) {
       object.tickType = 3;
     } else if (EqualsNoCase(tickType, "bottom_right")) {
@@ -497,57 +506,60 @@ bool CVeskSourceGenerator::ReadSlider(const tinyxml2::XMLElement* element, CVesk
 
 bool CVeskSourceGenerator::ReadScrollBar(const tinyxml2::XMLElement* element,
                                          CVeskObject& object) {
-  object.totalCount = FindTagInt(element, "CUSTOM_PROPS;TOTAL_COUNT");
-  object.viewCount = FindTagInt(element, "CUSTOM_PROPS;VIEW_COUNT");
-  object.vertical = FindTagBool(element, "CUSTOM_PROPS;VERTICAL");
+  const tinyxml2::XMLElement* props = CustomProps(element);
+  object.totalCount = FindTagInt(props, ScrollBarTags::TotalCount);
+  object.viewCount = FindTagInt(props, ScrollBarTags::ViewCount);
+  object.vertical = FindTagBool(props, ScrollBarTags::Vertical);
   return true;
 }
 
 bool CVeskSourceGenerator::ReadProgressBar(const tinyxml2::XMLElement* element,
                                            CVeskObject& object) {
-  object.vertical = FindTagBool(element, "CUSTOM_PROPS;VERTICAL");
+  const tinyxml2::XMLElement* props = CustomProps(element);
+  object.vertical = FindTagBool(props, ProgressBarTags::Vertical);
   object.progressTextColor = FindTagColor(element, "DATA_OBJECTS;DATA_OBJECT;TEXT_BRUSH;COLOR");
-  object.barColor = FindTagColor(element, "CUSTOM_PROPS;BAR_COLOR");
-  object.divide = FindTagBool(element, "CUSTOM_PROPS;DIVIDE");
+  object.barColor = FindTagColor(props, ProgressBarTags::BarColor);
+  object.divide = FindTagBool(props, ProgressBarTags::Divide);
   return true;
 }
 
 bool CVeskSourceGenerator::ReadCircleGauge(const tinyxml2::XMLElement* element,
                                            CVeskObject& object) {
-  const tinyxml2::XMLElement* props = element->FirstChildElement("CUSTOM_PROPS");
+  const tinyxml2::XMLElement* props = CustomProps(element);
   std::string path;
-  if (props == nullptr || !FindTagText(props, "PATH", path)) {
+  if (props == nullptr || !FindTagText(props, CircleGaugeTags::Path, path)) {
     m_strError = "Circle Gauge: Image Files is not available ";
     return false;
   }
   object.images.push_back(path);
-  object.gaugeMaximum = FindTagInt(props, "MAX_VALUE");
-  object.gaugeMinimum = FindTagInt(props, "MIN_VALUE");
-  object.minimumAngle = FindTagInt(props, "MIN_ANGLE");
-  object.maximumAngle = FindTagInt(props, "MAX_ANGLE");
-  object.needleX = FindTagInt(props, "NEEDLE_X");
-  object.needleY = FindTagInt(props, "NEEDLE_Y");
-  object.needleLength = FindTagInt(props, "NEEDLE_LEN");
-  object.needleThickness = FindTagInt(props, "NEEDLE_THICK");
+  object.gaugeMaximum = FindTagInt(props, CircleGaugeTags::MaxValue);
+  object.gaugeMinimum = FindTagInt(props, CircleGaugeTags::MinValue);
+  object.minimumAngle = FindTagInt(props, CircleGaugeTags::MinAngle);
+  object.maximumAngle = FindTagInt(props, CircleGaugeTags::MaxAngle);
+  object.needleX = FindTagInt(props, CircleGaugeTags::NeedleX);
+  object.needleY = FindTagInt(props, CircleGaugeTags::NeedleY);
+  object.needleLength = FindTagInt(props, CircleGaugeTags::NeedleLength);
+  object.needleThickness = FindTagInt(props, CircleGaugeTags::NeedleThickness);
   return true;
 }
 
 bool CVeskSourceGenerator::ReadBarGauge(const tinyxml2::XMLElement* element,
                                         CVeskObject& object) {
+  const tinyxml2::XMLElement* props = CustomProps(element);
   std::string path;
-  if (FindTagText(element, "CUSTOM_PROPS;PATH", path)) object.images.push_back(path);
-  object.barVertical = FindTagBool(element, "CUSTOM_PROPS;VERTICAL");
-  object.barMaximum = FindTagInt(element, "CUSTOM_PROPS;MAX_VALUE");
-  object.barMinimum = FindTagInt(element, "CUSTOM_PROPS;MIN_VALUE");
-  object.tickSize = FindTagInt(element, "CUSTOM_PROPS;TICK_SIZE");
-  object.tickStep = FindTagInt(element, "CUSTOM_PROPS;TICK_STEP");
-  object.majorTickStep = FindTagInt(element, "CUSTOM_PROPS;TICK_MAJOR_STEP");
+  if (FindTagText(props, BarGaugeTags::Path, path)) object.images.push_back(path);
+  object.barVertical = FindTagBool(props, BarGaugeTags::Vertical);
+  object.barMaximum = FindTagInt(props, BarGaugeTags::MaxValue);
+  object.barMinimum = FindTagInt(props, BarGaugeTags::MinValue);
+  object.tickSize = FindTagInt(props, BarGaugeTags::TickSize);
+  object.tickStep = FindTagInt(props, BarGaugeTags::TickStep);
+  object.majorTickStep = FindTagInt(props, BarGaugeTags::TickMajorStep);
   return true;
 }
 
 bool CVeskSourceGenerator::ReadPicture(const tinyxml2::XMLElement* element, CVeskObject& object) {
   std::string path;
-  if (!FindTagText(element, "CUSTOM_PROPS;PATH", path)) {
+  if (!FindTagText(CustomProps(element), PictureTags::Path, path)) {
     m_strError = "Picture: Image Files is not available ";
     return false;
   }
