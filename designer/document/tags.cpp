@@ -19,10 +19,7 @@ namespace {
 
 constexpr const char* kWhiteSpace = " \t\r\n\v\f";
 
-struct Entity {
-  const char* text;
-  char ch;
-};
+using Entity = CBCGPTagManager::Entity;
 
 // The stored documents use exactly these forms, in this order. Note that
 // "&#0A;" stands for CR and "&#0D;" for LF.
@@ -42,7 +39,7 @@ constexpr Entity kCharacterReferences[] = {
 // A space or a TAB at either end of an escaped text, written as its
 // character reference so that the reader's trimming keeps it.
 void KeepEndSpaces(std::string& text) {
-  auto reference = [](char c) { return c == ' ' ? "&#32;" : "&#9;"; };
+  auto reference = [](char c) -> const char* { return c == ' ' ? "&#32;" : "&#9;"; };
   if (text.empty()) return;
   if (text.back() == ' ' || text.back() == '\t') {
     const char c = text.back();
@@ -880,10 +877,12 @@ void CBCGPTagManager::FormatNested(std::string& list, const char* tag, const std
 
 // ---------------------------------------------------------------- escaping
 
+std::span<const CBCGPTagManager::Entity> CBCGPTagManager::EntityTable() { return kEntityTable; }
+
 std::string CBCGPTagManager::EscapeString(const std::string& text) {
   std::string out = text;
   for (const Entity& entity : kEntityTable) {
-    ReplaceAll(out, std::string_view(&entity.ch, 1), entity.text);
+    ReplaceAll(out, std::string_view(&entity.character, 1), entity.text);
   }
   KeepEndSpaces(out);
   return out;
@@ -902,10 +901,10 @@ std::string CBCGPTagManager::EscapeMarkup(const std::string& text) {
 void CBCGPTagManager::UnescapeString(std::string& text) {
   if (text.find('&') == std::string::npos) return;
   for (size_t i = 1; i < std::size(kEntityTable); ++i) {
-    ReplaceAll(text, kEntityTable[i].text, std::string_view(&kEntityTable[i].ch, 1));
+    ReplaceAll(text, kEntityTable[i].text, std::string_view(&kEntityTable[i].character, 1));
   }
   for (const Entity& reference : kCharacterReferences) {
-    ReplaceAll(text, reference.text, std::string_view(&reference.ch, 1));
+    ReplaceAll(text, reference.text, std::string_view(&reference.character, 1));
   }
   ReplaceAll(text, kEntityTable[0].text, "&");
 }

@@ -13,7 +13,9 @@
 // missing item means.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -127,6 +129,16 @@ class CBCGPTagManager {
                            bool force = false);
 
   // ---- escaping ----
+  // One entity of the table: its text and the character it stands for.
+  struct Entity {
+    const char* text;
+    char character;
+  };
+  // The ten entities in the order EscapeString uses them; the first
+  // kXmlEntityCount are XML's own five. "&#0A;" stands for a carriage return
+  // and "&#0D;" for a line feed.
+  static std::span<const Entity> EntityTable();
+  static constexpr std::size_t kXmlEntityCount = 5;
   // The ten fixed entities; a space or TAB at either end of the text as its
   // character reference ("&#32;", "&#9;"), which the reader's trimming keeps.
   static std::string EscapeString(const std::string& text);
