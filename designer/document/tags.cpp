@@ -111,7 +111,8 @@ int ParseLong(const std::string& text) {
 unsigned ParseUnsigned(const std::string& text) {
   const std::int64_t value = ParseWide(text);
   if (value < 0) {
-    return static_cast<unsigned>(static_cast<std::int32_t>(std::max<std::int64_t>(value, INT32_MIN)));
+    const auto pattern = static_cast<std::int32_t>(std::max<std::int64_t>(value, INT32_MIN));
+    return static_cast<unsigned>(pattern);
   }
   return static_cast<unsigned>(std::min<std::int64_t>(value, UINT32_MAX));
 }

@@ -200,7 +200,8 @@ constexpr WidgetField<Drawn> kDrawnFields[] = {
      .member = &Drawn::m_clrBackground},
     {.tag = ListBoxTags::SelectedItemColor, .kinds = Kinds({K::ListBox}), .type = FieldType::Color,
      .member = &Drawn::m_clrSelItem},
-    {.tag = ListBoxTags::SelectedBackgroundColor, .kinds = Kinds({K::ListBox}), .type = FieldType::Color,
+    {.tag = ListBoxTags::SelectedBackgroundColor, .kinds = Kinds({K::ListBox}),
+     .type = FieldType::Color,
      .member = &Drawn::m_clrSelBackground},
     // Slider
     {.tag = SliderTags::TickType, .id = Id::TickType, .label = "Tick Type",
@@ -223,7 +224,8 @@ constexpr WidgetField<Drawn> kDrawnFields[] = {
     {.tag = ProgressBarTags::Divide, .id = Id::DivideStyle, .label = "Divide Style",
      .help = "Enable or disable Divide", .kinds = Kinds({K::ProgressBar}),
      .type = FieldType::Bool, .member = &Drawn::m_bDivide},
-    {.tag = ProgressBarTags::BarColor, .id = Id::BarColor, .label = "Bar Color", .help = "Specifies bar color",
+    {.tag = ProgressBarTags::BarColor, .id = Id::BarColor, .label = "Bar Color",
+     .help = "Specifies bar color",
      .kinds = Kinds({K::ProgressBar}), .type = FieldType::Color, .member = &Drawn::m_clrBar},
     // Bar Gauge
     {.tag = BarGaugeTags::MinValue, .id = Id::BarMinValue, .label = "Min value",
@@ -247,7 +249,8 @@ using Image = CCustomImageObject;
 constexpr KindSet kCircleGauge = Kinds({K::CircleGauge});
 
 constexpr WidgetField<Image> kImageFields[] = {
-    {.tag = ImageButtonTags::Path, .id = Id::FirstImage, .label = "First Image", .help = "Specifies image",
+    {.tag = ImageButtonTags::Path, .id = Id::FirstImage, .label = "First Image",
+     .help = "Specifies image",
      .kinds = Kinds({K::ImageButton, K::ToggleButton}), .type = FieldType::Picture,
      .member = &Image::m_strPath, .stored = Stored::Always, .filter = kFilterWithJpeg},
     {.tag = ImageButtonTags::Path2, .id = Id::SecondImage, .label = "Second Image",

@@ -161,7 +161,8 @@ TEST(DesignRoundTrip, SecondSaveEqualsTheFirstAndExportsTheSameC) {
       {"path with a line break", [] { return PictureDesign("two\r\nlines.png"); },
        [](CDiagramContainer& c) { EXPECT_EQ(OnlyImage(c).m_strPath, "two\r\nlines.png"); },
        false},
-      {"path with non-ASCII letters", [] { return PictureDesign("Bild_\xC3\xA4\xC3\xB6\xC3\xBC.png"); },
+      {"path with non-ASCII letters",
+       [] { return PictureDesign("Bild_\xC3\xA4\xC3\xB6\xC3\xBC.png"); },
        [](CDiagramContainer& c) {
          EXPECT_EQ(OnlyImage(c).m_strPath, "Bild_\xC3\xA4\xC3\xB6\xC3\xBC.png");
        }},
