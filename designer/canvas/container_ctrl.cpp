@@ -21,31 +21,42 @@ namespace {
 
 const kit::Color kBlack(0.0, 0.0, 0.0, 1.0);
 
-const ToolboxCreationRow kCreationTable[13] = {
-    {"Button", false, 0, 100, 50},        {"Image Button", true, 1, 67, 47},
-    {"Toggle Button", true, 2, 67, 47},   {"Label", false, 6, 100, 50},
-    {"CheckBox", false, 3, 100, 20},      {"RadioButton", false, 4, 100, 20},
-    {"Progress Bar", false, 9, 150, 40},  {"Scroll Bar", false, 8, 150, 30},
-    {"Slider", false, 7, 100, 40},        {"List Box", false, 5, 140, 78},
-    {"Circle Gauge", true, 10, 227, 199}, {"Bar Gauge", false, 11, 200, 50},
-    {"Picture", true, 12, 67, 47},
+const kit::Color kWhite(1.0, 1.0, 1.0, 1.0);
+
+// A drawn widget's look: a light blue gradient with a light blue outline.
+const kit::Brush kDrawnFill(kit::Color::FromRGB(173, 216, 230), kWhite, 3, 1.0);
+const kit::Brush kDrawnOutline(kit::Color::FromRGB(173, 216, 230), 1.0);
+
+// The creation rows, by widget kind (WidgetKind 0 to 12 in order).
+const ToolboxCreationRow kCreationRows[13] = {
+    {"Button", false, WidgetKind::Button, 100, 50, kDrawnFill, kDrawnOutline, "Button", 1},
+    {"Image Button", true, WidgetKind::ImageButton, 67, 47},
+    {"Toggle Button", true, WidgetKind::ToggleButton, 67, 47},
+    {"CheckBox", false, WidgetKind::CheckBox, 100, 20, kDrawnFill, kDrawnOutline, "Check", 1},
+    {"RadioButton", false, WidgetKind::RadioButton, 100, 20, kDrawnFill, kDrawnOutline, "Radio", 1},
+    // A List Box: grey, with three items.
+    {"List Box", false, WidgetKind::ListBox, 140, 78,
+     kit::Brush(kit::Color::FromRGB(192, 192, 192), kWhite, 15, 1.0),
+     kit::Brush(kit::Color::FromRGB(128, 128, 128), 1.0), "Data", 3},
+    {"Label", false, WidgetKind::Label, 100, 50, kDrawnFill, kDrawnOutline, "Label", 1},
+    {"Slider", false, WidgetKind::Slider, 100, 40, kDrawnFill, kDrawnOutline, "Progress", 1},
+    {"Scroll Bar", false, WidgetKind::ScrollBar, 150, 30, kDrawnFill, kDrawnOutline, "Progress", 1},
+    {"Progress Bar", false, WidgetKind::ProgressBar, 150, 40, kDrawnFill, kDrawnOutline,
+     "Progress", 1},
+    {"Circle Gauge", true, WidgetKind::CircleGauge, 227, 199, {}, {}, nullptr, 0,
+     "config/car_gauge.bmp"},
+    {"Bar Gauge", false, WidgetKind::BarGauge, 200, 50, kDrawnFill, kDrawnOutline, "Progress", 1},
+    {"Picture", true, WidgetKind::Picture, 67, 47},
 };
 
-// The first caption of each drawn widget's row (List Box: three items).
-const char* InitialText(unsigned item) {
-  switch (item) {
-    case 0:
-      return "Button";
-    case 3:
-      return "Label";
-    case 4:
-      return "Check";
-    case 5:
-      return "Radio";
-    default:
-      return "Progress";
-  }
-}
+// The widget kinds in the order of the tool box's items.
+constexpr WidgetKind kToolboxKinds[13] = {
+    WidgetKind::Button,      WidgetKind::ImageButton, WidgetKind::ToggleButton,
+    WidgetKind::Label,       WidgetKind::CheckBox,    WidgetKind::RadioButton,
+    WidgetKind::ProgressBar, WidgetKind::ScrollBar,   WidgetKind::Slider,
+    WidgetKind::ListBox,     WidgetKind::CircleGauge, WidgetKind::BarGauge,
+    WidgetKind::Picture,
+};
 
 // Command ids of the context menu's items (they go to the view).
 enum : int {
@@ -67,37 +78,32 @@ enum : int {
 
 // ---- creation table ----
 
+const ToolboxCreationRow& GetCreationRow(WidgetKind kind) {
+  const int index = static_cast<int>(kind);
+  return kCreationRows[index >= 0 && index < 13 ? index : 0];
+}
+
 const ToolboxCreationRow& GetToolboxCreationRow(unsigned item) {
-  return kCreationTable[item < 13 ? item : 0];
+  return GetCreationRow(kToolboxKinds[item < 13 ? item : 0]);
 }
 
 kit::DiagramObject* CreateToolboxWidget(unsigned item, int x, int y) {
   if (item > 12) return nullptr;
-  const ToolboxCreationRow& row = kCreationTable[item];
+  const ToolboxCreationRow& row = GetToolboxCreationRow(item);
   kit::Rect rect(x, y, x + row.width, y + row.height);
   if (row.image) {
     auto* widget = new (std::nothrow) CCustomImageObject(rect);
     if (widget == nullptr) return nullptr;
     widget->SetImageAlign(3, 3, true, false);
-    if (item == 10) widget->SetFirstImagePath("config/car_gauge.bmp");
-    widget->m_nShapeType = row.kind;
+    if (row.picture != nullptr) widget->SetFirstImagePath(row.picture);
+    widget->m_nShapeType = static_cast<int>(row.kind);
     return widget;
   }
-  kit::Brush fill(kit::Color::FromRGB(173, 216, 230), kit::Color(1, 1, 1, 1), 3, 1.0);
-  kit::Brush outline(kit::Color::FromRGB(173, 216, 230), 1.0);
-  if (item == 9) {
-    fill = kit::Brush(kit::Color::FromRGB(192, 192, 192), kit::Color(1, 1, 1, 1), 15, 1.0);
-    outline = kit::Brush(kit::Color::FromRGB(128, 128, 128), 1.0);
-  }
-  auto* widget = new (std::nothrow) CVeskCustom(rect, fill, outline, kit::Brush());
+  auto* widget = new (std::nothrow) CVeskCustom(rect, row.fill, row.outline, kit::Brush());
   if (widget == nullptr) return nullptr;
-  widget->m_nShapeType = row.kind;
+  widget->m_nShapeType = static_cast<int>(row.kind);
   widget->SetShape(9);
-  if (item == 9) {
-    for (int i = 0; i < 3; ++i) widget->AddTextItem("Data", kBlack);
-  } else {
-    widget->AddTextItem(InitialText(item), kBlack);
-  }
+  for (int i = 0; i < row.captions; ++i) widget->AddTextItem(row.caption, kBlack);
   return widget;
 }
 
@@ -278,7 +284,7 @@ void CDiagramContainerCtrl::PlaceWidget(unsigned item, const QPointF& point,
   kit::DiagramObject* widget = CreateToolboxWidget(item, x, y);
   if (widget != nullptr) {
     container->Add(widget, true);
-    if (item == 9) container->AdjustLayout();
+    if (GetToolboxCreationRow(item).kind == WidgetKind::ListBox) container->AdjustLayout();
     SelectNewObject(widget);
   }
   if ((keys & Qt::ControlModifier) == 0) m_pHost->ClearToolboxSelection();

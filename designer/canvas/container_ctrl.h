@@ -11,6 +11,7 @@
 #include <string>
 
 #include "designer/document/tags.h"
+#include "designer/document/widget_kind.h"
 #include "platform/kit/canvas/diagram_canvas.h"
 #include "platform/kit/model/diagram_container.h"
 
@@ -107,15 +108,25 @@ class CTBDropTarget : public QObject {
   Qt::DropAction m_lastEffect = Qt::IgnoreAction;
 };
 
-// One row of the creation table: what a tool box item makes.
+// One row of the creation table: what a widget kind's tool box item makes.
 struct ToolboxCreationRow {
   const char* label;  // the tool box label
   bool image;         // a CCustomImageObject (else a CVeskCustom)
-  int kind;           // the WidgetKind
+  WidgetKind kind;
   int width;
   int height;
+  // A drawn widget's fill and outline brushes and its captions: `captions`
+  // text items, each `caption`.
+  kit::Brush fill{};
+  kit::Brush outline{};
+  const char* caption = nullptr;
+  int captions = 0;
+  const char* picture = nullptr;  // an image widget's first picture; null: none
 };
-// The thirteen rows, by tool box item 0..12.
+// The row of each widget kind 0..12 (another kind gives the Button's).
+const ToolboxCreationRow& GetCreationRow(WidgetKind kind);
+// The row of a tool box item 0..12, whose order is not the kinds' order
+// (item 9 is the List Box).
 const ToolboxCreationRow& GetToolboxCreationRow(unsigned item);
 // The widget of a row with its top-left corner at (x, y), or null for an
 // item outside 0..12. The caller owns it.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "designer/document/widget_tags.h"
+
 namespace designer {
 
 namespace {
@@ -170,7 +172,7 @@ BOOL CBCGPVisualInfo::XDiagramElement::LoadFromTags(const std::string& text) {
   tags.ReadString("CUSTOM_NAME", m_strCustomName);
   // The widget's own items, kept as they stand (no unescaping).
   std::string props;
-  tags.CutTagContent("CUSTOM_PROPS", props);
+  tags.CutTagContent(custom_tag::kCustomProps, props);
   m_strCustomProps = props;
 
   std::string itemId;
@@ -209,7 +211,7 @@ void CBCGPVisualInfo::XDiagramElement::SaveToTags(std::string& out) const {
   Append(out, TM::FormatDouble("THICKNESS", m_dThickness, 1.0));
   Append(out, TM::FormatStrokeStyleItem("STROKESTYLE", m_StrokeStyle));
   Append(out, TM::FormatItem("CUSTOM_NAME", m_strCustomName));
-  TM::FormatNested(out, "CUSTOM_PROPS", m_strCustomProps);
+  TM::FormatNested(out, custom_tag::kCustomProps, m_strCustomProps);
 
   std::string list;
   for (const auto& data : m_arDataObjects) {
@@ -227,7 +229,7 @@ BOOL CBCGPVisualInfo::XElementDiagramShape::LoadFromTags(const std::string& text
   // The element's own SHAPE_TYPE, not the widget kind inside CUSTOM_PROPS.
   TM tags(text);
   std::string nested;
-  tags.CutTagContent("CUSTOM_PROPS", nested);
+  tags.CutTagContent(custom_tag::kCustomProps, nested);
   tags.CutTagContent("DATA_OBJECTS", nested);
   int shapeType = 0;
   tags.ReadInt("SHAPE_TYPE", shapeType);

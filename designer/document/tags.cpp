@@ -19,10 +19,7 @@ namespace {
 
 constexpr const char* kWhiteSpace = " \t\r\n\v\f";
 
-struct Entity {
-  const char* text;
-  char ch;
-};
+using Entity = CBCGPTagManager::Entity;
 
 // The stored documents use exactly these forms, in this order. Note that
 // "&#0A;" stands for CR and "&#0D;" for LF.
@@ -30,6 +27,27 @@ constexpr Entity kEntityTable[] = {
     {"&amp;", '&'},  {"&lt;", '<'},    {"&gt;", '>'},    {"&quot;", '"'}, {"&apos;", '\''},
     {"&circ;", '^'}, {"&tilde;", '~'}, {"&#09;", '\t'},  {"&#0A;", '\r'}, {"&#0D;", '\n'},
 };
+
+// XML character references the reader decodes besides the table: the forms
+// in which a writer keeps the characters that the reader's trimming would
+// drop at a text's ends (a space, a TAB) and line breaks in the texts that
+// go out in XML's own forms (EscapeMarkup).
+constexpr Entity kCharacterReferences[] = {
+    {"&#32;", ' '}, {"&#9;", '\t'}, {"&#10;", '\n'}, {"&#13;", '\r'},
+};
+
+// A space or a TAB at either end of an escaped text, written as its
+// character reference so that the reader's trimming keeps it.
+void KeepEndSpaces(std::string& text) {
+  auto reference = [](char c) -> const char* { return c == ' ' ? "&#32;" : "&#9;"; };
+  if (text.empty()) return;
+  if (text.back() == ' ' || text.back() == '\t') {
+    const char c = text.back();
+    text.pop_back();
+    text += reference(c);
+  }
+  if (text.front() == ' ' || text.front() == '\t') text.replace(0, 1, reference(text.front()));
+}
 
 std::string Trim(const std::string& s) {
   const size_t first = s.find_first_not_of(kWhiteSpace);
@@ -64,8 +82,8 @@ void ReplaceAll(std::string& s, std::string_view from, std::string_view to) {
 bool IsSpace(char c) { return std::strchr(kWhiteSpace, c) != nullptr && c != '\0'; }
 
 // atol: leading white space, an optional sign, digits up to the first other
-// character. Texts beyond the 32-bit range saturate.
-int ParseLong(const std::string& text) {
+// character, as a 64-bit number that stops growing past the 32-bit range.
+std::int64_t ParseWide(const std::string& text) {
   size_t i = 0;
   while (i < text.size() && IsSpace(text[i])) ++i;
   bool negative = false;
@@ -78,8 +96,25 @@ int ParseLong(const std::string& text) {
     if (value <= INT64_C(0x100000000)) value = value * 10 + (text[i] - '0');
     ++i;
   }
-  if (negative) value = -value;
-  return static_cast<int>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
+  return negative ? -value : value;
+}
+
+// atol. Texts beyond the 32-bit range saturate.
+int ParseLong(const std::string& text) {
+  return static_cast<int>(std::clamp<std::int64_t>(ParseWide(text), INT32_MIN, INT32_MAX));
+}
+
+// An unsigned number over the whole 32-bit range, from 0 to 4294967295; a
+// negative number down to -2147483648 gives its 32-bit pattern ("-1" is
+// 4294967295), as the writers' "%u" of a signed value reads back. Beyond
+// that the text saturates.
+unsigned ParseUnsigned(const std::string& text) {
+  const std::int64_t value = ParseWide(text);
+  if (value < 0) {
+    const auto pattern = static_cast<std::int32_t>(std::max<std::int64_t>(value, INT32_MIN));
+    return static_cast<unsigned>(pattern);
+  }
+  return static_cast<unsigned>(std::min<std::int64_t>(value, UINT32_MAX));
 }
 
 // atof with a point as decimal separator whatever the user's locale.
@@ -382,9 +417,8 @@ BOOL CBCGPTagManager::ParseIntValue(const std::string& text, int& out) {
 }
 
 BOOL CBCGPTagManager::ParseUIntValue(const std::string& text, unsigned& out) {
-  int value = 0;
-  if (!ParseIntValue(text, value)) return FALSE;
-  out = static_cast<unsigned>(value);
+  if (text.empty()) return FALSE;
+  out = ParseUnsigned(text);
   return TRUE;
 }
 
@@ -844,17 +878,34 @@ void CBCGPTagManager::FormatNested(std::string& list, const char* tag, const std
 
 // ---------------------------------------------------------------- escaping
 
+std::span<const CBCGPTagManager::Entity> CBCGPTagManager::EntityTable() { return kEntityTable; }
+
 std::string CBCGPTagManager::EscapeString(const std::string& text) {
   std::string out = text;
   for (const Entity& entity : kEntityTable) {
-    ReplaceAll(out, std::string_view(&entity.ch, 1), entity.text);
+    ReplaceAll(out, std::string_view(&entity.character, 1), entity.text);
   }
+  KeepEndSpaces(out);
+  return out;
+}
+
+std::string CBCGPTagManager::EscapeMarkup(const std::string& text) {
+  std::string out = text;
+  ReplaceAll(out, "&", "&amp;");
+  ReplaceAll(out, "<", "&lt;");
+  ReplaceAll(out, "\r", "&#13;");
+  ReplaceAll(out, "\n", "&#10;");
+  KeepEndSpaces(out);
   return out;
 }
 
 void CBCGPTagManager::UnescapeString(std::string& text) {
+  if (text.find('&') == std::string::npos) return;
   for (size_t i = 1; i < std::size(kEntityTable); ++i) {
-    ReplaceAll(text, kEntityTable[i].text, std::string_view(&kEntityTable[i].ch, 1));
+    ReplaceAll(text, kEntityTable[i].text, std::string_view(&kEntityTable[i].character, 1));
+  }
+  for (const Entity& reference : kCharacterReferences) {
+    ReplaceAll(text, reference.text, std::string_view(&reference.character, 1));
   }
   ReplaceAll(text, kEntityTable[0].text, "&");
 }

@@ -13,7 +13,9 @@
 // missing item means.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -126,8 +128,29 @@ class CBCGPTagManager {
   static void FormatNested(std::string& list, const char* tag, const std::string& content,
                            bool force = false);
 
-  // ---- escaping with the ten fixed entities ----
+  // ---- escaping ----
+  // One entity of the table: its text and the character it stands for.
+  struct Entity {
+    const char* text;
+    char character;
+  };
+  // The ten entities in the order EscapeString uses them; the first
+  // kXmlEntityCount are XML's own five. "&#0A;" stands for a carriage return
+  // and "&#0D;" for a line feed.
+  static std::span<const Entity> EntityTable();
+  static constexpr std::size_t kXmlEntityCount = 5;
+  // The ten fixed entities; a space or TAB at either end of the text as its
+  // character reference ("&#32;", "&#9;"), which the reader's trimming keeps.
   static std::string EscapeString(const std::string& text);
+  // XML's own forms for the texts the C exporter reads as XML (the paths and
+  // texts of the custom properties): "&amp;", "&lt;", a carriage return as
+  // "&#13;", a line feed as "&#10;", and the ends as EscapeString keeps
+  // them. Every other character stands as it is, so a text that needs none
+  // of these is written as it always was.
+  static std::string EscapeMarkup(const std::string& text);
+  // Reads either form back (and a text written raw, which holds none of
+  // them, unchanged): the entities of the table, then the character
+  // references of a space, TAB, line feed and carriage return, then "&amp;".
   static void UnescapeString(std::string& text);
 
   // ---- whole-document code-page conversion ----

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <new>
 
+#include "designer/document/widget_tags.h"
+
 namespace designer {
 
 namespace {
@@ -29,9 +31,13 @@ std::string FormatKeptUInt(const char* tag, unsigned value, unsigned initial) {
 }
 
 // Texts: an empty text is written as an empty item when the initial text is
-// not empty; the reader gives an empty text back for it.
+// not empty; the reader gives an empty text back for it. Texts go out in
+// XML's forms (the exporter reads them as XML), so that a path holding "<"
+// or "&" keeps the document well-formed, and a line break or a space at an
+// end is not changed by the indentation or the trimming around the value.
 std::string FormatKeptText(const char* tag, const std::string& value, const std::string& initial) {
-  return TM::FormatItem(tag, value, value.empty() ? initial : std::string(), true);
+  return TM::FormatItem(tag, TM::EscapeMarkup(value),
+                        value.empty() ? TM::EscapeMarkup(initial) : std::string(), true);
 }
 
 template <class Widget>
@@ -126,7 +132,7 @@ void ReadField(TM& reader, Widget& widget, const WidgetField<Widget>& field) {
       reader.ReadColor(tag, FieldOf<kit::Color>(widget, field));
       break;
     case FieldType::Choice:
-      reader.ReadString(tag, FieldOf<std::string>(widget, field));
+      reader.ReadEscapedString(tag, FieldOf<std::string>(widget, field));
       break;
     case FieldType::Picture:
       break;  // read by the widget, see FieldType
@@ -143,10 +149,11 @@ void LoadFields(TM& reader, Widget& widget) {
     if (field.type != FieldType::Kind && IsReadFor(field, kind)) ReadField(reader, widget, field);
 }
 
-// A picture path; a missing key reads as no picture.
+// A picture path; a missing key reads as no picture. Escaped and raw paths
+// (as the designer wrote them before) read the same.
 std::string ReadPicturePath(TM& reader, const char* tag) {
   std::string path;
-  reader.ReadString(tag, path);
+  reader.ReadEscapedString(tag, path);
   return path;
 }
 
@@ -168,20 +175,19 @@ constexpr const char* kFilterWithJpeg =
 constexpr const char* kFilterPngBmp =
     "Image Files (*.png, *.bmp)|*.png; *.bmp|All Files (*.*)|*.*||";
 
-constexpr const char* kPathTag = "PATH";
-constexpr const char* kPath2Tag = "PATH2";
-
 // The field tables. Rows stand in the order of their items in the
 // custom-property text; the property pane shows a kind's rows in the order
-// of their identifiers. A new field is one row here, plus what draws it and
-// what exports it.
+// of their identifiers. Tag names come from the kinds' tag tables
+// (widget_tags.h), which the exporter reads by too. A new field is its tag
+// there, one row here, plus what draws it and what exports it.
 
 using Drawn = CVeskCustom;
 
 constexpr WidgetField<Drawn> kDrawnFields[] = {
-    {.tag = "SHAPE_TYPE", .type = FieldType::Kind, .member = &Drawn::m_nShapeType,
+    {.tag = KindTags::ShapeType, .type = FieldType::Kind, .member = &Drawn::m_nShapeType,
      .stored = Stored::Always},
-    {.tag = "VERTICAL", .id = Id::Vertical, .label = "Vertical",
+    // One row for the four kinds that have VERTICAL.
+    {.tag = SliderTags::Vertical, .id = Id::Vertical, .label = "Vertical",
      .help = "Enable or disable Vertical",
      .kinds = Kinds({K::Slider, K::ScrollBar, K::ProgressBar, K::BarGauge}),
      .type = FieldType::Bool, .member = &Drawn::m_bVertical},
@@ -189,50 +195,52 @@ constexpr WidgetField<Drawn> kDrawnFields[] = {
      .kinds = Kinds({K::CheckBox, K::RadioButton}), .type = FieldType::Bool,
      .member = &Drawn::m_bChecked, .stored = Stored::Never},
     // List Box
-    {.tag = "BG_COLOR", .id = Id::BackGroundColor, .label = "Back Ground Color",
+    {.tag = ListBoxTags::BackgroundColor, .id = Id::BackGroundColor, .label = "Back Ground Color",
      .help = "Specifies backgorund color", .kinds = Kinds({K::ListBox}), .type = FieldType::Color,
      .member = &Drawn::m_clrBackground},
-    {.tag = "SEL_ITEM_COLOR", .kinds = Kinds({K::ListBox}), .type = FieldType::Color,
+    {.tag = ListBoxTags::SelectedItemColor, .kinds = Kinds({K::ListBox}), .type = FieldType::Color,
      .member = &Drawn::m_clrSelItem},
-    {.tag = "SEL_BG_COLOR", .kinds = Kinds({K::ListBox}), .type = FieldType::Color,
+    {.tag = ListBoxTags::SelectedBackgroundColor, .kinds = Kinds({K::ListBox}),
+     .type = FieldType::Color,
      .member = &Drawn::m_clrSelBackground},
     // Slider
-    {.tag = "TICK_TYPE", .id = Id::TickType, .label = "Tick Type",
+    {.tag = SliderTags::TickType, .id = Id::TickType, .label = "Tick Type",
      .help = "One of: Both, Top_Left, Bottom_Right", .kinds = Kinds({K::Slider}),
      .type = FieldType::Choice, .member = &Drawn::m_strTickType, .options = kTickTypes},
-    {.tag = "TICK_COUNT", .id = Id::TickCount, .label = "Tick count",
+    {.tag = SliderTags::TickCount, .id = Id::TickCount, .label = "Tick count",
      .help = "Specifies the Slider tick count", .kinds = Kinds({K::Slider}),
      .type = FieldType::Int, .member = &Drawn::m_nTickCount},
-    {.tag = "TICK_COLOR", .id = Id::TickColor, .label = "Tick Color",
+    {.tag = SliderTags::TickColor, .id = Id::TickColor, .label = "Tick Color",
      .help = "Specifies Slider tick color", .kinds = Kinds({K::Slider}), .type = FieldType::Color,
      .member = &Drawn::m_clrTick},
     // Scroll Bar
-    {.tag = "TOTAL_COUNT", .id = Id::TotalCount, .label = "Total count",
+    {.tag = ScrollBarTags::TotalCount, .id = Id::TotalCount, .label = "Total count",
      .help = "Specifies the Scroll total count", .kinds = Kinds({K::ScrollBar}),
      .type = FieldType::Int, .member = &Drawn::m_nTotalCount, .maximum = 800},
-    {.tag = "VIEW_COUNT", .id = Id::ViewCount, .label = "View count",
+    {.tag = ScrollBarTags::ViewCount, .id = Id::ViewCount, .label = "View count",
      .help = "Specifies the Scroll view count", .kinds = Kinds({K::ScrollBar}),
      .type = FieldType::Int, .member = &Drawn::m_nViewCount, .maximum = 800},
     // Progress Bar
-    {.tag = "DIVIDE", .id = Id::DivideStyle, .label = "Divide Style",
+    {.tag = ProgressBarTags::Divide, .id = Id::DivideStyle, .label = "Divide Style",
      .help = "Enable or disable Divide", .kinds = Kinds({K::ProgressBar}),
      .type = FieldType::Bool, .member = &Drawn::m_bDivide},
-    {.tag = "BAR_COLOR", .id = Id::BarColor, .label = "Bar Color", .help = "Specifies bar color",
+    {.tag = ProgressBarTags::BarColor, .id = Id::BarColor, .label = "Bar Color",
+     .help = "Specifies bar color",
      .kinds = Kinds({K::ProgressBar}), .type = FieldType::Color, .member = &Drawn::m_clrBar},
     // Bar Gauge
-    {.tag = "MIN_VALUE", .id = Id::BarMinValue, .label = "Min value",
+    {.tag = BarGaugeTags::MinValue, .id = Id::BarMinValue, .label = "Min value",
      .help = "Specifies the Bar Gauge min value", .kinds = Kinds({K::BarGauge}),
      .type = FieldType::Int, .member = &Drawn::m_nMinValue, .maximum = 800},
-    {.tag = "MAX_VALUE", .id = Id::BarMaxValue, .label = "Max value",
+    {.tag = BarGaugeTags::MaxValue, .id = Id::BarMaxValue, .label = "Max value",
      .help = "Specifies the Bar Gauge max value", .kinds = Kinds({K::BarGauge}),
      .type = FieldType::Int, .member = &Drawn::m_nMaxValue, .maximum = 800},
-    {.tag = "TICK_SIZE", .id = Id::TickSize, .label = "Tick Size",
+    {.tag = BarGaugeTags::TickSize, .id = Id::TickSize, .label = "Tick Size",
      .help = "Specifies the Bar Gauge tick size", .kinds = Kinds({K::BarGauge}),
      .type = FieldType::Int, .member = &Drawn::m_nTickSize, .maximum = 800},
-    {.tag = "TICK_STEP", .id = Id::TickStep, .label = "Tick Step",
+    {.tag = BarGaugeTags::TickStep, .id = Id::TickStep, .label = "Tick Step",
      .help = "Specifies the Bar Gauge tick step", .kinds = Kinds({K::BarGauge}),
      .type = FieldType::Int, .member = &Drawn::m_nTickStep, .maximum = 800},
-    {.tag = "TICK_MAJOR_STEP", .id = Id::TickMajorStep, .label = "Tick MajorStep",
+    {.tag = BarGaugeTags::TickMajorStep, .id = Id::TickMajorStep, .label = "Tick MajorStep",
      .help = "Specifies the Bar Gauge tick major step", .kinds = Kinds({K::BarGauge}),
      .type = FieldType::Int, .member = &Drawn::m_nTickMajorStep, .maximum = 800},
 };
@@ -241,14 +249,15 @@ using Image = CCustomImageObject;
 constexpr KindSet kCircleGauge = Kinds({K::CircleGauge});
 
 constexpr WidgetField<Image> kImageFields[] = {
-    {.tag = kPathTag, .id = Id::FirstImage, .label = "First Image", .help = "Specifies image",
+    {.tag = ImageButtonTags::Path, .id = Id::FirstImage, .label = "First Image",
+     .help = "Specifies image",
      .kinds = Kinds({K::ImageButton, K::ToggleButton}), .type = FieldType::Picture,
      .member = &Image::m_strPath, .stored = Stored::Always, .filter = kFilterWithJpeg},
-    {.tag = kPath2Tag, .id = Id::SecondImage, .label = "Second Image",
+    {.tag = ImageButtonTags::Path2, .id = Id::SecondImage, .label = "Second Image",
      .help = "Specifies image2", .kinds = Kinds({K::ImageButton, K::ToggleButton}),
      .type = FieldType::Picture, .member = &Image::m_strPath2, .stored = Stored::Always,
      .filter = kFilterWithJpeg},
-    {.tag = "SHAPE_TYPE", .type = FieldType::Kind, .member = &Image::m_nShapeType,
+    {.tag = KindTags::ShapeType, .type = FieldType::Kind, .member = &Image::m_nShapeType,
      .stored = Stored::Always},
     {.id = Id::SecondImageView, .label = "Second Image View", .help = "View second image",
      .kinds = Kinds({K::ImageButton, K::ToggleButton}), .type = FieldType::Flag,
@@ -262,28 +271,28 @@ constexpr WidgetField<Image> kImageFields[] = {
      .kinds = Kinds({K::Picture}), .type = FieldType::Picture, .member = &Image::m_strPath,
      .stored = Stored::Never, .filter = kFilterPngBmp},
     // Circle Gauge
-    {.tag = "MIN_VALUE", .id = Id::GaugeMinValue, .label = "Min value",
+    {.tag = CircleGaugeTags::MinValue, .id = Id::GaugeMinValue, .label = "Min value",
      .help = "Specifies the Bar Gauge min value", .kinds = kCircleGauge, .type = FieldType::UInt,
      .member = &Image::m_nMinValue, .stored = Stored::WrittenForKinds, .maximum = 800},
-    {.tag = "MAX_VALUE", .id = Id::GaugeMaxValue, .label = "Max value",
+    {.tag = CircleGaugeTags::MaxValue, .id = Id::GaugeMaxValue, .label = "Max value",
      .help = "Specifies the Bar Gauge max value", .kinds = kCircleGauge, .type = FieldType::UInt,
      .member = &Image::m_nMaxValue, .stored = Stored::WrittenForKinds, .maximum = 800},
-    {.tag = "MIN_ANGLE", .id = Id::MinAngle, .label = "Min Angle",
+    {.tag = CircleGaugeTags::MinAngle, .id = Id::MinAngle, .label = "Min Angle",
      .help = "Specifies the Bar Gauge min angle", .kinds = kCircleGauge, .type = FieldType::Int,
      .member = &Image::m_nMinAngle, .stored = Stored::WrittenForKinds},
-    {.tag = "MAX_ANGLE", .id = Id::MaxAngle, .label = "Max Angle",
+    {.tag = CircleGaugeTags::MaxAngle, .id = Id::MaxAngle, .label = "Max Angle",
      .help = "Specifies the Bar Gauge max angle", .kinds = kCircleGauge, .type = FieldType::Int,
      .member = &Image::m_nMaxAngle, .stored = Stored::WrittenForKinds},
-    {.tag = "NEEDLE_X", .id = Id::NeedleX, .label = "Needle X",
+    {.tag = CircleGaugeTags::NeedleX, .id = Id::NeedleX, .label = "Needle X",
      .help = "Specifies the Circle Gauge needle x", .kinds = kCircleGauge,
      .type = FieldType::UInt, .member = &Image::m_nNeedleX, .stored = Stored::WrittenForKinds},
-    {.tag = "NEEDLE_Y", .id = Id::NeedleY, .label = "Needle Y",
+    {.tag = CircleGaugeTags::NeedleY, .id = Id::NeedleY, .label = "Needle Y",
      .help = "Specifies the Circle Gauge needle y", .kinds = kCircleGauge,
      .type = FieldType::UInt, .member = &Image::m_nNeedleY, .stored = Stored::WrittenForKinds},
-    {.tag = "NEEDLE_LEN", .id = Id::NeedleLength, .label = "Needle Length",
+    {.tag = CircleGaugeTags::NeedleLength, .id = Id::NeedleLength, .label = "Needle Length",
      .help = "Specifies the Circle Gauge needle length", .kinds = kCircleGauge,
      .type = FieldType::UInt, .member = &Image::m_nNeedleLen, .stored = Stored::WrittenForKinds},
-    {.tag = "NEEDLE_THICK", .id = Id::NeedleThick, .label = "Needle Thick",
+    {.tag = CircleGaugeTags::NeedleThickness, .id = Id::NeedleThick, .label = "Needle Thick",
      .help = "Specifies the Bar Gauge needle thick", .kinds = kCircleGauge,
      .type = FieldType::UInt, .member = &Image::m_nNeedleThick,
      .stored = Stored::WrittenForKinds},
@@ -360,6 +369,17 @@ std::span<const WidgetField<CCustomImageObject>> CCustomImageObject::Fields() {
 
 BOOL CCustomImageObject::SaveCustomProps(std::string& className, std::string& props) const {
   className = kClassName;
+  // A widget read from an element without custom properties shows the
+  // picture file of the element's image description but has no path of its
+  // own; it is saved as its first path, so that the next open, which reads
+  // the paths from the custom properties, shows the same picture.
+  const std::string& shown = GetImage().path;
+  if (m_strPath.empty() && m_strPath2.empty() && !shown.empty()) {
+    CCustomImageObject saved(*this);
+    saved.m_strPath = shown;
+    SaveFields(saved, props);
+    return TRUE;
+  }
   SaveFields(*this, props);
   return TRUE;
 }
@@ -369,8 +389,8 @@ BOOL CCustomImageObject::LoadCustomProps(const std::string& props) {
   // The paths go through their setters, the second first, so that the
   // widget ends showing its first picture (or the placeholder picture when
   // the text names none).
-  SetSecondImagePath(ReadPicturePath(reader, kPath2Tag));
-  SetFirstImagePath(ReadPicturePath(reader, kPathTag));
+  SetSecondImagePath(ReadPicturePath(reader, ImageButtonTags::Path2));
+  SetFirstImagePath(ReadPicturePath(reader, ImageButtonTags::Path));
   LoadFields(reader, *this);
   return TRUE;
 }

@@ -512,12 +512,10 @@ TEST(ExporterErrors, DocumentsThatCannotBeReadFailWithoutText) {
       {"not XML", "<BCGP_CONTAINER><CONTAINER></BCGP_CONTAINER>"},
       {"other root", "<?xml version=\"1.0\"?><DESIGN/>"},
       {"no CONTAINER", without("\t<CONTAINER>", "</CONTAINER>")},
-      {"no ELEMENTS", without("\t\t<ELEMENTS>", "</ELEMENTS>")},
       {"bad RECT", badRect},
       {"empty RECT", emptyRect},
       {"RECT wider than an int", wideRect},
       {"RECT whose far edge leaves the int range", tallOffsetRect},
-      {"no RECT", without("<RECT>0, 0, 10, 10</RECT>", "</RECT>")},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -572,6 +570,35 @@ TEST(ExporterMended, FailedExportLeavesTheLastGoodFilesAsTheyWere) {
   EXPECT_EQ(FileNames(e.dir.path()),
             (std::vector<std::string>{"_a_png.c", "_b_png.c", "a.png", "make_window_screen.c",
                                       "screen.xml"}));
+}
+
+TEST(ExporterMended, ItemsTheSaverLeavesOutReadAsTheirDefaults) {
+  const std::string good = DesignXml({Drawn(0, 0, 0, 10, 10, {"x"})});
+  auto without = [&](const std::string& open, const std::string& close) {
+    std::string x = good;
+    x.erase(x.find(open), x.find(close) + close.size() - x.find(open));
+    return x;
+  };
+  struct Case {
+    const char* what;
+    std::string xml;
+    std::string body;  // what the window function makes between its head and tail
+  } cases[] = {
+      // A design without widgets is saved without its element list.
+      {"no ELEMENTS", without("\t\t<ELEMENTS>", "</ELEMENTS>"), ""},
+      // A widget of 0 x 0 at 0, 0 is saved without its RECT.
+      {"no RECT", without("<RECT>0, 0, 10, 10", "10</RECT>"),
+       "\tVESK_HANDLE hbtn0;\n\thbtn0 = vesk_create_button(0,0,0,0,\"x\");\n"
+       "\tvesk_window_add_object(hWin,hbtn0);\n\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteFile(dir / "d.xml", c.xml);
+    CVeskSourceGenerator generator;
+    ASSERT_TRUE(generator.Generate((dir / "d.xml").string())) << c.what;
+    EXPECT_EQ(ReadFile(dir / "make_window_d.c"), kHead + FunctionHead("d") + c.body + kTail)
+        << c.what;
+  }
 }
 
 TEST(ExporterMended, PathWithoutFolderWritesIntoTheWorkingFolder) {
@@ -718,7 +745,7 @@ TEST(ExporterWithRecords, ReadsTheTreeTheRecordsWrite) {
             std::string::npos);
 }
 
-// Image paths in the custom properties are written without escaping; an
+// Designs saved before kept the image paths of the custom properties raw; an
 // ampersand in one reaches the file system as it stands.
 TEST(ExporterWindowFile, ImagePathWithAmpersandIsOpenedAsWritten) {
   Export e;

@@ -158,6 +158,18 @@ TEST(TagScalars, UnsignedKeepsThe32BitPattern) {
   unsigned value = 0;
   ASSERT_TRUE(TM::ParseUIntValue("-1", value));
   EXPECT_EQ(value, 4294967295u);
+  // The whole unsigned range reads as written ("%u"), and so does every
+  // negative int as its pattern.
+  const ParseCase<unsigned> cases[] = {
+      {"0", 0u},
+      {"2147483647", 2147483647u},
+      {"2147483648", 2147483648u},
+      {"4294967295", 4294967295u},
+      {"-2147483648", 2147483648u},
+      {"99999999999", 4294967295u},
+      {" 12abc", 12u},
+  };
+  ExpectParsedAndEmptyRefused(&TM::ParseUIntValue, cases, 99u);
   TM reader("<U>-1</U><V>-42</V>");
   ASSERT_TRUE(reader.ReadUInt("U", value));
   EXPECT_EQ(value, 4294967295u);
@@ -285,8 +297,13 @@ TEST(TagEscaping, EntitiesAreFixedAndCrLfAreSwapped) {
       {"&lt;", "&amp;lt;"},
       {"&amp;", "&amp;amp;"},
       {"&#0A;", "&amp;#0A;"},
+      {"&#32;", "&amp;#32;"},
       {"", ""},
       {"plain text", "plain text"},
+      // Spaces at the ends, which the reader's trimming would drop.
+      {"  OK  ", "&#32; OK &#32;"},
+      {" ", "&#32;"},
+      {"\tx ", "&#09;x&#32;"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(TM::EscapeString(c.plain), c.escaped) << c.plain;
@@ -296,16 +313,44 @@ TEST(TagEscaping, EntitiesAreFixedAndCrLfAreSwapped) {
   }
 }
 
-TEST(TagEscaping, EscapedTextSurvivesItemRoundTripButEndSpacesDoNot) {
-  const std::string text = "x < y & \"q\"\tend\r\n";
-  TM reader(TM::FormatEscapedString("T", text));
+TEST(TagEscaping, EscapedTextSurvivesItemRoundTripEndSpacesIncluded) {
+  for (const std::string text : {"x < y & \"q\"\tend\r\n", "  padded  ", " "}) {
+    TM reader(TM::FormatEscapedString("T", text));
+    std::string back;
+    ASSERT_TRUE(reader.ReadEscapedString("T", back));
+    EXPECT_EQ(back, text);
+  }
+  // A text written without references reads as it always did.
+  TM spaces("<T>  padded  </T>");
   std::string back;
-  ASSERT_TRUE(reader.ReadEscapedString("T", back));
-  EXPECT_EQ(back, text);
-
-  TM spaces(TM::FormatEscapedString("T", "  padded  "));
   ASSERT_TRUE(spaces.ReadEscapedString("T", back));
   EXPECT_EQ(back, "padded");
+}
+
+TEST(TagEscaping, MarkupFormsKeepOtherCharactersAndReadBackWithRawForms) {
+  struct Case {
+    std::string plain;
+    const char* escaped;
+  } cases[] = {
+      {"config/a<b.bmp", "config/a&lt;b.bmp"},
+      {"p&q.png", "p&amp;q.png"},
+      {"a>b \"'^~\t.png", "a>b \"'^~\t.png"},
+      {"two\r\nlines", "two&#13;&#10;lines"},
+      {" end ", "&#32;end&#32;"},
+      {"&lt;", "&amp;lt;"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TM::EscapeMarkup(c.plain), c.escaped) << c.plain;
+    std::string back = TM::EscapeMarkup(c.plain);
+    TM::UnescapeString(back);
+    EXPECT_EQ(back, c.plain);
+  }
+  // The raw forms written before read as the same texts.
+  for (const std::string raw : {"config/a<b.bmp", "p&q.png", "a>b.png"}) {
+    std::string back = raw;
+    TM::UnescapeString(back);
+    EXPECT_EQ(back, raw);
+  }
 }
 
 TEST(TagCodePage, AnsiTextRoundTripsAndEmptyGivesNothing) {

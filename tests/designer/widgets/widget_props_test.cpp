@@ -410,7 +410,7 @@ TEST(ImageWidget, InitialValuesAreWrittenByteExactPerKind) {
     const char* text;
   } cases[] = {
       {WidgetKind::ImageButton, "up & <1>.png", "down.png",
-       "<PATH>up & <1>.png</PATH>\r\n<PATH2>down.png</PATH2>\r\n<SHAPE_TYPE>1</SHAPE_TYPE>"},
+       "<PATH>up &amp; &lt;1>.png</PATH>\r\n<PATH2>down.png</PATH2>\r\n<SHAPE_TYPE>1</SHAPE_TYPE>"},
       {WidgetKind::ToggleButton, "", "", "<SHAPE_TYPE>2</SHAPE_TYPE>"},
       {WidgetKind::Picture, "p.bmp", "", "<PATH>p.bmp</PATH>\r\n<SHAPE_TYPE>12</SHAPE_TYPE>"},
       {WidgetKind::CircleGauge, "config/car_gauge.bmp", "",

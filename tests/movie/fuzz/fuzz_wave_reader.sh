@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the WAV chunk walk and the sound append with libFuzzer (clang,
-# AddressSanitizer and UndefinedBehaviorSanitizer) and fuzzes them for a
-# bounded time.
-#   fuzz_wave_reader.sh SOURCE_DIR WORK_DIR SECONDS
+# AddressSanitizer and UndefinedBehaviorSanitizer) and fuzzes them with a
+# fixed seed for RUNS inputs (FUZZ_SECONDS: a random run of that many
+# seconds instead; see tests/support/libfuzzer.sh).
+#   fuzz_wave_reader.sh SOURCE_DIR WORK_DIR [RUNS]
 set -euo pipefail
-src=$1 work=$2 seconds=${3:-30}
+src=$1 work=$2 runs=${3:-40000}
 source "$src/tests/support/libfuzzer.sh"
 fuzz_prepare
 fuzz_build "$work/wave_reader_fuzz" -fPIC "$src/tests/movie/fuzz/wave_reader_fuzz.cpp" \

@@ -1,6 +1,6 @@
 // libFuzzer target: any text given to the tagged-text reader. Cutting items
 // and splitting comma lists must give exactly what the plain model gives,
-// escaping must come back unchanged, a rectangle must read back as it was
+// both escapings must come back unchanged, a rectangle must read back as it was
 // written, and no compound value may crash or read past the text.
 #include <cstddef>
 #include <cstdint>
@@ -122,6 +122,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string unescaped = TM::EscapeString(text);
   TM::UnescapeString(unescaped);
   Check(unescaped == text);
+  std::string unmarked = TM::EscapeMarkup(text);
+  TM::UnescapeString(unmarked);
+  Check(unmarked == text);
 
   std::string list;
   TM::FormatNested(list, "OUTER", TM::FormatEscapedString("T", text), true);
@@ -131,13 +134,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TM inner(content);
   // An empty text is left out of the list.
   Check((inner.ReadEscapedString("T", value) != FALSE) == !text.empty());
-  // Escaped, a text keeps its TABs and line breaks; only the white space
-  // that has no entity is trimmed off its ends.
-  const std::size_t first = text.find_first_not_of(" \v\f");
-  const std::string kept =
-      first == std::string::npos
-          ? std::string()
-          : text.substr(first, text.find_last_not_of(" \v\f") - first + 1);
-  Check(value == kept);
+  // Escaped, a text keeps its TABs and line breaks, and a space at either
+  // end; only vertical tabs and form feeds at its ends, and the spaces
+  // that they leave at the ends, are trimmed off.
+  const bool keepFirst = !text.empty() && text.front() == ' ';
+  const bool keepLast = !text.empty() && text.back() == ' ';
+  auto trimmed = [&](std::size_t i) {
+    const char c = text[i];
+    if (c != ' ' && c != '\v' && c != '\f') return false;
+    return !(i == 0 && keepFirst) && !(i + 1 == text.size() && keepLast);
+  };
+  std::size_t begin = 0, end = text.size();
+  while (begin < end && trimmed(begin)) ++begin;
+  while (end > begin && trimmed(end - 1)) --end;
+  Check(value == text.substr(begin, end - begin));
   return 0;
 }

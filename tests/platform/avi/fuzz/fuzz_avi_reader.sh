@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds the AVI reader with libFuzzer (clang, AddressSanitizer and
-# UndefinedBehaviorSanitizer) and fuzzes it for a bounded time.
-#   fuzz_avi_reader.sh SOURCE_DIR WORK_DIR SECONDS
+# UndefinedBehaviorSanitizer) and fuzzes it with a fixed seed for RUNS
+# inputs (FUZZ_SECONDS: a random run of that many seconds instead; see
+# tests/support/libfuzzer.sh).
+#   fuzz_avi_reader.sh SOURCE_DIR WORK_DIR [RUNS]
 set -euo pipefail
-src=$1 work=$2 seconds=${3:-30}
+src=$1 work=$2 runs=${3:-40000}
 source "$src/tests/support/libfuzzer.sh"
 fuzz_prepare
 fuzz_build "$work/avi_reader_fuzz" -fPIC "$src/tests/platform/avi/fuzz/avi_reader_fuzz.cpp" \
