@@ -88,6 +88,9 @@ bool CVeskSourceGenerator::Generate(const std::string& path) {
   // such a design is a window without widgets.
   const tinyxml2::XMLElement* elements = container->FirstChildElement("ELEMENTS");
   if (elements != nullptr && !ReadDesign(elements)) return false;
+  m_sources = {path};
+  for (const auto& object : m_objects)
+    m_sources.insert(m_sources.end(), object->images.begin(), object->images.end());
   return WriteWindowSource();
 }
 
@@ -97,6 +100,7 @@ bool CVeskSourceGenerator::Generate(const std::string& path) {
 
 bool CVeskSourceGenerator::WritePending(const std::string& finalPath, std::string_view bytes) {
   auto file = std::make_unique<platform::OutputFile>();
+  file->SetSources(m_sources);
   if (!file->Create(finalPath) || !file->Write(bytes.data(), bytes.size())) {
     m_strError = Format("Failed to write \"%s\": %s", finalPath.c_str(), file->Error().c_str());
     return false;

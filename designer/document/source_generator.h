@@ -91,6 +91,9 @@ class CVeskSourceGenerator {
   static bool FindTagText(const tinyxml2::XMLElement* element, std::string_view tagPath,
                           std::string& text);
   static int FindTagInt(const tinyxml2::XMLElement* element, std::string_view tagPath);
+  // A field the designer keeps unsigned (written with %u): its 32 bits, so
+  // 4294967295 reads as -1, the value the widget was given.
+  static int FindTagUInt(const tinyxml2::XMLElement* element, std::string_view tagPath);
   static bool FindTagBool(const tinyxml2::XMLElement* element, std::string_view tagPath);
   static VeskColorRef FindTagColor(const tinyxml2::XMLElement* element, std::string_view tagPath);
 
@@ -166,6 +169,8 @@ class CVeskSourceGenerator {
   std::unordered_map<std::string, std::size_t> m_imageIndex;
   std::unordered_map<std::string, std::string> m_arrayOwner;
   std::vector<PendingFile> m_pending;
+  // The design and the pictures it names: no output may take their place.
+  std::vector<std::string> m_sources;
 };
 
 }  // namespace designer

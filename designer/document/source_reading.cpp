@@ -185,6 +185,15 @@ int CVeskSourceGenerator::FindTagInt(const tinyxml2::XMLElement* element,
   return ReadDecimal(text);
 }
 
+int CVeskSourceGenerator::FindTagUInt(const tinyxml2::XMLElement* element,
+                                      std::string_view tagPath) {
+  std::string text;
+  if (!FindTagText(element, tagPath, text)) return 0;
+  unsigned value = 0;
+  CBCGPTagManager::ParseUIntValue(text, value);
+  return static_cast<int>(value);
+}
+
 bool CVeskSourceGenerator::FindTagBool(const tinyxml2::XMLElement* element,
                                        std::string_view tagPath) {
   std::string text;
@@ -347,14 +356,14 @@ bool CVeskSourceGenerator::ReadCircleGauge(const tinyxml2::XMLElement* element,
     return false;
   }
   object.images.push_back(path);
-  object.gaugeMaximum = FindTagInt(props, CircleGaugeTags::MaxValue);
-  object.gaugeMinimum = FindTagInt(props, CircleGaugeTags::MinValue);
+  object.gaugeMaximum = FindTagUInt(props, CircleGaugeTags::MaxValue);
+  object.gaugeMinimum = FindTagUInt(props, CircleGaugeTags::MinValue);
   object.minimumAngle = FindTagInt(props, CircleGaugeTags::MinAngle);
   object.maximumAngle = FindTagInt(props, CircleGaugeTags::MaxAngle);
-  object.needleX = FindTagInt(props, CircleGaugeTags::NeedleX);
-  object.needleY = FindTagInt(props, CircleGaugeTags::NeedleY);
-  object.needleLength = FindTagInt(props, CircleGaugeTags::NeedleLength);
-  object.needleThickness = FindTagInt(props, CircleGaugeTags::NeedleThickness);
+  object.needleX = FindTagUInt(props, CircleGaugeTags::NeedleX);
+  object.needleY = FindTagUInt(props, CircleGaugeTags::NeedleY);
+  object.needleLength = FindTagUInt(props, CircleGaugeTags::NeedleLength);
+  object.needleThickness = FindTagUInt(props, CircleGaugeTags::NeedleThickness);
   return true;
 }
 

@@ -601,6 +601,26 @@ TEST(ExporterMended, ItemsTheSaverLeavesOutReadAsTheirDefaults) {
   }
 }
 
+// The designer keeps a Circle Gauge's needle and range unsigned and writes
+// them with %u: the exporter reads their 32 bits, so a needle the designer
+// was given as -1 (saved as 4294967295) reaches the C as -1, not as the
+// largest int.
+TEST(ExporterMended, UnsignedGaugeFieldsKeepTheirThirtyTwoBits) {
+  Export e;
+  WriteFile(e.dir / "dial.png", "png bytes");
+  ASSERT_TRUE(e.Run({Image(10, 0, 0, 10, 10,
+                           {{"PATH", e.Path("dial.png")},
+                            {"NEEDLE_X", "4294967295"},
+                            {"NEEDLE_Y", "2147483648"},
+                            {"NEEDLE_LEN", "2147483647"},
+                            {"NEEDLE_THICK", "-2"},
+                            {"MIN_VALUE", "-2147483648"},
+                            {"MAX_VALUE", "4294967294"}})}))
+      << e.generator.ErrorText();
+  EXPECT_NE(e.Window().find("gauge_info0={-1,-2147483648,2147483647,-2,-2147483648,-2,"), std::string::npos)
+      << e.Window();
+}
+
 TEST(ExporterMended, PathWithoutFolderWritesIntoTheWorkingFolder) {
   TempDir dir;
   WriteFile(dir / "p.png", "PP");
@@ -836,6 +856,43 @@ TEST(ExporterHostFiles, FailedWritesKeepEveryOlderFileAndLeaveNoNewOne) {
       EXPECT_EQ(e.Window(), window) << c.what;
     }
     EXPECT_EQ(FileNames(e.dir.path()), before) << c.what;
+  }
+}
+
+// An output that is the design or one of its pictures (through a symbolic
+// or a hard link) is refused before a byte is written, and the source stays.
+TEST(ExporterHostFiles, AnOutputThatIsItsOwnSourceIsRefused) {
+  struct Case {
+    const char* what;
+    const char* output;
+    const char* source;
+    bool hard;
+  } cases[] = {
+      {"array file linked to its picture", "_p_png.c", "p.png", false},
+      {"array file a hard link of its picture", "_p_png.c", "p.png", true},
+      {"window file linked to the design", "make_window_screen.c", "screen.xml", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    WriteFile(dir / "p.png", "PP");
+    const std::string design = DesignXml({Image(12, 0, 0, 1, 1, {{"PATH", (dir / "p.png").string()}})});
+    WriteFile(dir / "screen.xml", design);
+    if (c.hard) {
+      fs::create_hard_link(dir / c.source, dir / c.output);
+    } else {
+      fs::create_symlink(dir / c.source, dir / c.output);
+    }
+    CVeskSourceGenerator generator;
+    EXPECT_FALSE(generator.Generate((dir / "screen.xml").string()));
+    EXPECT_EQ(generator.ErrorText(),
+              "Failed to write \"" + (dir / c.output).string() + "\": is the same file as its source");
+    EXPECT_EQ(ReadFile(dir / "p.png"), "PP");
+    EXPECT_EQ(ReadFile(dir / "screen.xml"), design);
+    // Nothing else of the export is put in place either.
+    std::vector<std::string> names{"p.png", "screen.xml", c.output};
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(FileNames(dir.path()), names);
   }
 }
 
