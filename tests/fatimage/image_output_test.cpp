@@ -205,13 +205,10 @@ TEST(ImageOutput, FolderThatTakesNoNewFileGetsTheImageInPlace) {
 TEST(ImageOutput, OlderImageInAFolderThatTakesNoNewFileSurvivesFailedRuns) {
   for (const bool fullDisk : {false, true}) {
     SCOPED_TRACE(fullDisk ? "full disk" : "file size limit");
-    testsupport::TempDir plain;
-    testsupport::SmallFileSystem small(2 << 20);
-    if (fullDisk && !small.Available()) {
-      std::cout << "[  SKIPPED ] full disk: " << small.Why() << "; run the tests as root\n";
-      continue;
-    }
-    const fs::path root = fullDisk ? small.path() : plain.path();
+    testsupport::WriteLimitPlace place(fullDisk, 2 << 20);
+    if (place.Skipped()) continue;
+    const auto& root = place.Root();
+    const auto& plain = place.Plain();
     const fs::path locked = root / "locked";
     fs::create_directories(locked);
     Put(plain / "old" / "kept.txt", "the older image");
@@ -229,7 +226,7 @@ TEST(ImageOutput, OlderImageInAFolderThatTakesNoNewFileSurvivesFailedRuns) {
     chmod(plain.path().c_str(), 0755);
     chmod(root.c_str(), 0755);
     chown(image.c_str(), testsupport::kNobodyId, testsupport::kNobodyId);
-    if (fullDisk) small.Fill();
+    place.FillDisk();
     chmod(locked.c_str(), 0555);
     const int status = testsupport::RunAsNobody([&] {
       std::unique_ptr<testsupport::FileSizeLimit> limit;

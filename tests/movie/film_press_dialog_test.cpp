@@ -610,10 +610,7 @@ TEST(FilmPressDialog, AMovieThatIsOneOfItsInputsIsRefusedBeforeTheConverterRuns)
   const std::string base = (dir / "clip.mkv").string();
   const std::string movie = base + ".movie";
   WriteFile(base, "the user's video");
-  std::filesystem::create_directory(dir / "bin");
-  const auto fake = dir / "bin" / "ffmpeg";
-  WriteFile(fake, "#!/bin/sh\n: > " + movietest::ShellQuoted((dir / "converter-ran").string()) + "\n");
-  ::chmod(fake.c_str(), 0755);
+  const std::string path = StandInConverter(dir, base, "exit 0");
   const struct {
     const char* name;
     std::function<void()> make;
@@ -638,7 +635,7 @@ TEST(FilmPressDialog, AMovieThatIsOneOfItsInputsIsRefusedBeforeTheConverterRuns)
     Control<QLineEdit>(dialog, "IDC_SOURCE_FILE")->setText(QString::fromStdString(base));
     Control<QCheckBox>(dialog, "IDC_DISABLE_AUDIO")->setChecked(!c.sound);
     {
-      ScopedPath path((dir / "bin").string() + ":/usr/bin:/bin");
+      ScopedPath scoped(path);
       dialog.OnBnClickedMake();
       ASSERT_TRUE(WaitForRun(dialog, finished));
     }

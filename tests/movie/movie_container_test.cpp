@@ -794,13 +794,10 @@ TEST(MovieWorker, OlderMovieInAFolderThatTakesNoNewFileSurvivesFailedWrites) {
   const Bytes wav = avitest::Riff("WAVE", FmtChunk() + Chunk("data", SoundData(4000)));
   for (const bool fullDisk : {false, true}) {
     SCOPED_TRACE(fullDisk ? "full disk" : "file size limit");
-    TempDir plain;
-    testsupport::SmallFileSystem small(256 << 10);
-    if (fullDisk && !small.Available()) {
-      std::cout << "[  SKIPPED ] full disk: " << small.Why() << "; run the tests as root\n";
-      continue;
-    }
-    const std::filesystem::path root = fullDisk ? small.path() : plain.path();
+    testsupport::WriteLimitPlace place(fullDisk, 256 << 10);
+    if (place.Skipped()) continue;
+    const auto& root = place.Root();
+    const auto& plain = place.Plain();
     const std::filesystem::path locked = root / "locked", work = plain / "work";
     std::filesystem::create_directories(locked);
     std::filesystem::create_directories(work);
@@ -816,7 +813,7 @@ TEST(MovieWorker, OlderMovieInAFolderThatTakesNoNewFileSurvivesFailedWrites) {
     for (const auto& p : {plain.path(), root}) ::chmod(p.c_str(), 0755);
     for (const auto& p : {work, job.aviPath, job.wavPath, job.moviePath})
       ::chown(p.c_str(), testsupport::kNobodyId, testsupport::kNobodyId);
-    if (fullDisk) small.Fill();
+    place.FillDisk();
     ::chmod(locked.c_str(), 0555);
     const int status = testsupport::RunAsNobody([&] {
       std::optional<testsupport::FileSizeLimit> limit;

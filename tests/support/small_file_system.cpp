@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <iostream>
 #include <vector>
 
 namespace testsupport {
@@ -57,6 +58,16 @@ void SmallFileSystem::Fill(std::string_view name) {
   while (::write(fd, block.data(), 1) > 0) {
   }
   ::close(fd);
+}
+
+WriteLimitPlace::WriteLimitPlace(bool fullDisk, std::size_t bytes)
+    : fullDisk_(fullDisk), small_(bytes), root_(fullDisk ? small_.path() : plain_.path()) {
+  if (fullDisk && !small_.Available()) {
+    std::cout << "[  SKIPPED ] full disk: " << small_.Why() << "; run the tests as root\n";
+    skipped_ = true;
+    return;
+  }
+  ::chmod(root_.c_str(), 0755);
 }
 
 }  // namespace testsupport

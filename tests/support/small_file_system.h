@@ -38,4 +38,29 @@ class SmallFileSystem {
   std::string why_;
 };
 
+// Where a test meets one of the two ways a write runs out of room: a file
+// size limit (which the test sets) in an ordinary folder, or a full disk on
+// a small file system of `bytes`. Skipped() is true, after a line saying
+// why, where the full disk cannot be had here. Root() is the folder to write
+// in, open to unprivileged children; Plain() an ordinary folder beside it.
+class WriteLimitPlace {
+ public:
+  WriteLimitPlace(bool fullDisk, std::size_t bytes);
+
+  bool Skipped() const { return skipped_; }
+  const std::filesystem::path& Root() const { return root_; }
+  const TempDir& Plain() const { return plain_; }
+  // Takes the space left on the small file system; nothing for the size limit.
+  void FillDisk() {
+    if (fullDisk_) small_.Fill();
+  }
+
+ private:
+  bool fullDisk_;
+  TempDir plain_;
+  SmallFileSystem small_;
+  std::filesystem::path root_;
+  bool skipped_ = false;
+};
+
 }  // namespace testsupport

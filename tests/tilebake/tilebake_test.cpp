@@ -415,14 +415,9 @@ TEST(TileBakeBatch, OlderOutputsInAFolderThatTakesNoNewFileSurviveFailedWrites) 
   for (const Failure failure : {Failure{"file size limit", false}, Failure{"full disk", true}}) {
     for (const bool jpeg : {false, true}) {
       SCOPED_TRACE(std::string(failure.what) + (jpeg ? ", JPEG" : ", surface"));
-      testsupport::TempDir plain;
-      testsupport::SmallFileSystem small(1 << 20);
-      if (failure.fullDisk && !small.Available()) {
-        std::cout << "[  SKIPPED ] full disk: " << small.Why() << "; run the tests as root\n";
-        continue;
-      }
-      const fs::path root = failure.fullDisk ? small.path() : plain.path();
-      chmod(root.c_str(), 0755);
+      testsupport::WriteLimitPlace place(failure.fullDisk, 1 << 20);
+      if (place.Skipped()) continue;
+      const auto& root = place.Root();
       const fs::path locked = root / "locked";
       fs::create_directory(locked);
       SaveNoise(locked / "big.png", 300, 200, "PNG", QImage::Format_RGB32, 9);
@@ -430,7 +425,7 @@ TEST(TileBakeBatch, OlderOutputsInAFolderThatTakesNoNewFileSurviveFailedWrites) 
       const std::string olderBytes = "an older good file";
       testsupport::WriteFile(older, olderBytes);
       chown(older.c_str(), testsupport::kNobodyId, testsupport::kNobodyId);
-      if (failure.fullDisk) small.Fill();
+      place.FillDisk();
       chmod(locked.c_str(), 0555);
       const std::vector<std::string> before = Names(locked);
       const int status = RunAsNobody([&] {

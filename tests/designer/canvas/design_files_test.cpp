@@ -302,20 +302,15 @@ TEST(DesignFile, FailedSaveInAFolderThatTakesNoNewFileKeepsTheOlderDesign) {
   designfiles::AddEveryKind(c, true);
   for (const bool fullDisk : {false, true}) {
     SCOPED_TRACE(fullDisk ? "full disk" : "file size limit");
-    TempDir plain;
-    testsupport::SmallFileSystem small(256 << 10);
-    if (fullDisk && !small.Available()) {
-      std::cout << "[  SKIPPED ] full disk: " << small.Why() << "; run the tests as root\n";
-      continue;
-    }
-    const fs::path root = fullDisk ? small.path() : plain.path();
-    chmod(root.c_str(), 0755);
+    testsupport::WriteLimitPlace place(fullDisk, 256 << 10);
+    if (place.Skipped()) continue;
+    const auto& root = place.Root();
     const fs::path folder = root / "locked";
     fs::create_directory(folder);
     const std::string older = "older design";
     WriteFile(folder / "design.xml", older);
     chown((folder / "design.xml").c_str(), testsupport::kNobodyId, testsupport::kNobodyId);
-    if (fullDisk) small.Fill();
+    place.FillDisk();
     chmod(folder.c_str(), 0555);
     const int status = RunAsNobody([&] {
       std::optional<testsupport::FileSizeLimit> limit;

@@ -924,14 +924,9 @@ TEST(ExporterHostFiles, FolderThatTakesNoNewFileFailsWithTheReason) {
 TEST(ExporterHostFiles, OlderFilesInAFolderThatTakesNoNewFileSurviveFailedWrites) {
   for (const bool fullDisk : {false, true}) {
     SCOPED_TRACE(fullDisk ? "full disk" : "file size limit");
-    TempDir plain;
-    testsupport::SmallFileSystem small(512 << 10);
-    if (fullDisk && !small.Available()) {
-      std::cout << "[  SKIPPED ] full disk: " << small.Why() << "; run the tests as root\n";
-      continue;
-    }
-    const fs::path root = fullDisk ? small.path() : plain.path();
-    chmod(root.c_str(), 0755);
+    testsupport::WriteLimitPlace place(fullDisk, 512 << 10);
+    if (place.Skipped()) continue;
+    const auto& root = place.Root();
     const fs::path folder = root / "locked";
     fs::create_directory(folder);
     const std::string design = (folder / "screen.xml").string();
@@ -952,7 +947,7 @@ TEST(ExporterHostFiles, OlderFilesInAFolderThatTakesNoNewFileSurviveFailedWrites
     // The next export's files are larger than the older ones.
     WriteFile(folder / "a.png", std::string(8000, 'A'));
     WriteFile(design, DesignXml(widgets(20000)));
-    if (fullDisk) small.Fill();
+    place.FillDisk();
     chmod(folder.c_str(), 0555);
     const int status = RunAsNobody([&] {
       std::optional<testsupport::FileSizeLimit> limit;

@@ -389,15 +389,9 @@ TEST(OutputFileTest, EveryFailureInAFolderThatTakesNoNewFileKeepsTheOlderFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TempDir plain;
-    testsupport::SmallFileSystem small(256 << 10);
-    if (c.fullDisk && !small.Available()) {
-      std::cout << "[  SKIPPED ] " << c.name << ": no small file system (" << small.Why()
-                << "); run the tests as root\n";
-      continue;
-    }
-    const fs::path root = c.fullDisk ? small.path() : plain.path();
-    chmod(root.c_str(), 0755);
+    testsupport::WriteLimitPlace place(c.fullDisk, 256 << 10);
+    if (place.Skipped()) continue;
+    const auto& root = place.Root();
     const fs::path folder = root / "locked";
     fs::create_directory(folder);
     const fs::path target = folder / "out.kzs";
@@ -417,7 +411,7 @@ TEST(OutputFileTest, EveryFailureInAFolderThatTakesNoNewFileKeepsTheOlderFile) {
     }
     chown(target.c_str(), testsupport::kNobodyId, testsupport::kNobodyId);
     chmod(target.c_str(), 0644);
-    if (c.fullDisk) small.Fill();
+    place.FillDisk();
     chmod(folder.c_str(), 0555);
     const std::string bytes(c.newSize, 'n');
     const int status = RunAsNobody([&] {
