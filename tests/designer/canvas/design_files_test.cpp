@@ -35,11 +35,6 @@ using testsupport::WriteFile;
 
 namespace {
 
-fs::path DataDir() {
-  const char* dir = std::getenv("VESK_TEST_DATA");
-  return dir != nullptr ? fs::path(dir) : fs::path("tests/designer/canvas/data");
-}
-
 std::string SaveBytes(CDiagramContainer& c, const TempDir& dir, const std::string& name) {
   std::string path = (dir / name).string();
   EXPECT_TRUE(c.SaveToXmlFile(path));
@@ -52,7 +47,7 @@ TEST(DesignFile, OneButtonDesignMatchesTheGoldenFile) {
   c.Add(CreateToolboxWidget(0, 30, 40));
   TempDir dir;
   std::string bytes = SaveBytes(c, dir, "one_button.xml");
-  EXPECT_EQ(bytes, ReadFile(DataDir() / "one_button.xml"));
+  EXPECT_EQ(bytes, ReadFile(designfiles::DataDir() / "one_button.xml"));
 }
 
 TEST(DesignFile, NewCanvasFileHasTheDeclarationAndNoLineEndAfterTheTree) {
@@ -338,7 +333,7 @@ TEST(DesignFile, OpeningAddsToWhatTheContainerHolds) {
 
 TEST(DesignFile, FileWithAByteOrderMarkOpensLikeOneWithout) {
   TempDir dir;
-  std::string golden = ReadFile(DataDir() / "one_button.xml");
+  std::string golden = ReadFile(designfiles::DataDir() / "one_button.xml");
   WriteFile(dir / "bom.xml", "\xEF\xBB\xBF" + golden);
   CDiagramContainer c;
   ASSERT_TRUE(c.LoadFromXmlFile((dir / "bom.xml").string()));
@@ -347,7 +342,7 @@ TEST(DesignFile, FileWithAByteOrderMarkOpensLikeOneWithout) {
 }
 
 TEST(DesignFile, BufferAndResourceLoads) {
-  std::string golden = ReadFile(DataDir() / "one_button.xml");
+  std::string golden = ReadFile(designfiles::DataDir() / "one_button.xml");
   CDiagramContainer fromBuffer;
   ASSERT_TRUE(fromBuffer.LoadFromXmlBuffer(golden));
   EXPECT_EQ(fromBuffer.GetCount(), 1);
@@ -381,7 +376,7 @@ TEST(DesignFile, TextOutsideAsciiIsStoredAsUtf8AndReadBackUnchanged) {
 
 TEST(DesignFile, BufferTextIsTakenAsItStands) {
   // UTF-8 bytes in a buffer are not converted again.
-  std::string golden = ReadFile(DataDir() / "one_button.xml");
+  std::string golden = ReadFile(designfiles::DataDir() / "one_button.xml");
   std::string text = golden;
   std::string::size_type at = text.find("<TEXT_VALUE>Button</TEXT_VALUE>");
   ASSERT_NE(at, std::string::npos);

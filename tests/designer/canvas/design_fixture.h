@@ -3,6 +3,8 @@
 // value.
 #pragma once
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "designer/canvas/container_ctrl.h"
@@ -11,6 +13,12 @@
 namespace designfiles {
 
 using namespace designer;
+
+// The folder of the designs kept beside these tests.
+inline std::filesystem::path DataDir() {
+  const char* dir = std::getenv("VESK_TEST_DATA");
+  return dir != nullptr ? std::filesystem::path(dir) : std::filesystem::path("tests/designer/canvas/data");
+}
 
 // A new design's canvas settings: white fill and outline, light grid,
 // edit mode, 800 x 480, scroll bars on.

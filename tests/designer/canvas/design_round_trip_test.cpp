@@ -23,11 +23,6 @@ using testsupport::WriteFile;
 
 namespace {
 
-fs::path DataDir() {
-  const char* dir = std::getenv("VESK_TEST_DATA");
-  return dir != nullptr ? fs::path(dir) : fs::path("tests/designer/canvas/data");
-}
-
 // The working folder of the test for as long as it lives: the designs name
 // their pictures by relative paths, which the exporter opens from there.
 class WorkingFolder {
@@ -220,7 +215,7 @@ TEST(DesignRoundTrip, SecondSaveEqualsTheFirstAndExportsTheSameC) {
       {"path with raw < and & saved before",
        [] {
          WriteFile("a<b&c.bmp", "picture");
-         return ReadFile(DataDir() / "raw_path_saved_before.xml");
+         return ReadFile(designfiles::DataDir() / "raw_path_saved_before.xml");
        },
        [](CDiagramContainer& c) { EXPECT_EQ(OnlyImage(c).m_strPath, "a<b&c.bmp"); }},
   };
