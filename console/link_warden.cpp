@@ -214,8 +214,6 @@ bool CLinkWarden::SkipStrayPacket() {
 }
 
 int CLinkWarden::PutPacket(const BYTE* payload, int length) {
-  BYTE sum = 0;
-  for (int i = 0; i < length; ++i) sum = static_cast<BYTE>(sum + payload[i]);
   m_bReplyStarted = false;
   // After a wait that ended too early, replies to earlier requests may
   // still be on their way: the link is brought back in step first.
@@ -224,12 +222,12 @@ int CLinkWarden::PutPacket(const BYTE* payload, int length) {
   // came after its time limit): it must not answer this one.
   if (m_pTransport) m_pTransport->Discard(kQuietMs, kMaxDiscardMs);
   m_lastRequest.assign(payload, payload + std::max(length, 0));
-  const int result = SendFrame(payload, length, sum);
+  const int result = SendFrame(payload, length);
   m_bWaitEndSet = false;
   return result;
 }
 
-int CLinkWarden::SendFrame(const BYTE* payload, int length, BYTE sum) {
+int CLinkWarden::SendFrame(const BYTE* payload, int length) {
   for (int attempt = 0; attempt <= kMaxResends; ++attempt) {
     // The frame may take as long as its bytes need at the line's rate, and
     // the acknowledgement may come up to the reply limit after that.
@@ -237,7 +235,7 @@ int CLinkWarden::SendFrame(const BYTE* payload, int length, BYTE sum) {
     const auto onLine = std::chrono::milliseconds(WireMs(static_cast<long long>(length) + 4));
     const auto limit = std::chrono::milliseconds(m_nReplyTimeoutMs);
     SetWaitEnd(start + onLine + limit);
-    if (!WriteFrame(payload, length, sum)) return 0;
+    if (!WriteFrame(payload, length)) return 0;
     SetWaitEnd(std::max(Clock::now(), start + onLine) + limit);
     bool resend = false;
     while (!resend) {
@@ -276,7 +274,9 @@ int CLinkWarden::SendFrame(const BYTE* payload, int length, BYTE sum) {
   return 0;
 }
 
-bool CLinkWarden::WriteFrame(const BYTE* payload, int length, BYTE sum) {
+bool CLinkWarden::WriteFrame(const BYTE* payload, int length) {
+  BYTE sum = 0;
+  for (int i = 0; i < length; ++i) sum = static_cast<BYTE>(sum + payload[i]);
   if (!WriteByte('$')) return false;
   if (length > 0 && !WriteBytes(payload, length)) return false;
   return WriteByte('#') && WriteByte(static_cast<BYTE>(kHex[sum >> 4])) &&
@@ -290,8 +290,6 @@ bool CLinkWarden::Resync() {
   // come too (and is dropped), and the next reply is the next request's.
   const BYTE* check = reinterpret_cast<const BYTE*>(kLinkCheck);
   const int length = static_cast<int>(sizeof kLinkCheck - 1);
-  BYTE sum = 0;
-  for (int i = 0; i < length; ++i) sum = static_cast<BYTE>(sum + check[i]);
   ++m_nOwedReplies;
   const Clock::time_point start = Clock::now();
   const long long owedBytes =
@@ -302,7 +300,7 @@ bool CLinkWarden::Resync() {
   m_lastRequest.assign(check, check + length);
   SetWaitEnd(m_resyncEnd);
   bool inStep = false;
-  if (WriteFrame(check, length, sum)) {
+  if (WriteFrame(check, length)) {
     int beginMs = m_nReplyTimeoutMs;
     bool lastWasCheck = false;
     for (;;) {

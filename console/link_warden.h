@@ -149,9 +149,9 @@ class CLinkWarden {
   // escapes and copies at most `request` bytes to `to`. The count copied;
   // 0 or less when the reply held none.
   int TakeBinaryReply(int reply, int request, BYTE* to);
-  int SendFrame(const BYTE* payload, int length, BYTE sum);
-  // Writes "$", the payload, "#" and the two checksum digits.
-  bool WriteFrame(const BYTE* payload, int length, BYTE sum);
+  int SendFrame(const BYTE* payload, int length);
+  // Writes "$", the payload, "#" and the payload's two checksum digits.
+  bool WriteFrame(const BYTE* payload, int length);
   // Receives one packet into `buffer`: its payload length, or kNoPacket when
   // none began within `beginMs` or none ended in time (said when `report`),
   // kInterrupted for a 0x03 before any "$".
